@@ -1,0 +1,276 @@
+#include "console/Console.h"
+
+#include <time.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <optional>
+
+#include "console/LineEditor.h"
+#include "console/NumericTemplate.h"
+#include "driver/Failure.h"
+#include "driver/Signals.h"
+
+namespace sylk2tav {
+namespace {
+
+constexpr std::uint8_t kBreakByte = 0x03;
+constexpr long kPauseNanoseconds = 500'000'000;
+
+std::string positionText(int row, int column) {
+  return "(row " + std::to_string(row) + ", column " + std::to_string(column) + ")";
+}
+
+}  // namespace
+
+Console::Console(Display& display, Keyboard& keyboard) : display_(display), keyboard_(keyboard) {
+  keyboard_.setInterruptHandler([this] { display_.update(screen_, true); });
+}
+
+Console::~Console() {
+  keyboard_.setInterruptHandler(nullptr);
+  try {
+    display_.update(screen_, true);
+  } catch (const Failure&) {
+    // Only reached on a way out that has already failed or been reported.
+  }
+}
+
+void Console::changed() {
+  checkForTerminationSignal();
+  display_.update(screen_, false);
+}
+
+void Console::show() { display_.update(screen_, true); }
+
+bool Console::bothEndsAreTerminal() const {
+  return display_.isTerminal() && keyboard_.isTerminal();
+}
+
+void Console::clear() {
+  screen_.clear();
+  if (labelsShown_) {
+    labelsShown_ = false;
+    toggleLabels();
+    screen_.moveTo(1, 1);
+  }
+  changed();
+}
+
+void Console::moveTo(int row, int column) {
+  int lastRow = labelsShown_ ? Screen::kScrollRows : Screen::kRows;
+  if (row < 1 || row > lastRow || column < 1 || column > Screen::kColumns) {
+    raiseFailure(FailureKind::Screen,
+                 "cursor position " + positionText(row, column) + " is outside the screen");
+  }
+  screen_.moveTo(row, column);
+  changed();
+}
+
+void Console::newLine() {
+  screen_.lineEnd();
+  display_.lineEnd();
+}
+
+void Console::print(std::string_view text) {
+  std::size_t columnsLeft =
+      screen_.wrapPending() ? 0 : static_cast<std::size_t>(Screen::kColumns - screen_.column() + 1);
+  if (text.size() > columnsLeft && screen_.column() != 1) newLine();
+  for (int bells = screen_.write(text); bells > 0; --bells) display_.bell();
+  display_.printed(text);
+  changed();
+}
+
+void Console::printLine(std::string_view text) {
+  print(text);
+  newLine();
+  changed();
+}
+
+void Console::printTemplate(std::string_view pattern, std::initializer_list<double> values,
+                            bool endLine) {
+  std::string text = formatTemplate(pattern, values);
+  for (int bells = screen_.write(text); bells > 0; --bells) display_.bell();
+  display_.printed(text);
+  if (endLine) newLine();
+  changed();
+}
+
+std::string Console::repeat(int count, std::uint8_t byte) {
+  if (count < 0) raiseFailure(FailureKind::Text, "a negative count of characters was asked for");
+  return std::string(static_cast<std::size_t>(count), static_cast<char>(byte));
+}
+
+void Console::discardTypeAhead() { keyboard_.discardTypeAhead(); }
+
+void Console::pauseBriefly() {
+  show();
+  timespec left{0, kPauseNanoseconds};
+  while (::nanosleep(&left, &left) != 0 && errno == EINTR) checkForTerminationSignal();
+}
+
+std::optional<std::uint8_t> Console::nextStreamByte() {
+  for (;;) {
+    std::optional<Key> key = keyboard_.readKey();
+    if (!key) return std::nullopt;
+    bool skip = skipLineFeed_ && key->code == '\n';
+    skipLineFeed_ = false;
+    if (!skip) return key->code;
+  }
+}
+
+std::uint8_t Console::readKey() {
+  show();
+  if (!keyboard_.isTerminal()) {
+    std::optional<std::uint8_t> byte = nextStreamByte();
+    if (!byte) raiseFailure(FailureKind::Reading, "standard input ended before a key was given");
+    return *byte;
+  }
+  for (;;) {
+    std::optional<Key> key = keyboard_.readKey();
+    if (!key) raiseFailure(FailureKind::Reading, "the keyboard input ended");
+    if (key->kind == KeyKind::Unmappable) {
+      display_.bell();
+      show();
+      continue;
+    }
+    return key->kind == KeyKind::Character ? key->code : 0;
+  }
+}
+
+std::string Console::readLine() {
+  if (screen_.wrapPending()) screen_.lineEnd();  // the entry starts where the next byte would go
+  Entry entry{screen_.row(), screen_.column()};
+  return keyboard_.isTerminal() ? readEditedLine(entry) : readStreamLine(entry);
+}
+
+std::string Console::readEditedLine(Entry& entry) {
+  LineEditor editor;
+  screen_.setCursorShape(Screen::CursorShape::Underline);
+  showEntry(entry, editor.text(), editor.cursor());
+  for (;;) {
+    show();
+    std::optional<Key> key = keyboard_.readKey();
+    if (!key) raiseFailure(FailureKind::Reading, "the keyboard input ended");
+    switch (editor.apply(*key)) {
+      case LineEditor::Outcome::Accepted:
+        acceptEntry(entry, editor.text());
+        return editor.text();
+      case LineEditor::Outcome::Break:
+        breakEntry(entry, editor.text());
+      case LineEditor::Outcome::Refused:
+        display_.bell();
+        break;
+      case LineEditor::Outcome::ToggleLabels:
+        toggleLabels();
+        break;
+      case LineEditor::Outcome::Editing:
+        break;
+    }
+    screen_.setCursorShape(editor.insertMode() ? Screen::CursorShape::Block
+                                               : Screen::CursorShape::Underline);
+    showEntry(entry, editor.text(), editor.cursor());
+  }
+}
+
+std::string Console::readStreamLine(Entry& entry) {
+  std::string text;
+  bool anyByte = false;
+  for (;;) {
+    std::optional<std::uint8_t> byte = nextStreamByte();
+    if (!byte) {
+      if (!anyByte) raiseFailure(FailureKind::Reading, "standard input ended before a line was given");
+      break;
+    }
+    anyByte = true;
+    if (*byte == '\n') break;
+    if (*byte == '\r') {
+      skipLineFeed_ = true;
+      break;
+    }
+    if (*byte == kBreakByte) {
+      showEntry(entry, text, text.size());
+      breakEntry(entry, text);
+    }
+    if (text.size() < LineEditor::kMostCharacters) text += static_cast<char>(*byte);
+  }
+  showEntry(entry, text, text.size());
+  acceptEntry(entry, text);
+  return text;
+}
+
+void Console::showEntry(Entry& entry, const std::string& text, std::size_t cursor) {
+  constexpr int kColumns = Screen::kColumns;
+  auto rowOf = [&](std::size_t index) {
+    return entry.row + static_cast<int>((entry.column - 1 + index) / kColumns);
+  };
+  auto columnOf = [&](std::size_t index) {
+    return static_cast<int>((entry.column - 1 + index) % kColumns) + 1;
+  };
+  // An entry that grows past row 24 scrolls the screen, as typing at the bottom would.
+  if (entry.row <= Screen::kScrollRows) {
+    std::size_t lastIndex = std::max(text.size(), cursor + 1) - 1;
+    while (rowOf(lastIndex) > Screen::kScrollRows && entry.row > 1) {
+      screen_.scrollUp();
+      --entry.row;
+    }
+  }
+  std::size_t cells = std::max(text.size(), entry.shownLength);
+  for (std::size_t index = 0; index < cells; ++index) {
+    int row = rowOf(index);
+    if (row > Screen::kRows) break;
+    screen_.setCell(row, columnOf(index), index < text.size() ? text[index] : ' ');
+  }
+  entry.shownLength = text.size();
+  screen_.placeCursor(std::min(rowOf(cursor), Screen::kRows), columnOf(cursor), false);
+}
+
+void Console::placeAfterEntry(const Entry& entry, std::size_t length) {
+  std::size_t end = static_cast<std::size_t>(entry.column - 1) + length;
+  int row = entry.row + static_cast<int>(end / Screen::kColumns);
+  int column = static_cast<int>(end % Screen::kColumns) + 1;
+  bool pending = length > 0 && column == 1;
+  if (pending) {
+    --row;
+    column = Screen::kColumns;
+  }
+  screen_.placeCursor(std::min(row, Screen::kRows), column, pending);
+}
+
+void Console::acceptEntry(const Entry& entry, const std::string& text) {
+  screen_.setCursorShape(Screen::CursorShape::Hidden);
+  placeAfterEntry(entry, text.size());
+  display_.printed(text);
+  newLine();
+  changed();
+}
+
+void Console::breakEntry(const Entry& entry, const std::string& text) {
+  keyboard_.discardTypeAhead();
+  screen_.setCursorShape(Screen::CursorShape::Hidden);
+  placeAfterEntry(entry, text.size());
+  display_.printed(text);
+  print("*Break*");
+  show();
+  throw BreakRequest{};
+}
+
+void Console::toggleLabels() {
+  constexpr int kLabelRow = Screen::kRows;
+  constexpr int kLabelWidth = 8;
+  labelsShown_ = !labelsShown_;
+  for (int column = 1; column <= Screen::kColumns; ++column) {
+    std::uint8_t byte;
+    if (labelsShown_) {
+      rowUnderLabels_[column - 1] = screen_.cell(kLabelRow, column);
+      int label = (column - 1) / kLabelWidth + 1;
+      bool numberCell = (column - 1) % kLabelWidth == 0;
+      byte = numberCell ? static_cast<std::uint8_t>('0' + label % 10) : ' ';
+    } else {
+      byte = rowUnderLabels_[column - 1];
+    }
+    screen_.setCell(kLabelRow, column, byte);
+  }
+}
+
+}  // namespace sylk2tav

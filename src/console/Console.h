@@ -1,0 +1,79 @@
+// The only way the program talks to the user: an 80 x 25 text screen with a cursor, and a
+// keyboard. Keeps the screen model, applies its rules to every print, runs line entry, and
+// tells the display and keyboard backends what to do.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "console/Display.h"
+#include "console/Keyboard.h"
+#include "console/Screen.h"
+
+namespace sylk2tav {
+
+class LineEditor;
+
+class Console {
+ public:
+  Console(Display& display, Keyboard& keyboard);
+  ~Console();
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
+
+  const Screen& screen() const { return screen_; }
+
+  void clear();
+  // Rows 1 to 25 (1 to 24 while the function-key labels are shown), columns 1 to 80.
+  void moveTo(int row, int column);
+  // A text that does not fit in the columns left starts on a new line, unless the cursor
+  // is in column 1 already.
+  void print(std::string_view text);
+  void printLine(std::string_view text = {});
+  // Numbers through a template of "#" fields; wraps after column 80 rather than moving on.
+  void printTemplate(std::string_view pattern, std::initializer_list<double> values,
+                     bool endLine);
+  static std::string repeat(int count, std::uint8_t byte);
+  static std::string spaces(int count) { return repeat(count, ' '); }
+
+  // Line entry at the cursor; Ctrl-C or Ctrl-Break throws BreakRequest after "*Break*".
+  std::string readLine();
+  // One key without echo: its code, or 0 for keys without a character and Ctrl-Break.
+  std::uint8_t readKey();
+
+  void discardTypeAhead();
+  void pauseBriefly();
+  bool bothEndsAreTerminal() const;
+  // Shows everything printed so far, now: on a terminal the last frame, else the buffer.
+  void show();
+
+ private:
+  struct Entry {
+    int row;
+    int column;
+    std::size_t shownLength = 0;
+  };
+
+  void changed();
+  void newLine();
+  std::optional<std::uint8_t> nextStreamByte();
+  std::string readEditedLine(Entry& entry);
+  std::string readStreamLine(Entry& entry);
+  void showEntry(Entry& entry, const std::string& text, std::size_t cursor);
+  void placeAfterEntry(const Entry& entry, std::size_t length);
+  void acceptEntry(const Entry& entry, const std::string& text);
+  [[noreturn]] void breakEntry(const Entry& entry, const std::string& text);
+  void toggleLabels();
+
+  Display& display_;
+  Keyboard& keyboard_;
+  Screen screen_;
+  bool labelsShown_ = false;
+  std::array<std::uint8_t, Screen::kColumns> rowUnderLabels_{};
+  bool skipLineFeed_ = false;  // a CR ended the last redirected line; an LF after it is its
+};
+
+}  // namespace sylk2tav

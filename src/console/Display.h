@@ -1,0 +1,30 @@
+// Where the console's output goes: the screen model drawn on a terminal, or the printed
+// bytes written to a redirected standard output. The console tells a display everything;
+// each display takes what its medium needs.
+#pragma once
+
+#include <string_view>
+
+namespace sylk2tav {
+
+class Screen;
+
+class Display {
+ public:
+  virtual ~Display() = default;
+
+  // The bytes of a printed text, as they were printed.
+  virtual void printed(std::string_view bytes) = 0;
+  // A line end that the console made (a printed line's end, the line end before a text
+  // that does not fit, the end of an entered line).
+  virtual void lineEnd() = 0;
+  // The beeper.
+  virtual void bell() = 0;
+  // The model changed. With `now`, it must be shown before the call returns (the program is
+  // about to wait or to end); otherwise the display may wait to coalesce changes.
+  virtual void update(const Screen& screen, bool now) = 0;
+  // True when the display is the terminal itself.
+  virtual bool isTerminal() const = 0;
+};
+
+}  // namespace sylk2tav

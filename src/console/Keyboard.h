@@ -1,0 +1,34 @@
+// Where the console's keys come from: a terminal in raw mode, or a redirected standard input.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <utility>
+
+#include "console/Key.h"
+
+namespace sylk2tav {
+
+class Keyboard {
+ public:
+  virtual ~Keyboard() = default;
+
+  // True when keys come from a person at a terminal, so that lines are edited.
+  virtual bool isTerminal() const = 0;
+  // Waits for the next key; nullopt when the input has ended. Redirected input gives every
+  // byte as a character key, as it is.
+  virtual std::optional<Key> readKey() = 0;
+  virtual void discardTypeAhead() = 0;
+
+  // Called when a signal interrupts a wait, after a terminating signal has been acted on;
+  // the console uses it to redraw after a change of the terminal's size.
+  void setInterruptHandler(std::function<void()> handler) { onInterrupt_ = std::move(handler); }
+
+ protected:
+  void interrupted();
+
+ private:
+  std::function<void()> onInterrupt_;
+};
+
+}  // namespace sylk2tav

@@ -1,0 +1,17 @@
+// Numbers printed through a template of literal text and numeric fields ("#" positions,
+// "," for digit grouping), the way the dialogue shows counts and record numbers.
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+namespace sylk2tav {
+
+// Fills the template's fields with the values, in order, and returns the text to print.
+std::string formatTemplate(std::string_view pattern, std::initializer_list<double> values);
+
+// One value in a field of `positions` positions; `grouping` puts "," between groups of three.
+std::string formatField(double value, int positions, bool grouping);
+
+}  // namespace sylk2tav

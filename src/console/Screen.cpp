@@ -1,0 +1,163 @@
+#include "console/Screen.h"
+
+#include <cstring>
+
+namespace sylk2tav {
+namespace {
+
+constexpr std::uint8_t kBlank = 0x20;
+
+// The bytes that act instead of showing a glyph.
+constexpr std::array<bool, 256> makeControlTable() {
+  std::array<bool, 256> table{};
+  for (int byte : {0x07, 0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x1C, 0x1D, 0x1E, 0x1F}) table[byte] = true;
+  return table;
+}
+constexpr std::array<bool, 256> kActs = makeControlTable();
+
+}  // namespace
+
+Screen::Screen() {
+  for (auto& line : cells_) line.fill(kBlank);
+}
+
+std::string Screen::rowText(int row) const {
+  const auto& line = cells_[row - 1];
+  return std::string(reinterpret_cast<const char*>(line.data()), line.size());
+}
+
+void Screen::clear() {
+  for (auto& line : cells_) line.fill(kBlank);
+  placeCursor(1, 1, false);
+}
+
+void Screen::moveTo(int row, int column) { placeCursor(row, column, false); }
+
+void Screen::placeCursor(int row, int column, bool wrapPending) {
+  row_ = row;
+  column_ = column;
+  wrapPending_ = wrapPending;
+  ++version_;
+}
+
+void Screen::setCursorShape(CursorShape shape) {
+  cursorShape_ = shape;
+  ++version_;
+}
+
+void Screen::setCell(int row, int column, std::uint8_t byte) {
+  cells_[row - 1][column - 1] = byte;
+  ++version_;
+}
+
+void Screen::scrollUp() {
+  std::memmove(cells_[0].data(), cells_[1].data(), (kScrollRows - 1) * kColumns);
+  cells_[kScrollRows - 1].fill(kBlank);
+  ++version_;
+}
+
+void Screen::advanceToNextRow() {
+  column_ = 1;
+  wrapPending_ = false;
+  if (row_ >= kScrollRows) {
+    scrollUp();
+    row_ = kScrollRows;
+  } else {
+    ++row_;
+  }
+}
+
+void Screen::lineEnd() {
+  advanceToNextRow();
+  ++version_;
+}
+
+void Screen::writeGlyph(std::uint8_t byte) {
+  if (wrapPending_) advanceToNextRow();
+  cells_[row_ - 1][column_ - 1] = byte;
+  if (column_ == kColumns) {
+    wrapPending_ = true;
+  } else {
+    ++column_;
+  }
+  ++version_;
+}
+
+int Screen::write(std::string_view text) {
+  int bells = 0;
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+  std::size_t at = 0;
+  while (at < text.size()) {
+    if (kActs[bytes[at]]) {
+      control(bytes[at++], bells);
+      continue;
+    }
+    // A run of glyphs is copied row by row rather than byte by byte.
+    std::size_t end = at;
+    while (end < text.size() && !kActs[bytes[end]]) ++end;
+    while (at < end) {
+      if (wrapPending_) advanceToNextRow();
+      std::size_t room = kColumns - column_ + 1;
+      std::size_t count = end - at < room ? end - at : room;
+      std::memcpy(&cells_[row_ - 1][column_ - 1], bytes + at, count);
+      at += count;
+      column_ += static_cast<int>(count);
+      if (column_ > kColumns) {
+        column_ = kColumns;
+        wrapPending_ = true;
+      }
+    }
+  }
+  ++version_;
+  return bells;
+}
+
+void Screen::control(std::uint8_t byte, int& bells) {
+  switch (byte) {
+    case 0x07:
+      ++bells;
+      break;
+    case 0x09:
+      do writeGlyph(kBlank);
+      while (!wrapPending_ && (column_ - 1) % 8 != 0);
+      break;
+    case 0x0A:
+    case 0x0D:
+      advanceToNextRow();
+      break;
+    case 0x0B:
+      placeCursor(1, 1, false);
+      break;
+    case 0x0C:
+      clear();
+      break;
+    case 0x1C:  // right; from column 80 to the start of the next row
+      if (column_ < kColumns && !wrapPending_) {
+        ++column_;
+      } else if (row_ < kScrollRows) {
+        placeCursor(row_ + 1, 1, false);
+      }
+      wrapPending_ = false;
+      break;
+    case 0x1D:  // left; from column 1 to the end of the row above
+      wrapPending_ = false;
+      if (column_ > 1) {
+        --column_;
+      } else if (row_ > 1) {
+        placeCursor(row_ - 1, kColumns, false);
+      }
+      break;
+    case 0x1E:
+      if (row_ > 1) --row_;
+      wrapPending_ = false;
+      break;
+    case 0x1F:
+      if (row_ < kScrollRows) ++row_;
+      wrapPending_ = false;
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace sylk2tav

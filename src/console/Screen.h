@@ -1,0 +1,59 @@
+// The 80 x 25 text screen as a model in memory: character cells, the cursor with its
+// wrap-pending state, and the scrolling of rows 1 to 24. Every rule of where a text lands
+// lives here; displays only copy the model to the outside world.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace sylk2tav {
+
+class Screen {
+ public:
+  static constexpr int kRows = 25;
+  static constexpr int kColumns = 80;
+  static constexpr int kScrollRows = 24;  // rows 1 to 24 scroll; row 25 never does
+
+  enum class CursorShape { Hidden, Underline, Block };
+
+  Screen();
+
+  // Rows and columns count from 1.
+  std::uint8_t cell(int row, int column) const { return cells_[row - 1][column - 1]; }
+  const std::uint8_t* rowData(int row) const { return cells_[row - 1].data(); }
+  std::string rowText(int row) const;
+  int row() const { return row_; }
+  int column() const { return column_; }
+  bool wrapPending() const { return wrapPending_; }
+  CursorShape cursorShape() const { return cursorShape_; }
+  // Grows with every change, so that a display can tell whether there is anything to draw.
+  std::uint64_t version() const { return version_; }
+
+  void clear();
+  void moveTo(int row, int column);
+  void placeCursor(int row, int column, bool wrapPending);
+  void setCursorShape(CursorShape shape);
+
+  // Writes a text at the cursor; control bytes act. Returns how often the text rang the bell.
+  int write(std::string_view text);
+  // Writes one byte as its glyph, whatever its code.
+  void writeGlyph(std::uint8_t byte);
+  void lineEnd();
+  void scrollUp();
+  void setCell(int row, int column, std::uint8_t byte);
+
+ private:
+  void advanceToNextRow();
+  void control(std::uint8_t byte, int& bells);
+
+  std::array<std::array<std::uint8_t, kColumns>, kRows> cells_;
+  int row_ = 1;
+  int column_ = 1;
+  bool wrapPending_ = false;
+  CursorShape cursorShape_ = CursorShape::Hidden;
+  std::uint64_t version_ = 0;
+};
+
+}  // namespace sylk2tav

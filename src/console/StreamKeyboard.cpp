@@ -1,0 +1,35 @@
+#include "console/StreamKeyboard.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "driver/Failure.h"
+#include "driver/Signals.h"
+
+namespace sylk2tav {
+
+void Keyboard::interrupted() {
+  checkForTerminationSignal();
+  if (onInterrupt_) onInterrupt_();
+}
+
+std::optional<Key> StreamKeyboard::readKey() {
+  while (position_ == length_) {
+    if (ended_) return std::nullopt;
+    ssize_t count = ::read(fd_, buffer_.data(), buffer_.size());
+    if (count < 0) {
+      if (errno == EINTR) {
+        interrupted();
+        continue;
+      }
+      raiseSystemFailure(FailureKind::Reading, "cannot read standard input", errno);
+    }
+    if (count == 0) ended_ = true;
+    position_ = 0;
+    length_ = static_cast<std::size_t>(count);
+  }
+  return Key::character(buffer_[position_++]);
+}
+
+}  // namespace sylk2tav

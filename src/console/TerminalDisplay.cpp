@@ -1,0 +1,128 @@
+#include "console/TerminalDisplay.h"
+
+#include <sys/ioctl.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "console/CodePage437.h"
+#include "console/FdWriter.h"
+#include "driver/Failure.h"
+#include "driver/Signals.h"
+
+namespace sylk2tav {
+namespace {
+
+constexpr auto kFrameInterval = std::chrono::milliseconds(40);
+constexpr const char* kColours = "\x1b[0;37;40m";  // light grey on black
+
+}  // namespace
+
+TerminalDisplay::TerminalDisplay(int fd, bool utf8) : fd_(fd) {
+  for (int byte = 0; byte < 256; ++byte) {
+    char32_t glyph = cp437Glyph(static_cast<std::uint8_t>(byte));
+    bool plainAscii = byte >= 0x20 && byte < 0x7F;
+    if (!utf8 && !plainAscii) glyph = byte == 0 ? U' ' : U'?';
+    glyphLengths_[byte] = static_cast<std::uint8_t>(encodeUtf8(glyph, glyphs_[byte].data()));
+  }
+  frame_.reserve(32 * 1024);
+  querySize();
+}
+
+TerminalDisplay::~TerminalDisplay() {
+  frame_.clear();
+  frame_ += "\x1b[0m\x1b[0 q\x1b[?25h";
+  int row = cursorRow_;
+  if (cursorColumn_ != 1 || cursorWrapPending_) ++row;  // the prompt goes below the last text
+  if (row <= terminalRows_) {
+    moveCursor(row, 1);
+  } else {
+    moveCursor(terminalRows_, 1);
+    frame_ += "\r\n";
+  }
+  try {
+    writeAll(fd_, frame_, "the terminal");
+  } catch (const Failure&) {
+    // The terminal is gone; there is nobody left to restore it for.
+  }
+}
+
+void TerminalDisplay::querySize() {
+  winsize size{};
+  if (::ioctl(fd_, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+    terminalRows_ = size.ws_row;
+    terminalColumns_ = size.ws_col;
+  }
+}
+
+void TerminalDisplay::update(const Screen& screen, bool now) {
+  if (takeResizeNotice()) {
+    querySize();
+    redrawAll_ = true;
+  }
+  if (screen.version() == drawnVersion_ && !redrawAll_ && !bellPending_) return;
+  auto time = std::chrono::steady_clock::now();
+  if (!now && !redrawAll_ && time - lastDraw_ < kFrameInterval) return;
+  lastDraw_ = time;
+  draw(screen);
+}
+
+void TerminalDisplay::moveCursor(int row, int column) {
+  char text[32];
+  int length = std::snprintf(text, sizeof text, "\x1b[%d;%dH", row, column);
+  frame_.append(text, static_cast<std::size_t>(length));
+}
+
+void TerminalDisplay::draw(const Screen& screen) {
+  frame_.clear();
+  if (shownShape_ != Screen::CursorShape::Hidden) frame_ += "\x1b[?25l";
+  if (redrawAll_) {
+    frame_ += "\x1b[?25l";
+    frame_ += kColours;
+    frame_ += "\x1b[H\x1b[2J";
+  }
+  int rows = std::min(terminalRows_, Screen::kRows);
+  int columns = std::min(terminalColumns_, Screen::kColumns);
+  for (int row = 1; row <= rows; ++row) {
+    const std::uint8_t* cells = screen.rowData(row);
+    auto& shown = shown_[row - 1];
+    int first = 0;
+    int last = columns - 1;
+    if (!redrawAll_) {
+      while (first < columns && cells[first] == shown[first]) ++first;
+      if (first == columns) continue;
+      while (cells[last] == shown[last]) --last;
+    }
+    moveCursor(row, first + 1);
+    for (int column = first; column <= last; ++column) {
+      std::uint8_t byte = cells[column];
+      frame_.append(glyphs_[byte].data(), glyphLengths_[byte]);
+      shown[column] = byte;
+    }
+  }
+  redrawAll_ = false;
+  drawCursor(screen);
+  if (bellPending_) {
+    frame_ += '\a';
+    bellPending_ = false;
+  }
+  drawnVersion_ = screen.version();
+  writeAll(fd_, frame_, "the terminal");
+}
+
+void TerminalDisplay::drawCursor(const Screen& screen) {
+  cursorRow_ = screen.row();
+  cursorColumn_ = screen.column();
+  cursorWrapPending_ = screen.wrapPending();
+  Screen::CursorShape shape = screen.cursorShape();
+  if (shape == Screen::CursorShape::Hidden) {
+    shownShape_ = shape;
+    return;
+  }
+  moveCursor(std::min(cursorRow_, terminalRows_), std::min(cursorColumn_, terminalColumns_));
+  if (shape != shownShape_) frame_ += shape == Screen::CursorShape::Block ? "\x1b[2 q" : "\x1b[4 q";
+  frame_ += "\x1b[?25h";
+  shownShape_ = shape;
+}
+
+}  // namespace sylk2tav

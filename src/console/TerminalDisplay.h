@@ -1,0 +1,52 @@
+// Draws the screen model on a real terminal with ANSI/xterm sequences: light grey on black,
+// code page 437 glyphs in UTF-8, only the cells that changed, at most every 40 ms unless
+// asked to show the screen now. On destruction it hands the terminal back as it found it:
+// colours reset, default cursor shown, on the row after the program's last text.
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+#include "console/Display.h"
+#include "console/Screen.h"
+
+namespace sylk2tav {
+
+class TerminalDisplay : public Display {
+ public:
+  TerminalDisplay(int fd, bool utf8);
+  ~TerminalDisplay() override;
+  TerminalDisplay(const TerminalDisplay&) = delete;
+  TerminalDisplay& operator=(const TerminalDisplay&) = delete;
+
+  void printed(std::string_view) override {}
+  void lineEnd() override {}
+  void bell() override { bellPending_ = true; }
+  void update(const Screen& screen, bool now) override;
+  bool isTerminal() const override { return true; }
+
+ private:
+  void querySize();
+  void draw(const Screen& screen);
+  void moveCursor(int row, int column);
+  void drawCursor(const Screen& screen);
+
+  int fd_;
+  int terminalRows_ = Screen::kRows;
+  int terminalColumns_ = Screen::kColumns;
+  std::array<std::array<char, 4>, 256> glyphs_{};
+  std::array<std::uint8_t, 256> glyphLengths_{};
+  std::array<std::array<std::uint8_t, Screen::kColumns>, Screen::kRows> shown_{};
+  bool redrawAll_ = true;
+  bool bellPending_ = false;
+  std::uint64_t drawnVersion_ = ~std::uint64_t{0};
+  Screen::CursorShape shownShape_ = Screen::CursorShape::Hidden;
+  int cursorRow_ = 1, cursorColumn_ = 1;
+  bool cursorWrapPending_ = false;
+  std::chrono::steady_clock::time_point lastDraw_{};
+  std::string frame_;
+};
+
+}  // namespace sylk2tav

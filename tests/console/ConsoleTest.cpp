@@ -1,0 +1,185 @@
+#include "console/Console.h"
+
+#include <gtest/gtest.h>
+
+#include "console/FakeConsole.h"
+#include "driver/Failure.h"
+
+namespace sylk2tav {
+namespace {
+
+using testing::RecordingDisplay;
+using testing::ScriptedKeyboard;
+using testing::trimmedRow;
+
+struct ConsoleFixture : ::testing::Test {
+  explicit ConsoleFixture(bool terminalKeys = true, bool terminalScreen = true)
+      : display(terminalScreen), keyboard(terminalKeys), console(display, keyboard) {}
+  RecordingDisplay display;
+  ScriptedKeyboard keyboard;
+  Console console;
+};
+
+using ConsoleTest = ConsoleFixture;
+
+TEST_F(ConsoleTest, ATextThatDoesNotFitStartsOnTheNextRow) {
+  console.moveTo(3, 75);
+  console.print("abcdef");  // six characters, six columns left: fits
+  EXPECT_EQ(console.screen().rowText(3).substr(74), "abcdef");
+  console.moveTo(4, 76);
+  console.print("abcdef");
+  EXPECT_EQ(trimmedRow(console.screen(), 4), "");
+  EXPECT_EQ(trimmedRow(console.screen(), 5), "abcdef");
+}
+
+TEST_F(ConsoleTest, ALongTextFromColumnOneWrapsWithoutAnEmptyRow) {
+  console.moveTo(1, 1);
+  console.print(std::string(100, 'x'));
+  EXPECT_EQ(trimmedRow(console.screen(), 1), std::string(80, 'x'));
+  EXPECT_EQ(trimmedRow(console.screen(), 2), std::string(20, 'x'));
+}
+
+TEST_F(ConsoleTest, AfterAFullRowAPrintStartsOneRowDown) {
+  console.print(std::string(80, 'a'));
+  console.print("b");
+  EXPECT_EQ(trimmedRow(console.screen(), 2), "b");
+  EXPECT_EQ(display.stream, std::string(80, 'a') + "\r\nb");
+}
+
+TEST_F(ConsoleTest, TemplatesWrapRatherThanMoveOn) {
+  console.moveTo(1, 70);
+  console.printTemplate("There are #######, records. ", {1234}, false);
+  EXPECT_EQ(console.screen().rowText(1).substr(69), "There are  ");
+  EXPECT_EQ(trimmedRow(console.screen(), 2), "  1,234 records.");
+  EXPECT_EQ(console.screen().column(), 18);
+}
+
+TEST_F(ConsoleTest, MoveToOutsideTheScreenFails) {
+  EXPECT_THROW(console.moveTo(26, 1), Failure);
+  EXPECT_THROW(console.moveTo(0, 1), Failure);
+  EXPECT_THROW(console.moveTo(1, 81), Failure);
+  EXPECT_NO_THROW(console.moveTo(25, 80));
+}
+
+TEST_F(ConsoleTest, RepeatOfANegativeCountFails) {
+  EXPECT_EQ(Console::repeat(3, 177), "\xb1\xb1\xb1");
+  EXPECT_THROW(Console::repeat(-1, 'x'), Failure);
+}
+
+TEST_F(ConsoleTest, ControlBytesRingTheBellAndPassToTheStream) {
+  console.print("a\ab\nc");
+  EXPECT_EQ(display.bells, 1);
+  EXPECT_EQ(display.stream, "a\ab\nc");  // the display writes CR LF for the LF
+  EXPECT_EQ(trimmedRow(console.screen(), 2), "c");
+}
+
+TEST_F(ConsoleTest, ReadLineEditsInPlaceAndMovesToTheNextRow) {
+  console.moveTo(11, 1);
+  console.print("prompt: ");
+  keyboard.type("abcdef");
+  keyboard.add(Key::special(KeyKind::Home));
+  keyboard.add(Key::special(KeyKind::Delete));
+  keyboard.add(Key::special(KeyKind::End));
+  keyboard.add(Key::character(8));
+  keyboard.type("\r");
+  EXPECT_EQ(console.readLine(), "bcde");
+  EXPECT_EQ(trimmedRow(console.screen(), 11), "prompt: bcde");
+  EXPECT_EQ(console.screen().row(), 12);
+  EXPECT_EQ(console.screen().column(), 1);
+  EXPECT_EQ(console.screen().cursorShape(), Screen::CursorShape::Hidden);
+  EXPECT_EQ(display.stream, "prompt: bcde\r\n");
+}
+
+TEST_F(ConsoleTest, ALongEntryWrapsAndScrollsAtTheBottom) {
+  console.moveTo(24, 1);
+  console.print("name: ");
+  keyboard.type(std::string(100, 'n') + "\r");
+  EXPECT_EQ(console.readLine(), std::string(100, 'n'));
+  EXPECT_EQ(trimmedRow(console.screen(), 22), "name: " + std::string(74, 'n'));
+  EXPECT_EQ(trimmedRow(console.screen(), 23), std::string(26, 'n'));
+  EXPECT_EQ(console.screen().row(), 24);
+}
+
+TEST_F(ConsoleTest, RefusedKeysSoundTheBeeper) {
+  keyboard.add(Key::special(KeyKind::Up));
+  keyboard.add(Key::special(KeyKind::Unmappable));
+  keyboard.type("\r");
+  EXPECT_EQ(console.readLine(), "");
+  EXPECT_EQ(display.bells, 2);
+}
+
+TEST_F(ConsoleTest, BreakPrintsAfterTheTypedText) {
+  console.moveTo(11, 1);
+  console.print("file: ");
+  keyboard.type("abc");
+  keyboard.add(Key::special(KeyKind::Home));
+  keyboard.add(Key::special(KeyKind::CtrlBreak));
+  keyboard.type("typed ahead");
+  EXPECT_THROW(console.readLine(), BreakRequest);
+  EXPECT_EQ(trimmedRow(console.screen(), 11), "file: abc*Break*");
+  EXPECT_EQ(keyboard.discarded, 11);
+}
+
+TEST_F(ConsoleTest, CtrlTShowsAndHidesTheLabelRow) {
+  console.moveTo(25, 1);
+  console.print("under");
+  console.moveTo(10, 1);
+  keyboard.add(Key::character(0x14));
+  keyboard.type("x");
+  keyboard.add(Key::character(0x14));
+  keyboard.add(Key::character(0x14));
+  keyboard.type("\r");
+  console.readLine();
+  EXPECT_EQ(console.screen().rowText(25).substr(0, 17), "1       2       3");
+  EXPECT_THROW(console.moveTo(25, 1), Failure);  // the labels hold row 25
+}
+
+TEST_F(ConsoleTest, ReadKeyGivesCodesAndZeroForKeysWithoutACharacter) {
+  keyboard.type("y\x1b\x03");
+  keyboard.add(Key::special(KeyKind::Function, 1));
+  keyboard.add(Key::special(KeyKind::CtrlBreak));
+  EXPECT_EQ(console.readKey(), 'y');
+  EXPECT_EQ(console.readKey(), 27);
+  EXPECT_EQ(console.readKey(), 3);
+  EXPECT_EQ(console.readKey(), 0);
+  EXPECT_EQ(console.readKey(), 0);
+  EXPECT_THROW(console.readKey(), Failure);  // the keyboard has ended
+}
+
+struct RedirectedConsole : ConsoleFixture {
+  RedirectedConsole() : ConsoleFixture(false, false) {}
+};
+
+TEST_F(RedirectedConsole, LinesEndAtLfCrLfOrALoneCr) {
+  keyboard.type("one\ntwo\r\nthree\rfour\r\ny");
+  EXPECT_EQ(console.readLine(), "one");
+  EXPECT_EQ(console.readLine(), "two");
+  EXPECT_EQ(console.readLine(), "three");
+  EXPECT_EQ(console.readLine(), "four");
+  EXPECT_EQ(console.readKey(), 'y');  // the LF of the CR LF is not taken as a key
+  EXPECT_EQ(display.stream, "one\r\ntwo\r\nthree\r\nfour\r\n");
+}
+
+TEST_F(RedirectedConsole, BytesAreTakenAsTheyAreUpTo255) {
+  keyboard.type("\x1b[A\t," + std::string(300, 'z') + "\nnext");
+  std::string line = console.readLine();
+  EXPECT_EQ(line.size(), 255u);
+  EXPECT_EQ(line.substr(0, 5), "\x1b[A\t,");
+  EXPECT_EQ(console.readLine(), "next");  // a last line without a line end is a line
+  EXPECT_THROW(console.readLine(), Failure);
+}
+
+TEST_F(RedirectedConsole, AnEndOfInputBeforeTheKeyFails) {
+  EXPECT_THROW(console.readKey(), Failure);
+}
+
+TEST_F(RedirectedConsole, ABreakByteEndsTheEntryWithBreak) {
+  console.print("file: ");
+  keyboard.type("ab\x03rest\n");
+  EXPECT_THROW(console.readLine(), BreakRequest);
+  EXPECT_EQ(display.stream, "file: ab*Break*");
+  EXPECT_EQ(trimmedRow(console.screen(), 1), "file: ab*Break*");
+}
+
+}  // namespace
+}  // namespace sylk2tav

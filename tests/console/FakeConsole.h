@@ -1,0 +1,64 @@
+// In-memory stand-ins for the console's display and keyboard, so that tests can feed keys
+// and read what was printed and drawn without a terminal.
+#pragma once
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "console/Display.h"
+#include "console/Keyboard.h"
+#include "console/Screen.h"
+
+namespace sylk2tav::testing {
+
+class RecordingDisplay : public Display {
+ public:
+  explicit RecordingDisplay(bool terminal = true) : terminal_(terminal) {}
+  void printed(std::string_view bytes) override { stream += bytes; }
+  void lineEnd() override { stream += "\r\n"; }
+  void bell() override { ++bells; }
+  void update(const Screen&, bool now) override { shows += now ? 1 : 0; }
+  bool isTerminal() const override { return terminal_; }
+
+  std::string stream;  // what a redirected standard output would hold
+  int bells = 0;
+  int shows = 0;
+
+ private:
+  bool terminal_;
+};
+
+class ScriptedKeyboard : public Keyboard {
+ public:
+  explicit ScriptedKeyboard(bool terminal = true) : terminal_(terminal) {}
+  void add(Key key) { keys_.push_back(key); }
+  void type(std::string_view text) {
+    for (char c : text) keys_.push_back(Key::character(static_cast<std::uint8_t>(c)));
+  }
+  bool isTerminal() const override { return terminal_; }
+  std::optional<Key> readKey() override {
+    if (keys_.empty()) return std::nullopt;
+    Key key = keys_.front();
+    keys_.pop_front();
+    return key;
+  }
+  void discardTypeAhead() override {
+    discarded += static_cast<int>(keys_.size());
+    keys_.clear();
+  }
+  int discarded = 0;
+
+ private:
+  bool terminal_;
+  std::deque<Key> keys_;
+};
+
+// The row's text with trailing blanks removed.
+inline std::string trimmedRow(const Screen& screen, int row) {
+  std::string text = screen.rowText(row);
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+}  // namespace sylk2tav::testing

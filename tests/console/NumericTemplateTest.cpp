@@ -1,0 +1,56 @@
+#include "console/NumericTemplate.h"
+
+#include <gtest/gtest.h>
+
+namespace sylk2tav {
+namespace {
+
+TEST(NumericTemplate, FillsTheDialoguesTemplates) {
+  EXPECT_EQ(formatTemplate("There are #######, records. ", {1234}),
+            "There are    1,234 records. ");
+  EXPECT_EQ(formatTemplate("There are ## fields. ", {5}), "There are  5 fields. ");
+  EXPECT_EQ(formatTemplate("Record number: #######, of #######,", {1, 1234}),
+            "Record number:        1 of    1,234");
+  EXPECT_EQ(formatTemplate("Enter the name of field number ##: ", {3}),
+            "Enter the name of field number  3: ");
+}
+
+struct FieldCase {
+  double value;
+  int positions;
+  bool grouping;
+  const char* shown;
+};
+
+class NumericField : public ::testing::TestWithParam<FieldCase> {};
+
+TEST_P(NumericField, Formats) {
+  const FieldCase& c = GetParam();
+  EXPECT_EQ(formatField(c.value, c.positions, c.grouping), c.shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NumericField,
+    ::testing::Values(
+        FieldCase{0, 2, false, " 0"},                     // zero prints 0
+        FieldCase{0.4, 2, false, " 0"},
+        FieldCase{-0.4, 2, false, " 0"},                  // no negative zero
+        FieldCase{2.5, 2, false, " 3"},                   // halves away from zero
+        FieldCase{-2.5, 3, false, " -3"},                 // the sign takes a position
+        FieldCase{21, 2, false, "21"},
+        FieldCase{1234567, 8, true, "%1,234,567"},        // one position short: "%" and all
+        FieldCase{123, 2, false, "%123"},                 // one extra position
+        FieldCase{123456, 2, false, "%123456"},           // four extra positions
+        FieldCase{1234567, 2, false, "%1.234567E+06"},    // five extra: exponential
+        FieldCase{12345678, 8, false, "12345680"},        // seven significant digits
+        FieldCase{123456789, 11, true, "123,456,800"},
+        FieldCase{-1234, 8, true, "  -1,234"},
+        FieldCase{999.5, 8, true, "   1,000"}));
+
+TEST(NumericTemplate, TextAfterTheLastFieldFollowsTheValue) {
+  EXPECT_EQ(formatTemplate("a ## b ## c", {1, 22}), "a  1 b 22 c");
+  EXPECT_EQ(formatTemplate("no fields", {}), "no fields");
+}
+
+}  // namespace
+}  // namespace sylk2tav
