@@ -1,0 +1,59 @@
+#include "catalog/CatalogDataFile.h"
+
+#include <vector>
+
+#include "catalog/MbfSingle.h"
+#include "console/Console.h"
+#include "driver/ConversionState.h"
+#include "sylk/ItemReader.h"
+#include "sylk/TextOps.h"
+
+namespace sylk2tav {
+namespace {
+
+constexpr int kHeaderLength = 54;
+constexpr std::size_t kCountField = 0, kRecordLengthField = 22;
+constexpr std::size_t kStatusField = 0;
+constexpr float kStatus = 2.0f;
+
+}  // namespace
+
+int CatalogDataFile::recordLengthFor(float fieldCount) {
+  return static_cast<int>(roundHalfEven(static_cast<double>(fieldCount) * kFieldWidth + 17));
+}
+
+CatalogDataFile::CatalogDataFile(float recordCount, float fieldCount,
+                                 std::optional<FileIdentity> guarded) {
+  int fields = static_cast<int>(roundHalfEven(fieldCount));
+  int recordLength = recordLengthFor(fieldCount);
+
+  RecordFile header(kFileName, kHeaderLength, guarded);
+  std::vector<int> headerWidths(25, 2);  // the count, then 21 widths, RL and two spares
+  headerWidths[0] = 4;
+  header.layout(headerWidths);
+  header.store(kRecordLengthField, int16Bytes(recordLength));
+  header.store(kCountField, MbfSingle::fromFloat(recordCount).view());
+  for (int slot = 1; slot <= kSlots; ++slot) {
+    header.store(static_cast<std::size_t>(slot), int16Bytes(slot <= fields ? kFieldWidth : 0));
+  }
+  header.put(1);
+  header.close();
+
+  file_ = std::make_unique<RecordFile>(kFileName, recordLength, guarded);
+  std::vector<int> widths{4};
+  for (int slot = 1; slot <= kSlots; ++slot) widths.push_back(slot <= fields ? kFieldWidth : 0);
+  widths.insert(widths.end(), {4, 4, 4});
+  file_->layout(widths);
+}
+
+void CatalogDataFile::setStatus() { file_->store(kStatusField, MbfSingle::fromFloat(kStatus).view()); }
+
+void runHeaderStage(Console& console, ConversionState& state) {
+  console.printLine();
+  console.printLine("Setting up data file.           ");
+  std::optional<FileIdentity> source;
+  if (state.reader) source = state.reader->identity();
+  state.dataFile = std::make_unique<CatalogDataFile>(state.recordCount, state.fieldCount, source);
+}
+
+}  // namespace sylk2tav

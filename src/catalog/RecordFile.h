@@ -1,0 +1,70 @@
+// A file of fixed-length records: a zero-filled record buffer, a layout of fields over it,
+// left-justified storing into a field, and writing the whole buffer as record n. Both
+// catalog files are written through it and no other way.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "driver/FileIdentity.h"
+
+namespace sylk2tav {
+
+// Fields laid one after another from byte 0 of the record; a width of 0 takes no bytes.
+class FieldLayout {
+ public:
+  FieldLayout() = default;
+  // Fails when a width is negative or the widths add up to more than the record length.
+  FieldLayout(const std::vector<int>& widths, int recordLength);
+
+  std::size_t size() const { return offsets_.size(); }
+  std::size_t offset(std::size_t field) const { return offsets_[field]; }
+  std::size_t width(std::size_t field) const { return widths_[field]; }
+
+ private:
+  std::vector<std::size_t> offsets_;
+  std::vector<std::size_t> widths_;
+};
+
+// The two bytes of a 16-bit signed little-endian integer.
+std::string int16Bytes(int value);
+
+class RecordFile {
+ public:
+  static constexpr int kLongestRecord = 32767;
+
+  // Opens the file for reading and writing, creating it when missing, never truncating it.
+  // A file that is `guarded` (the conversion's source) is refused.
+  RecordFile(std::string path, int recordLength,
+             std::optional<FileIdentity> guarded = std::nullopt);
+  ~RecordFile();
+  RecordFile(const RecordFile&) = delete;
+  RecordFile& operator=(const RecordFile&) = delete;
+
+  void layout(const std::vector<int>& widths);
+  // Copies the value into the field, cut to its width and filled with spaces.
+  void store(std::size_t field, std::string_view value);
+  // Writes the whole buffer as record `number` (from 1) at once; the buffer stays as it is.
+  void put(double number);
+  void close();
+
+  int recordLength() const { return recordLength_; }
+  const std::vector<std::uint8_t>& buffer() const { return buffer_; }
+
+  // Deletes a file that may or may not exist: opened (created when missing), closed, deleted.
+  static void erase(const std::string& path, std::optional<FileIdentity> guarded = std::nullopt);
+
+ private:
+  std::string path_;
+  int fd_ = -1;
+  int recordLength_;
+  std::vector<std::uint8_t> buffer_;
+  FieldLayout layout_;
+  std::uint64_t fileSize_ = 0;
+};
+
+}  // namespace sylk2tav

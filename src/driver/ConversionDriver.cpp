@@ -1,0 +1,110 @@
+#include "driver/ConversionDriver.h"
+
+#include <new>
+#include <utility>
+
+#include "console/Console.h"
+#include "driver/ConversionState.h"
+#include "driver/Failure.h"
+
+namespace sylk2tav {
+namespace {
+
+constexpr std::uint8_t kShade = 177;
+constexpr int kShadeWidth = 23;
+constexpr int kRuleWidth = 79;
+
+}  // namespace
+
+void printBanner(Console& console, std::string_view subtitle) {
+  std::string shade = Console::repeat(kShadeWidth, kShade);
+  console.printLine(shade + " Filemaker + Conversion Utility " + shade);
+  console.printLine(shade + std::string(subtitle) + shade);
+}
+
+ConversionDriver::ConversionDriver(Console& console, std::vector<Stage> stages)
+    : console_(console), stages_(std::move(stages)) {}
+
+RunOutcome ConversionDriver::run() {
+  ConversionState state;
+  std::vector<std::string> failures;
+  try {
+    if (!runDialogue(state)) return endRun(state, {}, false);
+    for (Stage stage : stages_) stage(console_, state);
+  } catch (const Failure& failure) {
+    failures.push_back(failure.what());
+  } catch (const std::bad_alloc&) {
+    failures.push_back("memory exhausted");
+  } catch (const BreakRequest&) {
+    return breakPath(state);
+  }
+  return endRun(state, std::move(failures), true);
+}
+
+bool ConversionDriver::runDialogue(ConversionState& state) {
+  console_.clear();
+  printBanner(console_, "    Mac Format To IBM Format    ");
+  console_.printLine(Console::repeat(kRuleWidth, '_'));
+  console_.printLine("Start by having FILEMAKER + create an output file. Use the");
+  console_.printLine("'OUTPUT TO...' option on the File Menu. Output the file to");
+  console_.printLine("SYLK file. Then copy that file to an IBM formated disk and");
+  console_.printLine("use this utility to convert it to the TAV format.");
+  console_.printLine(Console::repeat(kRuleWidth, '-'));
+  console_.moveTo(10, 1);
+  console_.printLine("Enter drive, path, and the name of the file to be");
+  console_.print("converted (include the filebname extension): ");
+  state.sourcePath = console_.readLine();
+  console_.printLine();
+  console_.printLine();
+  console_.print("Existing CONVERT catalog will be erased. OK to continue? (Y/N)? ");
+  std::uint8_t answer = console_.readKey();
+  if (answer != 'y' && answer != 'Y') {
+    console_.printLine();
+    console_.printLine();
+    console_.printLine("Conversion aborted.");
+    return false;
+  }
+  console_.moveTo(14, 1);
+  console_.print(Console::spaces(kRuleWidth));
+  return true;
+}
+
+// The closing path: what follows the last stage, any failure, and the abort. A failure in
+// here is not caught again: the run ends with status 255.
+RunOutcome ConversionDriver::endRun(ConversionState& state, std::vector<std::string> failures,
+                                    bool closingLines) {
+  try {
+    if (closingLines) {
+      console_.printLine();
+      console_.printLine();
+      console_.printLine("The entry numbers above have been converted.");
+    }
+    state.closeFiles();
+    console_.show();
+  } catch (const Failure& failure) {
+    failures.push_back(failure.what());
+    return RunOutcome{255, std::move(failures)};
+  }
+  return RunOutcome{0, std::move(failures)};
+}
+
+RunOutcome ConversionDriver::breakPath(ConversionState& state) {
+  try {
+    state.closeFiles();
+    if (console_.bothEndsAreTerminal()) {
+      console_.printLine();
+      console_.print("Hit any key to return to system");
+      console_.pauseBriefly();
+      console_.discardTypeAhead();
+      console_.readKey();
+      console_.discardTypeAhead();
+      console_.printLine();
+    }
+    console_.show();
+  } catch (const Failure& failure) {
+    return RunOutcome{255, {failure.what()}};
+  }
+  return RunOutcome{0, {}};
+}
+
+}  // namespace sylk2tav

@@ -1,0 +1,41 @@
+// The entry point of a conversion and the one place that knows the order of the run: the
+// start dialogue, the stages, and the closing, failure and break paths.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sylk2tav {
+
+class Console;
+struct ConversionState;
+
+using Stage = void (*)(Console&, ConversionState&);
+
+// The stages of a conversion, in the order in which they run.
+std::vector<Stage> conversionStages();
+
+// Two lines of 78 characters: shade blocks around the title, then around `subtitle`.
+void printBanner(Console& console, std::string_view subtitle);
+
+struct RunOutcome {
+  int exitStatus = 0;
+  std::vector<std::string> failures;  // what failed, for standard error once the screen is done
+};
+
+class ConversionDriver {
+ public:
+  ConversionDriver(Console& console, std::vector<Stage> stages);
+  RunOutcome run();
+
+ private:
+  bool runDialogue(ConversionState& state);
+  RunOutcome endRun(ConversionState& state, std::vector<std::string> failures, bool closingLines);
+  RunOutcome breakPath(ConversionState& state);
+
+  Console& console_;
+  std::vector<Stage> stages_;
+};
+
+}  // namespace sylk2tav

@@ -1,0 +1,31 @@
+#include "driver/ConversionState.h"
+
+#include <optional>
+
+#include "catalog/CatalogDataFile.h"
+#include "catalog/FieldNameFile.h"
+#include "driver/Failure.h"
+#include "sylk/ItemReader.h"
+
+namespace sylk2tav {
+
+ConversionState::ConversionState() = default;
+ConversionState::~ConversionState() = default;
+
+void ConversionState::closeFiles() {
+  std::optional<Failure> first;
+  auto close = [&first](auto& file) {
+    if (!file) return;
+    try {
+      file->close();
+    } catch (const Failure& failure) {
+      if (!first) first = failure;
+    }
+  };
+  close(reader);
+  close(fieldNames);
+  close(dataFile);
+  if (first) throw *first;
+}
+
+}  // namespace sylk2tav

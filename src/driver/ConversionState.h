@@ -1,0 +1,31 @@
+// What the stages of a conversion share: the typed path, the counts the SYLK file declares,
+// and the files that stay open until the end of the run.
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace sylk2tav {
+
+class ItemReader;
+class FieldNameFile;
+class CatalogDataFile;
+
+struct ConversionState {
+  ConversionState();
+  ~ConversionState();
+  ConversionState(const ConversionState&) = delete;
+  ConversionState& operator=(const ConversionState&) = delete;
+
+  // Closes every open file; a close that fails throws, after the others are closed.
+  void closeFiles();
+
+  std::string sourcePath;                       // exactly as typed
+  std::unique_ptr<ItemReader> reader;           // the SYLK file, after its bounds item
+  float recordCount = 0;                        // as the bounds item declares
+  float fieldCount = 0;
+  std::unique_ptr<FieldNameFile> fieldNames;    // CONVERT.SET
+  std::unique_ptr<CatalogDataFile> dataFile;    // CONVERT.DAT, laid out for data records
+};
+
+}  // namespace sylk2tav

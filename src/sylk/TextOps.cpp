@@ -1,0 +1,145 @@
+#include "sylk/TextOps.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "driver/Failure.h"
+
+namespace sylk2tav {
+namespace {
+
+constexpr std::size_t kNumberWindow = 128;
+constexpr std::size_t kSignificantDigits = 19;
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Reads the characters of a decimal number, passing over the blanks between them.
+class NumberScanner {
+ public:
+  explicit NumberScanner(std::string_view text) : text_(text) {}
+  char peek() {
+    while (at_ < text_.size() && isBlank(text_[at_])) ++at_;
+    return at_ < text_.size() ? text_[at_] : '\0';
+  }
+  void take() { ++at_; }
+
+ private:
+  std::string_view text_;
+  std::size_t at_ = 0;
+};
+
+int digitValue(char c) {
+  if (isDigit(c)) return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return 99;
+}
+
+double ampersandNumber(std::string_view text) {
+  std::size_t at = 1;
+  int base = 8;
+  if (at < text.size() && (text[at] == 'H' || text[at] == 'h')) {
+    base = 16;
+    ++at;
+  } else if (at < text.size() && (text[at] == 'O' || text[at] == 'o')) {
+    ++at;
+  } else if (at >= text.size() || !isDigit(text[at])) {
+    return 0;
+  }
+  std::uint32_t value = 0;
+  for (; at < text.size() && digitValue(text[at]) < base; ++at) {
+    value = value * static_cast<std::uint32_t>(base) + static_cast<std::uint32_t>(digitValue(text[at]));
+    if (value > 0xFFFF) raiseFailure(FailureKind::Number, "a number in the file exceeds 16 bits");
+  }
+  return static_cast<std::int16_t>(static_cast<std::uint16_t>(value));
+}
+
+}  // namespace
+
+double leadingNumber(std::string_view text) {
+  std::size_t start = 0;
+  while (start < text.size() && isBlank(text[start])) ++start;
+  text = text.substr(start, kNumberWindow);
+  if (!text.empty() && text[0] == '&') return ampersandNumber(text);
+
+  NumberScanner scan(text);
+  bool negative = false;
+  if (scan.peek() == '+' || scan.peek() == '-') {
+    negative = scan.peek() == '-';
+    scan.take();
+  }
+  std::string digits;  // significant digits, without leading zeros
+  long exponent = 0;   // the decimal exponent that applies to `digits` as a whole number
+  bool anyDigit = false;
+  bool seenPoint = false;
+  for (char c = scan.peek();; c = scan.peek()) {
+    if (isDigit(c)) {
+      scan.take();
+      anyDigit = true;
+      if (digits.empty() && c == '0') {
+        if (seenPoint) --exponent;
+      } else if (digits.size() < kSignificantDigits) {
+        digits += c;
+        if (seenPoint) --exponent;
+      } else if (!seenPoint) {
+        ++exponent;  // a dropped digit still shifts the magnitude
+      }
+    } else if (c == '.' && !seenPoint) {
+      scan.take();
+      seenPoint = true;
+    } else {
+      break;
+    }
+  }
+  char letter = scan.peek();
+  if (letter == 'E' || letter == 'e' || letter == 'D' || letter == 'd') {
+    scan.take();
+    bool negativeExponent = false;
+    if (scan.peek() == '+' || scan.peek() == '-') {
+      negativeExponent = scan.peek() == '-';
+      scan.take();
+    }
+    long written = 0;
+    while (isDigit(scan.peek())) {
+      if (written < 100000) written = written * 10 + (scan.peek() - '0');
+      scan.take();
+    }
+    exponent += negativeExponent ? -written : written;
+  }
+  if (!anyDigit || digits.empty()) return 0;
+  std::string literal = digits + "e" + std::to_string(exponent);
+  errno = 0;
+  double value = std::strtod(literal.c_str(), nullptr);
+  if (errno == ERANGE && std::isinf(value)) {
+    raiseFailure(FailureKind::Number, "a number in the file is too large");
+  }
+  return negative ? -value : value;
+}
+
+std::string_view firstChars(std::string_view text, int count) {
+  if (count < 0) raiseFailure(FailureKind::Text, "an item of the file is too short");
+  return text.substr(0, static_cast<std::size_t>(count));
+}
+
+std::string_view lastChars(std::string_view text, int count) {
+  if (count < 0) raiseFailure(FailureKind::Text, "an item of the file is too short");
+  std::size_t n = static_cast<std::size_t>(count);
+  return n >= text.size() ? text : text.substr(text.size() - n);
+}
+
+float toSingle(double value) {
+  // From here on a value rounds to infinity: FLT_MAX plus half of its last unit.
+  static const double kFirstBeyondSingle = std::ldexp(1.0, 128) - std::ldexp(1.0, 103);
+  if (!(std::fabs(value) < kFirstBeyondSingle)) {
+    raiseFailure(FailureKind::Number, "a count in the file is beyond the single-precision range");
+  }
+  return static_cast<float>(value);
+}
+
+double roundHalfEven(double value) { return std::nearbyint(value); }
+
+}  // namespace sylk2tav

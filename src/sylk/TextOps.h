@@ -1,0 +1,24 @@
+// The text and number operations that the SYLK stages read items with: the number at the
+// start of a text, and the first or last n characters of a text.
+#pragma once
+
+#include <string_view>
+
+namespace sylk2tav {
+
+// The decimal (or &H hexadecimal, &O octal) number at the start of `text`; 0 if none.
+// Blanks between the characters of a decimal number are skipped.
+double leadingNumber(std::string_view text);
+
+// The first or last `count` characters; all of the text when it is shorter; a negative
+// count is a failure.
+std::string_view firstChars(std::string_view text, int count);
+std::string_view lastChars(std::string_view text, int count);
+
+// A count or number held as single precision, rounded to nearest; beyond its range fails.
+float toSingle(double value);
+
+// Rounds to the nearest whole number, halves to even.
+double roundHalfEven(double value);
+
+}  // namespace sylk2tav
