@@ -46,12 +46,21 @@ class ScriptedKeyboard : public Keyboard {
   void discardTypeAhead() override {
     discarded += static_cast<int>(keys_.size());
     keys_.clear();
+    if (++discards == discardsBeforeLateKeys) keys_.swap(lateKeys_);
+  }
+  // A key that arrives only after `discards` discards of the type-ahead.
+  void addAfterDiscards(int count, Key key) {
+    discardsBeforeLateKeys = count;
+    lateKeys_.push_back(key);
   }
   int discarded = 0;
+  int discards = 0;
+  int discardsBeforeLateKeys = -1;
 
  private:
   bool terminal_;
   std::deque<Key> keys_;
+  std::deque<Key> lateKeys_;
 };
 
 // The row's text with trailing blanks removed.

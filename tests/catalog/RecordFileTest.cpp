@@ -1,0 +1,111 @@
+#include "catalog/RecordFile.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "driver/Failure.h"
+#include "support/TempDirectory.h"
+
+namespace sylk2tav {
+namespace {
+
+using testing::readFile;
+using testing::TempDirectory;
+using testing::writeFile;
+
+struct RecordFileTest : ::testing::Test {
+  TempDirectory directory;
+};
+
+TEST_F(RecordFileTest, BytesNoFieldCoversAreWrittenAsZero) {
+  RecordFile file("r.dat", 54);
+  std::vector<int> widths(25, 2);
+  widths[0] = 4;
+  file.layout(widths);
+  file.store(0, "abcd");
+  file.put(1);
+  file.close();
+  std::string bytes = readFile("r.dat");
+  ASSERT_EQ(bytes.size(), 54u);
+  EXPECT_EQ(bytes.substr(0, 4), "abcd");
+  EXPECT_EQ(bytes.substr(52), std::string(2, '\0'));
+}
+
+TEST_F(RecordFileTest, StoreLeftJustifiesCutsAndFills) {
+  RecordFile file("r.dat", 20);
+  file.layout({14, 0, 3});
+  file.store(0, "abc");
+  file.store(1, "ignored");
+  file.store(2, "toolong");
+  EXPECT_EQ(std::string(file.buffer().begin(), file.buffer().end()),
+            "abc" + std::string(11, ' ') + "too" + std::string(3, '\0'));
+}
+
+TEST_F(RecordFileTest, PutWritesAtTheRecordsOffsetAndKeepsTheBuffer) {
+  RecordFile file("r.dat", 16);
+  file.layout({16});
+  file.store(0, "first");
+  file.put(1);
+  file.put(3);
+  file.close();
+  std::string bytes = readFile("r.dat");
+  ASSERT_EQ(bytes.size(), 48u);
+  EXPECT_EQ(bytes.substr(0, 16), bytes.substr(32, 16));
+  EXPECT_EQ(bytes.substr(16, 16), std::string(16, '\0'));  // never written
+}
+
+TEST_F(RecordFileTest, ReopeningKeepsTheBytesAndCountsWithTheNewLength) {
+  writeFile("r.dat", std::string(100, 'x'));
+  RecordFile file("r.dat", 10);
+  file.layout({10});
+  file.store(0, "0123456789");
+  file.put(2);
+  file.close();
+  EXPECT_EQ(readFile("r.dat"), std::string(10, 'x') + "0123456789" + std::string(80, 'x'));
+}
+
+TEST_F(RecordFileTest, BadNumbersAndLayoutsFail) {
+  RecordFile file("r.dat", 16);
+  EXPECT_THROW(file.put(0), Failure);
+  EXPECT_THROW(file.put(-3), Failure);
+  EXPECT_THROW(file.layout({10, 7}), Failure);
+  EXPECT_THROW(file.layout({-1}), Failure);
+  EXPECT_THROW(RecordFile("r.dat", 0), Failure);
+  EXPECT_THROW(RecordFile("r.dat", 32768), Failure);
+  EXPECT_THROW(RecordFile("missing/r.dat", 16), Failure);
+  EXPECT_THROW(RecordFile("r*.dat", 16), Failure);
+}
+
+TEST_F(RecordFileTest, AnOffsetBeyond32BitsFails) {
+  RecordFile file("r.dat", 1067);
+  file.layout({});
+  EXPECT_THROW(file.put(5'000'000), Failure);
+}
+
+TEST_F(RecordFileTest, EraseDeletesWhetherOrNotTheFileExists) {
+  writeFile("old.dat", "old");
+  RecordFile::erase("old.dat");
+  EXPECT_FALSE(std::filesystem::exists("old.dat"));
+  RecordFile::erase("never.dat");
+  EXPECT_FALSE(std::filesystem::exists("never.dat"));
+}
+
+TEST_F(RecordFileTest, TheGuardedFileIsNeitherOpenedNorErased) {
+  writeFile("source.slk", "precious");
+  std::filesystem::create_hard_link("source.slk", "link.dat");
+  struct stat status {};
+  ::stat("source.slk", &status);
+  FileIdentity source = FileIdentity::of(status);
+  EXPECT_THROW(RecordFile("source.slk", 16, source), Failure);
+  EXPECT_THROW(RecordFile::erase("link.dat", source), Failure);
+  EXPECT_EQ(readFile("link.dat"), "precious");
+}
+
+TEST(Int16Bytes, IsLittleEndianTwosComplement) {
+  EXPECT_EQ(int16Bytes(2), std::string("\x02\x00", 2));
+  EXPECT_EQ(int16Bytes(1067), std::string("\x2b\x04", 2));
+  EXPECT_EQ(int16Bytes(-1), std::string("\xff\xff", 2));
+}
+
+}  // namespace
+}  // namespace sylk2tav

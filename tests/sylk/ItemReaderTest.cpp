@@ -1,0 +1,94 @@
+#include "sylk/ItemReader.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "driver/Failure.h"
+#include "support/TempDirectory.h"
+
+namespace sylk2tav {
+namespace {
+
+using testing::TempDirectory;
+using testing::writeFile;
+
+struct ItemCase {
+  const char* name;
+  std::string bytes;
+  std::vector<std::string> items;
+  bool endAfter;     // atEnd() after the items
+  bool failsAfter;   // the next read fails
+};
+
+class ItemReading : public ::testing::TestWithParam<ItemCase> {};
+
+TEST_P(ItemReading, ReturnsTheItems) {
+  const ItemCase& c = GetParam();
+  TempDirectory directory;
+  writeFile("input.slk", c.bytes);
+  ItemReader reader("input.slk");
+  for (const std::string& expected : c.items) EXPECT_EQ(reader.readItem(), expected);
+  EXPECT_EQ(reader.atEnd(), c.endAfter);
+  if (c.failsAfter) {
+    EXPECT_THROW(reader.readItem(), Failure);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bytes, ItemReading,
+    ::testing::Values(
+        ItemCase{"macLineEnds", "ID;PWXL\rB;Y3;X2\rC;Y1;X1;K\"Name, first\"\rE\r",
+                 {"ID;PWXL", "B;Y3;X2", "C;Y1;X1;K\"Name", "first\"", "E"}, true, true},
+        ItemCase{"pcLineEnds", "ID;P\r\nB;Y3;X2\r\nC;Y1;X1;K\"a  ,   b\"\r\nE\r\n",
+                 {"ID;P", "B;Y3;X2", "C;Y1;X1;K\"a", "b\"", "E"}, true, true},
+        ItemCase{"lineFeedsAloneRunTogether", "line1\nline2\nline3\n", {"line1line2line3"}, true,
+                 true},
+        ItemCase{"lineFeedCrPairSwallowed", "p\n\rq\r\nr", {"pq", "r"}, true, true},
+        ItemCase{"quotedItem", "  \"quoted, text\"  ,next\rlast", {"quoted, text", "next", "last"},
+                 true, true},
+        ItemCase{"endOfDataByte", "abc,\rdef\x1arest", {"abc", "", "def"}, true, true},
+        ItemCase{"trailingSpacesOnly", "x\r\n   ", {"x"}, false, true},
+        ItemCase{"noLineEnd", "E", {"E"}, true, true},
+        ItemCase{"emptyFile", "", {}, true, true},
+        ItemCase{"nulBytesDropped", std::string("a\0b,\"c\0d\"", 9), {"ab", "cd"}, true, true},
+        ItemCase{"tabThenQuote", "\t\"ab\"cd\r", {"ab"}, true, true},
+        ItemCase{"trailingTabsStay", "\t a\t  \r", {"a\t"}, true, true},
+        ItemCase{"quoteInsideUnquoted", "ab\"c\r", {"ab\"c"}, true, true},
+        ItemCase{"unclosedQuote", "\"abc", {"abc"}, true, true},
+        ItemCase{"quotedThenOtherByte", "\"ab\"cd\r", {"ab", "cd"}, true, true},
+        ItemCase{"quotedThenCrLf", "\"ab\"\r\nc", {"ab", "c"}, true, true},
+        ItemCase{"emptyLines", "\r\r\n", {"", ""}, true, true}),
+    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
+
+TEST(ItemReader, ReadsItemsAcrossBufferBoundaries) {
+  TempDirectory directory;
+  std::string bytes;
+  for (int i = 0; i < 20000; ++i) bytes += "C;X" + std::to_string(i) + ";K\"value " + std::to_string(i) + "\"\r\n";
+  writeFile("big.slk", bytes);
+  ItemReader reader("big.slk");
+  for (int i = 0; i < 20000; ++i) {
+    ASSERT_EQ(reader.readItem(), "C;X" + std::to_string(i) + ";K\"value " + std::to_string(i) + "\"");
+  }
+  EXPECT_TRUE(reader.atEnd());
+}
+
+TEST(ItemReader, AnItemOver32767BytesFails) {
+  TempDirectory directory;
+  writeFile("long.slk", std::string(32767, 'a') + "\r" + std::string(32768, 'b') + "\r");
+  ItemReader reader("long.slk");
+  EXPECT_EQ(reader.readItem().size(), 32767u);
+  EXPECT_THROW(reader.readItem(), Failure);
+}
+
+TEST(ItemReader, OpeningFails) {
+  TempDirectory directory;
+  std::filesystem::create_directory("folder");
+  writeFile("a*.slk", "x");
+  for (const char* path : {"", "missing.slk", "nodir/x.slk", "folder", "a*.slk", "a?.slk"}) {
+    EXPECT_THROW(ItemReader{path}, Failure) << path;
+  }
+}
+
+}  // namespace
+}  // namespace sylk2tav
