@@ -1,0 +1,128 @@
+// The whole program on a real terminal (tmux at 80 x 25): what a person sees and types.
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+#include "support/TempDirectory.h"
+#include "support/TmuxSession.h"
+
+namespace sylk2tav {
+namespace {
+
+using testing::TempDirectory;
+using testing::TmuxSession;
+using testing::writeFile;
+
+std::string shades() {
+  std::string text;
+  for (int i = 0; i < 23; ++i) text += "\u2592";
+  return text;
+}
+
+const char* kPrompt = "converted (include the filebname extension): ";
+const char* kQuestion = "Existing CONVERT catalog will be erased. OK to continue? (Y/N)?";
+
+struct TerminalRun : ::testing::Test {
+  TempDirectory directory;
+  TmuxSession session{directory.path()};
+  void SetUp() override { ASSERT_TRUE(session.waitFor("filebname extension):")) << session.text(); }
+};
+
+TEST_F(TerminalRun, TheStartScreenStandsOnItsRows) {
+  EXPECT_EQ(session.row(1), shades() + " Filemaker + Conversion Utility " + shades());
+  EXPECT_EQ(session.row(2), shades() + "    Mac Format To IBM Format    " + shades());
+  EXPECT_EQ(session.row(3), std::string(79, '_'));
+  EXPECT_EQ(session.row(4), "Start by having FILEMAKER + create an output file. Use the");
+  EXPECT_EQ(session.row(7), "use this utility to convert it to the TAV format.");
+  EXPECT_EQ(session.row(8), std::string(79, '-'));
+  EXPECT_EQ(session.row(10), "Enter drive, path, and the name of the file to be");
+  EXPECT_EQ(session.row(11), "converted (include the filebname extension):");
+  auto cursor = session.cursor();
+  EXPECT_EQ(cursor.row, 11);
+  EXPECT_EQ(cursor.column, 46);
+  EXPECT_TRUE(cursor.visible);
+}
+
+TEST_F(TerminalRun, EscAtTheQuestionAborts) {
+  session.type("data.slk");
+  session.press("Enter");
+  ASSERT_TRUE(session.waitFor(kQuestion));
+  EXPECT_FALSE(session.cursor().visible);
+  session.press("Escape");
+  ASSERT_TRUE(session.waitFor("EXIT:0")) << session.text();
+  EXPECT_EQ(session.row(16), "Conversion aborted.");
+  EXPECT_EQ(session.row(17), "EXIT:0");
+  EXPECT_TRUE(session.terminalRestored()) << session.text();
+}
+
+TEST_F(TerminalRun, NoAtTheQuestionAborts) {
+  session.press("Enter");
+  ASSERT_TRUE(session.waitFor(kQuestion));
+  session.type("n");
+  ASSERT_TRUE(session.waitFor("EXIT:0"));
+  EXPECT_EQ(session.row(16), "Conversion aborted.");
+}
+
+TEST_F(TerminalRun, YesBlanksTheQuestionRow) {
+  session.type("missing.slk");
+  session.press("Enter");
+  ASSERT_TRUE(session.waitFor(kQuestion));
+  session.type("y");
+  ASSERT_TRUE(session.waitFor("EXIT:0")) << session.text();
+  EXPECT_EQ(session.row(14), "");
+  EXPECT_EQ(session.row(16), "The entry numbers above have been converted.");
+  EXPECT_TRUE(session.terminalRestored());
+}
+
+TEST_F(TerminalRun, LineEditingLeavesTheExpectedLine) {
+  session.type("abc def ghi");
+  session.press("Home");
+  session.type("Z");
+  session.press("End BSpace C-Left IC");
+  session.type("12");
+  session.press("Left DC Home C-Right C-e Tab");
+  session.type("q");
+  ASSERT_TRUE(session.waitFor(std::string(kPrompt) + "Zbc     q"));
+  session.press("Escape");
+  session.type("path/");
+  session.press("Left Left BSpace");
+  session.type("x");
+  session.press("Right Right");
+  session.type("f");
+  ASSERT_TRUE(session.waitFor(std::string(kPrompt) + "pax/ f")) << session.text();
+  session.press("Enter");
+  ASSERT_TRUE(session.waitFor(kQuestion));
+  EXPECT_EQ(session.row(11), std::string(kPrompt) + "pax/ f");
+}
+
+class TerminalBreak : public TerminalRun, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(TerminalBreak, ShowsBreakAndWaitsForAKey) {
+  session.type("half");
+  session.press("Home");
+  session.press(GetParam());
+  ASSERT_TRUE(session.waitFor("Hit any key to return to system")) << session.text();
+  EXPECT_EQ(session.row(11), std::string(kPrompt) + "half*Break*");
+  EXPECT_EQ(session.row(12), "Hit any key to return to system");
+  std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  session.type("k");
+  ASSERT_TRUE(session.waitFor("EXIT:0")) << session.text();
+  EXPECT_EQ(session.row(13), "EXIT:0");
+  EXPECT_EQ(session.text().find("converted."), std::string::npos);
+  EXPECT_TRUE(session.terminalRestored()) << session.text();
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, TerminalBreak, ::testing::Values("C-c", "'C-\\'"),
+                         [](const auto& caseInfo) {
+                           return std::string(caseInfo.index == 0 ? "CtrlC" : "CtrlBackslash");
+                         });
+
+TEST_F(TerminalRun, SigtermWhileWaitingRestoresTheTerminal) {
+  session.type("abc");
+  ::kill(session.programPid(), SIGTERM);
+  ASSERT_TRUE(session.waitFor("EXIT:143")) << session.text();
+  EXPECT_TRUE(session.terminalRestored()) << session.text();
+}
+
+}  // namespace
+}  // namespace sylk2tav

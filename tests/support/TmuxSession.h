@@ -1,0 +1,131 @@
+// Runs the built sylk2tav on a real terminal: a detached tmux session of 80 x 25, driven
+// with send-keys and read with capture-pane. It needs no terminal of its own.
+#pragma once
+
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace sylk2tav::testing {
+
+class TmuxSession {
+ public:
+  // Starts sylk2tav in `directory`; after it ends, the pane shows "EXIT:<status>" and the
+  // terminal's modes (stty -a), so that a test can see how the terminal was left.
+  explicit TmuxSession(const std::filesystem::path& directory, const std::string& environment = "") {
+    static int counter = 0;
+    socket_ = "sylk2tav-test-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
+    pidFile_ = directory / ".sylk2tav.pid";
+    sttyFile_ = directory / ".sylk2tav.stty";
+    std::string program = "cd '" + directory.string() + "' && env LANG=C.UTF-8 " + environment +
+                          " sh -c 'echo $$ > .sylk2tav.pid; exec " + SYLK2TAV_BINARY +
+                          "'; echo EXIT:$?; stty -a > .sylk2tav.stty; sleep 600";
+    tmux("new-session -d -x 80 -y 25 -s t " + quote(program));
+  }
+  ~TmuxSession() { tmux("kill-server"); }
+  TmuxSession(const TmuxSession&) = delete;
+  TmuxSession& operator=(const TmuxSession&) = delete;
+
+  // Keys by tmux's names: "Home", "C-c", "Escape", "Enter", ...
+  void press(const std::string& keys) { tmux("send-keys -t t " + keys); }
+  void type(const std::string& text) { tmux("send-keys -t t -l " + quote(text)); }
+
+  std::vector<std::string> screen() {
+    std::vector<std::string> rows;
+    std::istringstream lines(tmux("capture-pane -p -t t"));
+    for (std::string line; std::getline(lines, line);) rows.push_back(line);
+    rows.resize(25);
+    return rows;
+  }
+  // Row `number` counted from 1, as text (UTF-8), without trailing blanks.
+  std::string row(int number) {
+    std::string text = screen()[number - 1];
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
+  }
+  std::string text() {
+    std::string all;
+    for (const std::string& line : screen()) all += line + "\n";
+    return all;
+  }
+  // Waits up to `seconds` for the screen to hold `needle`.
+  bool waitFor(const std::string& needle, double seconds = 10) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (text().find(needle) != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    }
+    return false;
+  }
+  // Column and row of the cursor, from 1, and whether it is shown.
+  struct Cursor {
+    int column, row;
+    bool visible;
+  };
+  Cursor cursor() {
+    std::istringstream values(tmux("display -p -t t '#{cursor_x} #{cursor_y} #{cursor_flag}'"));
+    Cursor c{};
+    values >> c.column >> c.row >> c.visible;
+    ++c.column;
+    ++c.row;
+    return c;
+  }
+  // The pid of the running sylk2tav.
+  int programPid() {
+    for (int attempt = 0; attempt < 200; ++attempt) {
+      std::ifstream in(pidFile_);
+      int pid = 0;
+      if (in >> pid && pid > 0) return pid;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return 0;
+  }
+  // True when, after the program ended, the terminal is back in its normal mode.
+  bool terminalRestored() {
+    std::string tail;
+    for (int attempt = 0; attempt < 100 && tail.empty(); ++attempt) {
+      std::ifstream in(sttyFile_);
+      std::ostringstream all;
+      all << in.rdbuf();
+      tail = all.str();
+      for (char& c : tail) c = c == '\n' ? ' ' : c;
+      if (tail.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return tail.find("-icanon") == std::string::npos && tail.find(" icanon") != std::string::npos &&
+           tail.find("-echo ") == std::string::npos && tail.find(" echo ") != std::string::npos &&
+           tail.find(" isig") != std::string::npos && cursor().visible;
+  }
+
+ private:
+  static std::string quote(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+  }
+  std::string tmux(const std::string& arguments) {
+    std::string command = "tmux -L " + socket_ + " -f /dev/null " + arguments + " 2>/dev/null";
+    std::string output;
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+      std::array<char, 4096> chunk;
+      while (std::size_t count = std::fread(chunk.data(), 1, chunk.size(), pipe)) {
+        output.append(chunk.data(), count);
+      }
+      ::pclose(pipe);
+    }
+    return output;
+  }
+
+  std::string socket_;
+  std::filesystem::path pidFile_;
+  std::filesystem::path sttyFile_;
+};
+
+}  // namespace sylk2tav::testing
