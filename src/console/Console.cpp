@@ -17,6 +17,8 @@ namespace {
 constexpr std::uint8_t kBreakByte = 0x03;
 constexpr long kPauseNanoseconds = 500'000'000;
 
+bool holdsLineEnd(std::string_view text) { return text.find_first_of("\r\n") != text.npos; }
+
 std::string positionText(int row, int column) {
   return "(row " + std::to_string(row) + ", column " + std::to_string(column) + ")";
 }
@@ -76,8 +78,9 @@ void Console::print(std::string_view text) {
   std::size_t columnsLeft =
       screen_.wrapPending() ? 0 : static_cast<std::size_t>(Screen::kColumns - screen_.column() + 1);
   if (text.size() > columnsLeft && screen_.column() != 1) newLine();
-  for (int bells = screen_.write(text); bells > 0; --bells) display_.bell();
-  display_.printed(text);
+  Screen::Written written = screen_.write(text);
+  for (int bells = written.bells; bells > 0; --bells) display_.bell();
+  display_.printed(text, written.holdsLineEnds);
   changed();
 }
 
@@ -89,9 +92,11 @@ void Console::printLine(std::string_view text) {
 
 void Console::printTemplate(std::string_view pattern, std::initializer_list<double> values,
                             bool endLine) {
-  std::string text = formatTemplate(pattern, values);
-  for (int bells = screen_.write(text); bells > 0; --bells) display_.bell();
-  display_.printed(text);
+  templateText_.clear();
+  formatTemplate(templateText_, pattern, values);
+  Screen::Written written = screen_.write(templateText_);
+  for (int bells = written.bells; bells > 0; --bells) display_.bell();
+  display_.printed(templateText_, written.holdsLineEnds);
   if (endLine) newLine();
   changed();
 }
@@ -240,7 +245,7 @@ void Console::placeAfterEntry(const Entry& entry, std::size_t length) {
 void Console::acceptEntry(const Entry& entry, const std::string& text) {
   screen_.setCursorShape(Screen::CursorShape::Hidden);
   placeAfterEntry(entry, text.size());
-  display_.printed(text);
+  display_.printed(text, holdsLineEnd(text));
   newLine();
   changed();
 }
@@ -249,7 +254,7 @@ void Console::breakEntry(const Entry& entry, const std::string& text) {
   keyboard_.discardTypeAhead();
   screen_.setCursorShape(Screen::CursorShape::Hidden);
   placeAfterEntry(entry, text.size());
-  display_.printed(text);
+  display_.printed(text, holdsLineEnd(text));
   print("*Break*");
   show();
   throw BreakRequest{};

@@ -73,6 +73,7 @@ class Console {
   Screen screen_;
   bool labelsShown_ = false;
   std::array<std::uint8_t, Screen::kColumns> rowUnderLabels_{};
+  std::string templateText_;  // reused, so that printing a template allocates nothing
   bool skipLineFeed_ = false;  // a CR ended the last redirected line; an LF after it is its
 };
 

@@ -13,8 +13,8 @@ class Display {
  public:
   virtual ~Display() = default;
 
-  // The bytes of a printed text, as they were printed.
-  virtual void printed(std::string_view bytes) = 0;
+  // The bytes of a printed text, as they were printed, and whether they hold a CR or LF.
+  virtual void printed(std::string_view bytes, bool holdsLineEnds) = 0;
   // A line end that the console made (a printed line's end, the line end before a text
   // that does not fit, the end of an entered line).
   virtual void lineEnd() = 0;

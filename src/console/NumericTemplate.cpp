@@ -1,9 +1,9 @@
 #include "console/NumericTemplate.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 namespace sylk2tav {
 namespace {
@@ -11,62 +11,73 @@ namespace {
 constexpr int kSignificantDigits = 7;  // what a single-precision value carries
 constexpr int kMostExtraPositions = 4;  // beyond this an overflowing value prints exponential
 
-// The digits of a whole, non-negative value, with the positions beyond seven significant
-// digits shown as 0.
-std::string wholeDigits(double magnitude) {
-  char text[64];
+// Writes the digits of a whole, non-negative value into `digits`, the positions beyond
+// seven significant digits as 0; returns their count.
+int wholeDigits(double magnitude, char* digits) {
   if (magnitude < 1e7) {
-    std::snprintf(text, sizeof text, "%.0f", magnitude);
-    return text;
+    return static_cast<int>(
+        std::to_chars(digits, digits + 8, static_cast<long>(magnitude)).ptr - digits);
   }
+  char text[32];
   std::snprintf(text, sizeof text, "%.*e", kSignificantDigits - 1, magnitude);
-  int exponent = std::atoi(std::strchr(text, 'e') + 1);
-  std::string digits;
+  int exponent = std::atoi(text + kSignificantDigits + 2);  // after "d.dddddde"
+  int count = 0;
   for (const char* c = text; *c != 'e'; ++c) {
-    if (*c != '.') digits += *c;
+    if (*c != '.') digits[count++] = *c;
   }
-  digits.resize(static_cast<std::size_t>(exponent) + 1, '0');
-  return digits;
+  while (count <= exponent) digits[count++] = '0';
+  return count;
 }
-
-std::string grouped(const std::string& digits) {
-  std::string out;
-  for (std::size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-    out += digits[i];
-  }
-  return out;
-}
-
-std::string exponential(double value) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.*E", kSignificantDigits - 1, value);
-  return text;
-}
-
-// Half away from zero, as std::round does.
-double roundWhole(double value) { return std::round(value); }
 
 }  // namespace
 
-std::string formatField(double value, int positions, bool grouping) {
-  double whole = roundWhole(value);
-  if (whole == 0) whole = 0;  // no "-0"
-  std::string digits = wholeDigits(std::fabs(whole));
-  std::string number = (whole < 0 ? "-" : "") + (grouping ? grouped(digits) : digits);
-  int needed = static_cast<int>(number.size());
-  if (needed <= positions) return std::string(positions - needed, ' ') + number;
-  if (needed - positions <= kMostExtraPositions) return "%" + number;
-  return "%" + exponential(whole);
+void formatField(std::string& out, double value, int positions, bool grouping) {
+  double whole = std::round(value);  // halves away from zero
+  bool negative = whole < 0;
+  if (std::fabs(whole) >= 1e40) {  // beyond any single-precision value: the exponential form
+    char text[32];
+    std::snprintf(text, sizeof text, "%%%.*E", kSignificantDigits - 1, whole);
+    out += text;
+    return;
+  }
+  char digits[48];
+  int count = wholeDigits(std::fabs(whole), digits);
+  char number[72];
+  int length = 0;
+  if (negative) number[length++] = '-';
+  for (int i = 0; i < count; ++i) {
+    if (grouping && i > 0 && (count - i) % 3 == 0) number[length++] = ',';
+    number[length++] = digits[i];
+  }
+  if (length <= positions) {
+    out.append(static_cast<std::size_t>(positions - length), ' ');
+    out.append(number, static_cast<std::size_t>(length));
+  } else if (length - positions <= kMostExtraPositions) {
+    out += '%';
+    out.append(number, static_cast<std::size_t>(length));
+  } else {
+    char text[32];
+    std::snprintf(text, sizeof text, "%%%.*E", kSignificantDigits - 1, whole);
+    out += text;
+  }
 }
 
-std::string formatTemplate(std::string_view pattern, std::initializer_list<double> values) {
+std::string formatField(double value, int positions, bool grouping) {
   std::string out;
+  formatField(out, value, positions, grouping);
+  return out;
+}
+
+void formatTemplate(std::string& out, std::string_view pattern,
+                    std::initializer_list<double> values) {
   const double* next = values.begin();
   std::size_t at = 0;
   while (at < pattern.size()) {
-    if (pattern[at] != '#' || next == values.end()) {
-      out += pattern[at++];
+    std::size_t field = next == values.end() ? std::string_view::npos : pattern.find('#', at);
+    if (field != at) {
+      std::string_view literal = pattern.substr(at, field - at);
+      out.append(literal);
+      at += literal.size();
       continue;
     }
     int positions = 0;
@@ -76,8 +87,13 @@ std::string formatTemplate(std::string_view pattern, std::initializer_list<doubl
       ++positions;
       ++at;
     }
-    out += formatField(*next++, positions, grouping);
+    formatField(out, *next++, positions, grouping);
   }
+}
+
+std::string formatTemplate(std::string_view pattern, std::initializer_list<double> values) {
+  std::string out;
+  formatTemplate(out, pattern, values);
   return out;
 }
 

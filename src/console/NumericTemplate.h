@@ -8,10 +8,13 @@
 
 namespace sylk2tav {
 
-// Fills the template's fields with the values, in order, and returns the text to print.
+// Fills the template's fields with the values, in order, and appends the text to `out`.
+void formatTemplate(std::string& out, std::string_view pattern,
+                    std::initializer_list<double> values);
 std::string formatTemplate(std::string_view pattern, std::initializer_list<double> values);
 
 // One value in a field of `positions` positions; `grouping` puts "," between groups of three.
+void formatField(std::string& out, double value, int positions, bool grouping);
 std::string formatField(double value, int positions, bool grouping);
 
 }  // namespace sylk2tav

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "console/ByteScan.h"
+
 namespace sylk2tav {
 namespace {
 
@@ -14,6 +16,14 @@ constexpr std::array<bool, 256> makeControlTable() {
   return table;
 }
 constexpr std::array<bool, 256> kActs = makeControlTable();
+
+// Where the run of glyph bytes from `at` ends: at the first byte that acts.
+std::size_t endOfGlyphs(const std::uint8_t* bytes, std::size_t at, std::size_t size) {
+  const std::uint8_t* end = bytes + size;
+  const std::uint8_t* stop = findControlOr(bytes + at, end, 0);
+  while (stop < end && !kActs[*stop]) stop = findControlOr(stop + 1, end, 0);
+  return static_cast<std::size_t>(stop - bytes);
+}
 
 }  // namespace
 
@@ -83,18 +93,19 @@ void Screen::writeGlyph(std::uint8_t byte) {
   ++version_;
 }
 
-int Screen::write(std::string_view text) {
-  int bells = 0;
+Screen::Written Screen::write(std::string_view text) {
+  Written written;
+  int& bells = written.bells;
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
   std::size_t at = 0;
   while (at < text.size()) {
+    if (bytes[at] == '\r' || bytes[at] == '\n') written.holdsLineEnds = true;
     if (kActs[bytes[at]]) {
       control(bytes[at++], bells);
       continue;
     }
     // A run of glyphs is copied row by row rather than byte by byte.
-    std::size_t end = at;
-    while (end < text.size() && !kActs[bytes[end]]) ++end;
+    std::size_t end = endOfGlyphs(bytes, at, text.size());
     while (at < end) {
       if (wrapPending_) advanceToNextRow();
       std::size_t room = kColumns - column_ + 1;
@@ -109,7 +120,7 @@ int Screen::write(std::string_view text) {
     }
   }
   ++version_;
-  return bells;
+  return written;
 }
 
 void Screen::control(std::uint8_t byte, int& bells) {

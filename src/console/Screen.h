@@ -36,8 +36,12 @@ class Screen {
   void placeCursor(int row, int column, bool wrapPending);
   void setCursorShape(CursorShape shape);
 
-  // Writes a text at the cursor; control bytes act. Returns how often the text rang the bell.
-  int write(std::string_view text);
+  struct Written {
+    int bells = 0;                   // how often the text rang the bell
+    bool holdsLineEnds = false;  // whether it holds a CR or an LF
+  };
+  // Writes a text at the cursor; control bytes act.
+  Written write(std::string_view text);
   // Writes one byte as its glyph, whatever its code.
   void writeGlyph(std::uint8_t byte);
   void lineEnd();

@@ -1,12 +1,17 @@
 #include "console/StreamDisplay.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "console/FdWriter.h"
 #include "driver/Failure.h"
 
 namespace sylk2tav {
 namespace {
+
 constexpr std::size_t kBufferSize = 64 * 1024;
-}
+
+}  // namespace
 
 StreamDisplay::StreamDisplay(int fd) : fd_(fd) { buffer_.reserve(kBufferSize + 256); }
 
@@ -18,17 +23,20 @@ StreamDisplay::~StreamDisplay() {
   }
 }
 
-void StreamDisplay::printed(std::string_view bytes) {
-  std::size_t start = 0;
-  for (std::size_t at = 0; at < bytes.size(); ++at) {
-    char byte = bytes[at];
-    if (byte == '\r' || byte == '\n') {
-      buffer_.append(bytes.data() + start, at - start);
-      buffer_ += "\r\n";
-      start = at + 1;
+void StreamDisplay::printed(std::string_view bytes, bool holdsLineEnds) {
+  if (!holdsLineEnds) {
+    buffer_.append(bytes);
+  } else {
+    std::size_t start = 0;
+    for (std::size_t at = 0; at < bytes.size(); ++at) {
+      if (bytes[at] == '\r' || bytes[at] == '\n') {
+        buffer_.append(bytes.data() + start, at - start);
+        buffer_ += "\r\n";
+        start = at + 1;
+      }
     }
+    buffer_.append(bytes.data() + start, bytes.size() - start);
   }
-  buffer_.append(bytes.data() + start, bytes.size() - start);
   if (buffer_.size() >= kBufferSize) flush();
 }
 

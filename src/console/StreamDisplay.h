@@ -13,7 +13,7 @@ class StreamDisplay : public Display {
   explicit StreamDisplay(int fd);
   ~StreamDisplay() override;
 
-  void printed(std::string_view bytes) override;
+  void printed(std::string_view bytes, bool holdsLineEnds) override;
   void lineEnd() override;
   void bell() override {}
   void update(const Screen& screen, bool now) override;

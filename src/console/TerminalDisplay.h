@@ -21,7 +21,7 @@ class TerminalDisplay : public Display {
   TerminalDisplay(const TerminalDisplay&) = delete;
   TerminalDisplay& operator=(const TerminalDisplay&) = delete;
 
-  void printed(std::string_view) override {}
+  void printed(std::string_view, bool) override {}
   void lineEnd() override {}
   void bell() override { bellPending_ = true; }
   void update(const Screen& screen, bool now) override;

@@ -5,7 +5,9 @@
 
 #include <array>
 #include <cerrno>
+#include <cstring>
 
+#include "console/ByteScan.h"
 #include "driver/Failure.h"
 #include "driver/Signals.h"
 
@@ -24,6 +26,15 @@ constexpr std::array<bool, 256> stopTable(std::initializer_list<std::uint8_t> by
 }
 constexpr auto kUnquotedStops = stopTable({kComma, kCr, kLf, kNul, kEndOfData});
 constexpr auto kQuotedStops = stopTable({kQuote, kNul, kEndOfData});
+
+// The first byte in [at, end) that `stops` names. Every stopping byte is a control byte
+// or `alsoStops`, so the fast scan finds the candidates.
+const std::uint8_t* findStop(const std::uint8_t* at, const std::uint8_t* end,
+                             const std::array<bool, 256>& stops, std::uint8_t alsoStops) {
+  at = findControlOr(at, end, alsoStops);
+  while (at < end && !stops[*at]) at = findControlOr(at + 1, end, alsoStops);
+  return at;
+}
 
 }  // namespace
 
@@ -128,8 +139,7 @@ void ItemReader::readQuoted(std::string& item) {
     if (position_ == length_ && !refill()) return;  // no closing quote: what was gathered
     const std::uint8_t* start = buffer_.get() + position_;
     const std::uint8_t* end = buffer_.get() + length_;
-    const std::uint8_t* stop = start;
-    while (stop < end && !kQuotedStops[*stop]) ++stop;
+    const std::uint8_t* stop = findStop(start, end, kQuotedStops, kQuote);
     append(item, start, static_cast<std::size_t>(stop - start));
     position_ = static_cast<std::size_t>(stop - buffer_.get());
     if (stop == end) continue;
@@ -157,8 +167,7 @@ void ItemReader::readUnquoted(std::string& item) {
     if (position_ == length_ && !refill()) break;
     const std::uint8_t* start = buffer_.get() + position_;
     const std::uint8_t* end = buffer_.get() + length_;
-    const std::uint8_t* stop = start;
-    while (stop < end && !kUnquotedStops[*stop]) ++stop;
+    const std::uint8_t* stop = findStop(start, end, kUnquotedStops, kComma);
     if (stop > start) {
       append(item, start, static_cast<std::size_t>(stop - start));
       afterLineFeed = false;
@@ -183,15 +192,15 @@ void ItemReader::readUnquoted(std::string& item) {
     }
   }
 
-  std::size_t lead = item.find_first_not_of(" \t\n");
-  if (lead == std::string::npos) {
-    item.clear();
-    return;
+  std::size_t lead = 0;
+  while (lead < item.size() && (item[lead] == ' ' || item[lead] == '\t' || item[lead] == '\n')) {
+    ++lead;
   }
-  std::size_t trail = item.find_last_not_of(' ');
-  item.erase(trail + 1);
-  item.erase(0, lead);
-  if (item[0] == kQuote) {  // a tab before a quote: the quoted text only
+  std::size_t trail = item.size();
+  while (trail > lead && item[trail - 1] == ' ') --trail;
+  item.erase(trail);
+  if (lead > 0) item.erase(0, lead);
+  if (!item.empty() && item[0] == kQuote) {  // a tab before a quote: the quoted text only
     std::size_t close = item.find(static_cast<char>(kQuote), 1);
     if (close != std::string::npos) item.erase(close);
     item.erase(0, 1);

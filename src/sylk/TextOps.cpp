@@ -1,11 +1,10 @@
 #include "sylk/TextOps.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <string>
-
 #include "driver/Failure.h"
 
 namespace sylk2tav {
@@ -66,24 +65,35 @@ double leadingNumber(std::string_view text) {
   text = text.substr(start, kNumberWindow);
   if (!text.empty() && text[0] == '&') return ampersandNumber(text);
 
+  // The usual case, a column number before its ";": plain digits up to a byte that can
+  // neither continue a number nor be passed over.
+  std::size_t plain = 0;
+  std::uint32_t small = 0;
+  while (plain < text.size() && plain < 9 && isDigit(text[plain])) {
+    small = small * 10 + static_cast<std::uint32_t>(text[plain++] - '0');
+  }
+  if (plain > 0 && plain < text.size() && plain < 9 && text[plain] == ';') return small;
+
   NumberScanner scan(text);
   bool negative = false;
   if (scan.peek() == '+' || scan.peek() == '-') {
     negative = scan.peek() == '-';
     scan.take();
   }
-  std::string digits;  // significant digits, without leading zeros
-  long exponent = 0;   // the decimal exponent that applies to `digits` as a whole number
+  std::uint64_t digits = 0;  // the significant digits, without leading zeros, as a whole number
+  std::size_t digitCount = 0;
+  long exponent = 0;  // the decimal exponent that applies to `digits`
   bool anyDigit = false;
   bool seenPoint = false;
   for (char c = scan.peek();; c = scan.peek()) {
     if (isDigit(c)) {
       scan.take();
       anyDigit = true;
-      if (digits.empty() && c == '0') {
+      if (digitCount == 0 && c == '0') {
         if (seenPoint) --exponent;
-      } else if (digits.size() < kSignificantDigits) {
-        digits += c;
+      } else if (digitCount < kSignificantDigits) {
+        digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+        ++digitCount;
         if (seenPoint) --exponent;
       } else if (!seenPoint) {
         ++exponent;  // a dropped digit still shifts the magnitude
@@ -110,12 +120,26 @@ double leadingNumber(std::string_view text) {
     }
     exponent += negativeExponent ? -written : written;
   }
-  if (!anyDigit || digits.empty()) return 0;
-  std::string literal = digits + "e" + std::to_string(exponent);
-  errno = 0;
-  double value = std::strtod(literal.c_str(), nullptr);
-  if (errno == ERANGE && std::isinf(value)) {
-    raiseFailure(FailureKind::Number, "a number in the file is too large");
+  if (!anyDigit || digitCount == 0) return 0;
+  double value;
+  if (digitCount <= 15 && exponent >= -22 && exponent <= 22) {
+    // Both operands are exact, so the one rounding gives the correctly rounded result.
+    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                         1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    double whole = static_cast<double>(digits);
+    value = exponent >= 0 ? whole * kPowers[exponent] : whole / kPowers[-exponent];
+  } else {
+    char literal[48];
+    char* end = std::to_chars(literal, literal + 24, digits).ptr;
+    *end++ = 'e';
+    end = std::to_chars(end, literal + sizeof literal - 1, exponent).ptr;
+    *end = '\0';
+    errno = 0;
+    value = std::strtod(literal, nullptr);
+    if (errno == ERANGE && std::isinf(value)) {
+      raiseFailure(FailureKind::Number, "a number in the file is too large");
+    }
   }
   return negative ? -value : value;
 }

@@ -15,7 +15,7 @@ namespace sylk2tav::testing {
 class RecordingDisplay : public Display {
  public:
   explicit RecordingDisplay(bool terminal = true) : terminal_(terminal) {}
-  void printed(std::string_view bytes) override { stream += bytes; }
+  void printed(std::string_view bytes, bool) override { stream += bytes; }
   void lineEnd() override { stream += "\r\n"; }
   void bell() override { ++bells; }
   void update(const Screen&, bool now) override { shows += now ? 1 : 0; }

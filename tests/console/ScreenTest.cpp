@@ -85,7 +85,7 @@ TEST_P(ScreenControl, ActsAsAControlByte) {
   screen.moveTo(1, 1);
   screen.write("0123456789");
   screen.moveTo(1, 1);
-  int bells = screen.write(c.text);
+  int bells = screen.write(c.text).bells;
   EXPECT_EQ(screen.row(), c.row);
   EXPECT_EQ(screen.column(), c.column);
   EXPECT_EQ(trimmedRow(screen, 1), c.row1);

@@ -1,0 +1,46 @@
+// Finding the first control byte (below 20h) of a text, or the first of one chosen byte,
+// sixteen bytes at a time: the screen, the stream display and the item reader look at
+// every byte, so this is the hot path of the record loop.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+namespace sylk2tav {
+
+// The first byte in [at, end) that is below 20h or equal to `extra`; `end` if none.
+inline const std::uint8_t* findControlOr(const std::uint8_t* at, const std::uint8_t* end,
+                                         std::uint8_t extra) {
+#ifdef __SSE2__
+  const __m128i highestControl = _mm_set1_epi8(0x1F);
+  const __m128i wanted = _mm_set1_epi8(static_cast<char>(extra));
+  auto matches = [&](const std::uint8_t* from) {
+    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(bytes, highestControl), bytes);
+    return static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(control, _mm_cmpeq_epi8(bytes, wanted))));
+  };
+  if (end - at >= 16) {
+    for (; end - at >= 16; at += 16) {
+      if (unsigned found = matches(at)) return at + __builtin_ctz(found);
+    }
+    // The rest as the last sixteen bytes: those before `at` are known not to match.
+    if (at == end) return end;
+    unsigned found = matches(end - 16);
+    return found != 0 ? end - 16 + __builtin_ctz(found) : end;
+  }
+#endif
+  while (at < end && *at >= 0x20 && *at != extra) ++at;
+  return at;
+}
+
+inline bool holdsControlByte(const char* text, std::size_t size) {
+  const auto* begin = reinterpret_cast<const std::uint8_t*>(text);
+  return findControlOr(begin, begin + size, 0) != begin + size;
+}
+
+}  // namespace sylk2tav
