@@ -1,6 +1,7 @@
 #include "console/TerminalDisplay.h"
 
 #include <sys/ioctl.h>
+#include <time.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -13,7 +14,15 @@
 namespace sylk2tav {
 namespace {
 
-constexpr auto kFrameInterval = std::chrono::milliseconds(40);
+constexpr long kFrameMilliseconds = 40;
+
+// The coarse clock is enough for a 40 ms interval and costs far less to read, which
+// matters when every print of the record loop asks whether a frame is due.
+long coarseMilliseconds() {
+  timespec now{};
+  ::clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+  return now.tv_sec * 1000L + now.tv_nsec / 1'000'000L;
+}
 constexpr const char* kColours = "\x1b[0;37;40m";  // light grey on black
 
 }  // namespace
@@ -61,8 +70,8 @@ void TerminalDisplay::update(const Screen& screen, bool now) {
     redrawAll_ = true;
   }
   if (screen.version() == drawnVersion_ && !redrawAll_ && !bellPending_) return;
-  auto time = std::chrono::steady_clock::now();
-  if (!now && !redrawAll_ && time - lastDraw_ < kFrameInterval) return;
+  long time = coarseMilliseconds();
+  if (!now && !redrawAll_ && time - lastDraw_ < kFrameMilliseconds) return;
   lastDraw_ = time;
   draw(screen);
 }

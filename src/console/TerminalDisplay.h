@@ -5,7 +5,6 @@
 #pragma once
 
 #include <array>
-#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -45,7 +44,7 @@ class TerminalDisplay : public Display {
   Screen::CursorShape shownShape_ = Screen::CursorShape::Hidden;
   int cursorRow_ = 1, cursorColumn_ = 1;
   bool cursorWrapPending_ = false;
-  std::chrono::steady_clock::time_point lastDraw_{};
+  long lastDraw_ = 0;  // milliseconds of the coarse monotonic clock
   std::string frame_;
 };
 
