@@ -128,6 +128,26 @@ TEST_F(RedirectedRun, AWholeConversion) {
   EXPECT_TRUE(endsWith(result.out, "dan\r\n" + kClosing));
 }
 
+TEST_F(RedirectedRun, AFailureInTheRecordStageKeepsTheRecordsWrittenBefore) {
+  std::string head = "ID;P\r\nB;Y3;X2\r\nC;Y1;X1;K\"a\"\r\nC;X2;K\"b\"\r\nC;Y2;X1;K\"c\"\r\n";
+  struct Case {
+    const char* name;
+    std::string tail;
+  };
+  for (const Case& c : {Case{"joinOver32767", "C;X2;K\"" + std::string(20000, 'x') + "," +
+                                                 std::string(20000, 'y') + "\r\nE\r\n"},
+                        Case{"slotBeyond21", "C;X40;K\"d\"\r\nC;Y3;X1;K\"e\"\r\nE\r\n"}}) {
+    writeFile("data.slk", head + c.tail);
+    auto result = run("data.slk\nyone\ntwo\n");
+    EXPECT_EQ(result.exitStatus, 0) << c.name;
+    EXPECT_TRUE(endsWith(result.out, kClosing)) << c.name;
+    EXPECT_NE(result.err, "") << c.name;
+    std::string dat = readFile("CONVERT.DAT");
+    ASSERT_GE(dat.size(), 234u) << c.name;
+    EXPECT_EQ(dat.substr(121, 1), "a") << c.name;  // the first record stays
+  }
+}
+
 TEST_F(RedirectedRun, HelpVersionAndMisuse) {
   auto help = runSylk2tav(directory.path(), "", {}, {"--help"});
   EXPECT_EQ(help.exitStatus, 0);

@@ -126,3 +126,68 @@ TEST_F(TerminalRun, SigtermWhileWaitingRestoresTheTerminal) {
 
 }  // namespace
 }  // namespace sylk2tav
+
+namespace sylk2tav {
+namespace {
+
+std::string sylkOfRows(int rows, int fields) {
+  std::string text = "ID;PWXL\r\nB;Y" + std::to_string(rows) + ";X" + std::to_string(fields) + "\r\n";
+  for (int row = 1; row <= rows; ++row) {
+    for (int column = 1; column <= fields; ++column) {
+      std::string value = "r" + std::to_string(row) + "c" + std::to_string(column);
+      text += column == 1 ? "C;Y" + std::to_string(row) + ";X1;K\"" + value + "\"\r\n"
+                          : "C;X" + std::to_string(column) + ";K\"" + value + "\"\r\n";
+    }
+  }
+  return text + "E\r\n";
+}
+
+struct TerminalConversion : ::testing::Test {
+  TempDirectory directory;
+  void convert(TmuxSession& session, int fields) {
+    ASSERT_TRUE(session.waitFor("filebname extension):"));
+    session.type("data.slk");
+    session.press("Enter");
+    ASSERT_TRUE(session.waitFor("(Y/N)?"));
+    session.type("y");
+    for (int field = 1; field <= fields; ++field) {
+      char prompt[64];
+      std::snprintf(prompt, sizeof prompt, "Enter the name of field number %2d:", field);
+      ASSERT_TRUE(session.waitFor(prompt)) << session.text();
+      session.type("name" + std::to_string(field));
+      session.press("Enter");
+    }
+    ASSERT_TRUE(session.waitFor("EXIT:0")) << session.text();
+  }
+};
+
+TEST_F(TerminalConversion, TheFinalScreenShowsTheLastRecordAndTheClosingMessage) {
+  writeFile("data.slk", sylkOfRows(2, 2));
+  TmuxSession session(directory.path());
+  convert(session, 2);
+  EXPECT_EQ(session.row(2), shades() + "      Converting The Files      " + shades());
+  EXPECT_EQ(session.row(3), "Record number:        2 of        2");
+  EXPECT_EQ(session.row(4), "r2c1");
+  EXPECT_EQ(session.row(5), "r2c2");
+  EXPECT_EQ(session.row(6), "");
+  EXPECT_EQ(session.row(7), "");
+  EXPECT_EQ(session.row(8), "The entry numbers above have been converted.");
+  EXPECT_EQ(session.row(9), "EXIT:0");
+  EXPECT_TRUE(session.terminalRestored());
+}
+
+TEST_F(TerminalConversion, TwentyOneFieldsScrollTheBannerAway) {
+  writeFile("data.slk", sylkOfRows(3, 21));
+  TmuxSession session(directory.path());
+  convert(session, 21);
+  std::string screen = session.text();
+  EXPECT_EQ(screen.find("Filemaker"), std::string::npos) << screen;
+  EXPECT_EQ(session.row(20), "r3c21");
+  EXPECT_EQ(session.row(21), "");
+  EXPECT_EQ(session.row(22), "");
+  EXPECT_EQ(session.row(23), "The entry numbers above have been converted.");
+  EXPECT_EQ(session.row(24), "EXIT:0");
+}
+
+}  // namespace
+}  // namespace sylk2tav
