@@ -50,6 +50,7 @@ RecordFile::RecordFile(std::string path, int recordLength, std::optional<FileIde
   // write then fails).
   for (int access : {O_RDWR, O_WRONLY, O_RDONLY}) {
     fd_ = ::open(path_.c_str(), access | O_CREAT | O_CLOEXEC, 0666);
+    writable_ = access != O_RDONLY;
     if (fd_ >= 0 || (errno != EACCES && errno != EPERM && errno != EROFS)) break;
   }
   if (fd_ < 0) raiseSystemFailure(FailureKind::FileAccess, "cannot open " + quoted(path_), errno);
@@ -91,6 +92,10 @@ void RecordFile::store(std::size_t field, std::string_view value) {
 void RecordFile::put(double number) {
   if (!(number >= 1)) raiseFailure(FailureKind::Record, "a record number below 1");
   if (fd_ < 0) raiseFailure(FailureKind::FileAccess, quoted(path_) + " is not open");
+  if (!writable_) {
+    raiseFailure(FailureKind::FileAccess,
+                 "cannot write to " + quoted(path_) + ": the file is read-only to this user");
+  }
   double offsetValue = (std::nearbyint(number) - 1) * recordLength_;
   if (offsetValue > static_cast<double>(kLargestOffset)) {
     raiseFailure(FailureKind::Record,

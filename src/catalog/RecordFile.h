@@ -61,6 +61,7 @@ class RecordFile {
  private:
   std::string path_;
   int fd_ = -1;
+  bool writable_ = true;  // false when only a read-only open was allowed
   int recordLength_;
   std::vector<std::uint8_t> buffer_;
   FieldLayout layout_;

@@ -1,0 +1,192 @@
+// The whole program under real fault conditions: whatever happens, the source is never
+// changed, the records written stay, and the program neither crashes nor hangs.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <functional>
+
+#include "support/Process.h"
+#include "support/TmuxSession.h"
+
+namespace sylk2tav {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ProcessOptions;
+using testing::readFile;
+using testing::runSylk2tav;
+using testing::TempDirectory;
+using testing::writeFile;
+
+const std::string kClosing = "The entry numbers above have been converted.\r\n";
+constexpr uid_t kNobody = 65534;
+
+// A SYLK file of `rows` rows of one or two fields.
+std::string sylkRows(int rows, int fields = 2) {
+  std::string text = "ID;PWXL\r\nB;Y" + std::to_string(rows) + ";X" + std::to_string(fields) + "\r\n";
+  text.reserve(static_cast<std::size_t>(rows) * 30 * fields);
+  for (int row = 1; row <= rows; ++row) {
+    text += "C;Y" + std::to_string(row) + ";X1;K\"row " + std::to_string(row) + "\"\r\n";
+    if (fields > 1) text += "C;X2;K\"second, value\"\r\n";
+  }
+  return text + "E\r\n";
+}
+
+std::size_t recordsIn(const std::string& dat, std::size_t recordLength) {
+  return dat.size() < recordLength ? 0 : dat.size() / recordLength - 1;
+}
+
+struct FaultCase {
+  const char* name;
+  std::function<void()> setUp;  // runs in the test's directory
+  std::string answers;
+  ProcessOptions options;
+  std::string errorNames;  // a part of the standard-error line
+  std::function<void(const testing::ProcessResult&)> check;
+  int exitStatus = 0;
+  bool closingMessage = true;
+};
+
+class Faults : public ::testing::TestWithParam<FaultCase> {};
+
+TEST_P(Faults, EndCleanlyAndLoseNothing) {
+  const FaultCase& c = GetParam();
+  TempDirectory directory;
+  fs::permissions(directory.path(), fs::perms::all);  // so that an unprivileged child may enter
+  c.setUp();
+  auto result = runSylk2tav(directory.path(), c.answers, c.options);
+  EXPECT_EQ(result.exitStatus, c.exitStatus) << result.err;
+  if (c.closingMessage) {
+    EXPECT_NE(result.out.rfind(kClosing), std::string::npos);
+    EXPECT_EQ(result.out.rfind(kClosing), result.out.size() - kClosing.size());
+  }
+  EXPECT_NE(result.err.find("sylk2tav: "), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find(c.errorNames), std::string::npos) << result.err;
+  if (c.check) c.check(result);
+  fs::permissions(directory.path(), fs::perms::all);
+}
+
+void readOnlyDirectory() {
+  writeFile("data.slk", sylkRows(3));
+  fs::permissions(".", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                           fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+}
+
+void readOnlyNames() {
+  writeFile("data.slk", sylkRows(3));
+  writeFile("CONVERT.SET", "old names");
+  fs::permissions("CONVERT.SET", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+}
+
+const std::string kData = "data.slk\nyone\ntwo\n";
+const ProcessOptions kUnprivileged{RLIM_INFINITY, false, kNobody};
+
+INSTANTIATE_TEST_SUITE_P(
+    Conditions, Faults,
+    ::testing::Values(
+        FaultCase{"diskFillsDuringTheRecords", [] { writeFile("data.slk", sylkRows(2000)); }, kData,
+                  ProcessOptions{117 * 500 + 50}, "cannot write to 'CONVERT.DAT'",
+                  [](const auto&) {
+                    std::string dat = readFile("CONVERT.DAT");
+                    EXPECT_EQ(dat.size(), 117u * 500);  // whole records only
+                    EXPECT_EQ(dat.substr(117 * 499 + 4, 7), "row 499");  // record 500 holds row 499
+                  }},
+        FaultCase{"readOnlyDirectory", readOnlyDirectory, kData, kUnprivileged,
+                  "cannot open 'CONVERT.DAT': Permission denied",
+                  [](const auto&) { EXPECT_FALSE(fs::exists("CONVERT.SET")); }},
+        FaultCase{"readOnlyFieldNames", readOnlyNames, kData, kUnprivileged,
+                  "cannot write to 'CONVERT.SET': the file is read-only",
+                  [](const auto&) { EXPECT_EQ(readFile("CONVERT.SET"), "old names"); }},
+        FaultCase{"sourceIsADirectory", [] { fs::create_directory("data.slk"); }, kData, {},
+                  "cannot open 'data.slk': Is a directory"},
+        FaultCase{"sourceIsAFifo", [] { ::mkfifo("data.slk", 0644); }, kData, {},
+                  "'data.slk' ends before"},
+        FaultCase{"sourceUnreadable",
+                  [] {
+                    writeFile("data.slk", sylkRows(2));
+                    fs::permissions("data.slk", fs::perms::owner_write);
+                  },
+                  kData, kUnprivileged, "cannot open 'data.slk': Permission denied"},
+        FaultCase{"sourceMissing", [] {}, kData, {},
+                  "cannot open 'data.slk': No such file or directory"},
+        FaultCase{"sourceInAMissingDirectory", [] {}, "nowhere/data.slk\ny", {},
+                  "cannot open 'nowhere/data.slk': No such file or directory"},
+        FaultCase{"emptyPath", [] {}, "\ny", {}, "no file name was given"},
+        FaultCase{"pathWithAStar", [] { writeFile("d*.slk", sylkRows(1)); }, "d*.slk\ny", {},
+                  "wildcards"},
+        FaultCase{"pathWithAQuestionMark", [] { writeFile("d?.slk", sylkRows(1)); }, "d?.slk\ny",
+                  {}, "wildcards"},
+        FaultCase{"stdoutIsAClosedPipe", [] { writeFile("data.slk", sylkRows(3)); }, kData,
+                  ProcessOptions{RLIM_INFINITY, true}, "cannot write to standard output", {},
+                  255, false},
+        FaultCase{"oneGigabyteItem",
+                  [] {
+                    std::ofstream out("data.slk", std::ios::binary);
+                    std::string chunk(1 << 20, 'a');
+                    for (int i = 0; i < 1024; ++i) out << chunk;
+                  },
+                  kData, ProcessOptions{RLIM_INFINITY, false, 0, true}, "longer than 32767 bytes",
+                  [](const auto& result) { EXPECT_LT(result.peakKilobytes, 16 * 1024); }},
+        FaultCase{"sourceIsTheFieldNameFile", [] { writeFile("CONVERT.SET", sylkRows(2)); },
+                  "CONVERT.SET\nyone\ntwo\n", {}, "it is the file being converted",
+                  [](const auto&) { EXPECT_EQ(readFile("CONVERT.SET"), sylkRows(2)); }},
+        FaultCase{"sourceIsTheDataFile", [] { writeFile("CONVERT.DAT", sylkRows(2)); },
+                  "CONVERT.DAT\nyone\ntwo\n", {}, "it is the file being converted",
+                  [](const auto&) { EXPECT_EQ(readFile("CONVERT.DAT"), sylkRows(2)); }},
+        FaultCase{"sourceIsALinkToTheDataFile",
+                  [] {
+                    writeFile("CONVERT.DAT", sylkRows(2));
+                    fs::create_hard_link("CONVERT.DAT", "link.slk");
+                  },
+                  "link.slk\nyone\ntwo\n", {}, "it is the file being converted",
+                  [](const auto&) { EXPECT_EQ(readFile("CONVERT.DAT"), sylkRows(2)); }}),
+    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
+
+TEST(Fault, AMillionRowsConvertWithFlatMemory) {
+  TempDirectory directory;
+  writeFile("data.slk", sylkRows(1'000'000, 1));
+  auto result = runSylk2tav(directory.path(), "data.slk\nyname\n",
+                            ProcessOptions{RLIM_INFINITY, false, 0, true});
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(result.err, "");
+  EXPECT_LT(result.peakKilobytes, 16 * 1024);
+  std::string dat = readFile("CONVERT.DAT");
+  EXPECT_EQ(recordsIn(dat, 67), 1'000'000u);
+  EXPECT_EQ(dat.substr(67 * 1'000'000 + 4, 11), "row 1000000");
+}
+
+class SignalDuringRecords : public ::testing::TestWithParam<int> {};
+
+TEST_P(SignalDuringRecords, RestoresTheTerminalAndKeepsTheRecords) {
+  TempDirectory directory;
+  writeFile("data.slk", sylkRows(1'000'000));
+  testing::TmuxSession session(directory.path());
+  ASSERT_TRUE(session.waitFor("filebname extension):"));
+  session.type("data.slk");
+  session.press("Enter");
+  ASSERT_TRUE(session.waitFor("(Y/N)?"));
+  session.type("y");
+  for (const char* name : {"one", "two"}) {
+    ASSERT_TRUE(session.waitFor("Enter the name of field number"));
+    session.type(name);
+    session.press("Enter");
+  }
+  ASSERT_TRUE(session.waitFor("Record number:")) << session.text();
+  int signalNumber = GetParam();
+  ::kill(session.programPid(), signalNumber);
+  ASSERT_TRUE(session.waitFor("EXIT:" + std::to_string(128 + signalNumber))) << session.text();
+  EXPECT_TRUE(session.terminalRestored());
+  std::string dat = readFile("CONVERT.DAT");
+  EXPECT_GT(recordsIn(dat, 117), 0u);
+  EXPECT_LT(recordsIn(dat, 117), 1'000'000u);  // it stopped part way
+  EXPECT_EQ(dat.substr(117 + 4, 5), "row 1");
+  EXPECT_EQ(dat.size() % 117, 0u);  // whole records only
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, SignalDuringRecords, ::testing::Values(SIGTERM, SIGHUP),
+                         [](const auto& caseInfo) {
+                           return std::string(caseInfo.param == SIGTERM ? "Sigterm" : "Sighup");
+                         });
+
+}  // namespace
+}  // namespace sylk2tav
