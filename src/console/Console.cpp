@@ -270,7 +270,7 @@ void Console::toggleLabels() {
       rowUnderLabels_[column - 1] = screen_.cell(kLabelRow, column);
       int label = (column - 1) / kLabelWidth + 1;
       bool numberCell = (column - 1) % kLabelWidth == 0;
-      byte = numberCell ? static_cast<std::uint8_t>('0' + label % 10) : ' ';
+      byte = static_cast<std::uint8_t>(numberCell ? '0' + label % 10 : ' ');
     } else {
       byte = rowUnderLabels_[column - 1];
     }

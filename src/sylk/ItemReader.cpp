@@ -16,7 +16,7 @@ namespace {
 
 constexpr std::size_t kBufferSize = 64 * 1024;
 constexpr std::uint8_t kCr = 0x0D, kLf = 0x0A, kNul = 0x00, kEndOfData = 0x1A, kQuote = 0x22,
-                       kComma = 0x2C, kSpace = 0x20, kTab = 0x09;
+                       kComma = 0x2C, kSpace = 0x20;
 
 // The bytes at which the gathering of an item must stop and look.
 constexpr std::array<bool, 256> stopTable(std::initializer_list<std::uint8_t> bytes) {

@@ -28,6 +28,9 @@ struct DecodeCase {
   std::vector<Key> keys;
 };
 
+// Test listings name a case by its name rather than by its bytes.
+void PrintTo(const DecodeCase& c, std::ostream* out) { *out << c.name; }
+
 Key special(KeyKind kind, std::uint8_t code = 0) { return Key::special(kind, code); }
 Key chr(std::uint8_t code) { return Key::character(code); }
 

@@ -48,6 +48,9 @@ struct EditCase {
   int refused = 0;
 };
 
+// Test listings name a case by its name rather than by its bytes.
+void PrintTo(const EditCase& c, std::ostream* out) { *out << c.name; }
+
 class LineEditing : public ::testing::TestWithParam<EditCase> {};
 
 TEST_P(LineEditing, LeavesTheExpectedLine) {

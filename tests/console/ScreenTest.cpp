@@ -77,6 +77,9 @@ struct ControlCase {
   int bells;
 };
 
+// Test listings name a case by its name rather than by its bytes.
+void PrintTo(const ControlCase& c, std::ostream* out) { *out << c.name; }
+
 class ScreenControl : public ::testing::TestWithParam<ControlCase> {};
 
 TEST_P(ScreenControl, ActsAsAControlByte) {

@@ -47,6 +47,9 @@ struct FaultCase {
   bool closingMessage = true;
 };
 
+// Test listings name a case by its name rather than by its bytes.
+void PrintTo(const FaultCase& c, std::ostream* out) { *out << c.name; }
+
 class Faults : public ::testing::TestWithParam<FaultCase> {};
 
 TEST_P(Faults, EndCleanlyAndLoseNothing) {

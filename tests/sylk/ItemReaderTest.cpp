@@ -21,6 +21,9 @@ struct ItemCase {
   bool failsAfter;   // the next read fails
 };
 
+// Test listings name a case by its name rather than by its bytes.
+void PrintTo(const ItemCase& c, std::ostream* out) { *out << c.name; }
+
 class ItemReading : public ::testing::TestWithParam<ItemCase> {};
 
 TEST_P(ItemReading, ReturnsTheItems) {

@@ -187,6 +187,9 @@ struct FailureCase {
   std::size_t recordsKept;
 };
 
+// Test listings name a case by its name rather than by its bytes.
+void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
+
 class RecordStageFailure : public ::testing::TestWithParam<FailureCase> {};
 
 TEST_P(RecordStageFailure, FailsAndKeepsTheRecordsWrittenBefore) {

@@ -1,0 +1,68 @@
+// libFuzzer target: arbitrary bytes as the SYLK file, with a few answer lines, through the
+// whole run (dialogue, dimension, field-name, header and record stages) in a scratch
+// directory, with the console on an in-memory backend. It must never crash, hang, read out
+// of bounds or grow without bound.
+//
+// The first byte chooses how many field names are answered (0 to 22); the rest is the file.
+// The target changes into its scratch directory, so give it corpus folders as absolute paths.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "console/Console.h"
+#include "console/FakeConsole.h"
+#include "driver/ConversionDriver.h"
+
+namespace {
+
+using namespace sylk2tav;
+
+// Shows nothing and keeps nothing, so that memory stays flat over millions of runs.
+class NullDisplay : public Display {
+ public:
+  void printed(std::string_view, bool) override {}
+  void lineEnd() override {}
+  void bell() override {}
+  void update(const Screen&, bool) override {}
+  bool isTerminal() const override { return false; }
+};
+
+std::filesystem::path scratch;
+
+void removeScratchDirectory() {
+  std::error_code ignored;
+  std::filesystem::remove_all(scratch, ignored);
+}
+
+void enterScratchDirectory() {
+  if (!scratch.empty()) return;
+  std::string pattern = (std::filesystem::temp_directory_path() / "sylk2tav-fuzz-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr || ::chdir(pattern.c_str()) != 0) std::abort();
+  scratch = pattern;
+  std::atexit(removeScratchDirectory);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  enterScratchDirectory();
+  if (size == 0) return 0;
+  {
+    std::ofstream file("input.slk", std::ios::binary | std::ios::trunc);
+    file.write(reinterpret_cast<const char*>(data + 1), static_cast<std::streamsize>(size - 1));
+  }
+  std::string answers = "input.slk\ny";
+  for (int name = 0; name < data[0] % 23; ++name) answers += "name" + std::to_string(name) + ",\"x\n";
+
+  NullDisplay display;
+  testing::ScriptedKeyboard keyboard(false);
+  keyboard.type(answers);
+  Console console(display, keyboard);
+  ConversionDriver driver(console, conversionStages());
+  driver.run();
+  return 0;
+}
