@@ -46,7 +46,10 @@ CatalogDataFile::CatalogDataFile(float recordCount, float fieldCount,
   file_->layout(widths);
 }
 
-void CatalogDataFile::setStatus() { file_->store(kStatusField, MbfSingle::fromFloat(kStatus).view()); }
+void CatalogDataFile::setStatus() {
+  static const MbfSingle status = MbfSingle::fromFloat(kStatus);
+  file_->store(kStatusField, status.view());
+}
 
 void runHeaderStage(Console& console, ConversionState& state) {
   console.printLine();

@@ -75,17 +75,21 @@ void Console::newLine() {
 }
 
 void Console::print(std::string_view text) {
+  writeText(text);
+  changed();
+}
+
+void Console::writeText(std::string_view text) {
   std::size_t columnsLeft =
       screen_.wrapPending() ? 0 : static_cast<std::size_t>(Screen::kColumns - screen_.column() + 1);
   if (text.size() > columnsLeft && screen_.column() != 1) newLine();
   Screen::Written written = screen_.write(text);
   for (int bells = written.bells; bells > 0; --bells) display_.bell();
   display_.printed(text, written.holdsLineEnds);
-  changed();
 }
 
 void Console::printLine(std::string_view text) {
-  print(text);
+  writeText(text);
   newLine();
   changed();
 }

@@ -59,6 +59,7 @@ class Console {
 
   void changed();
   void newLine();
+  void writeText(std::string_view text);  // print, without asking the display to draw
   std::optional<std::uint8_t> nextStreamByte();
   std::string readEditedLine(Entry& entry);
   std::string readStreamLine(Entry& entry);

@@ -5,7 +5,6 @@
 namespace sylk2tav {
 namespace {
 
-volatile std::sig_atomic_t terminationSignal = 0;
 volatile std::sig_atomic_t resized = 0;
 
 extern "C" void onTermination(int signalNumber) {
@@ -33,11 +32,7 @@ void installSignalHandlers() {
   handle(SIGWINCH, onResize);
 }
 
-int pendingTerminationSignal() { return terminationSignal; }
-
-void checkForTerminationSignal() {
-  if (terminationSignal != 0) throw SignalExit{terminationSignal};
-}
+void exitForSignal(int signalNumber) { throw SignalExit{signalNumber}; }
 
 bool takeResizeNotice() {
   if (resized == 0) return false;

@@ -11,11 +11,16 @@ namespace sylk2tav {
 // SIGTERM, SIGHUP and SIGWINCH without restarting interrupted system calls.
 void installSignalHandlers();
 
-// The terminating signal that arrived, or 0.
-int pendingTerminationSignal();
+// The terminating signal that arrived, or 0. The record loop asks on every print, so the
+// question is answered inline.
+inline volatile std::sig_atomic_t terminationSignal = 0;
+
+[[noreturn]] void exitForSignal(int signalNumber);
 
 // Throws SignalExit when a terminating signal has arrived.
-void checkForTerminationSignal();
+inline void checkForTerminationSignal() {
+  if (terminationSignal != 0) exitForSignal(terminationSignal);
+}
 
 // True once after the terminal's size changed.
 bool takeResizeNotice();

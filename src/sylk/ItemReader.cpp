@@ -86,21 +86,6 @@ bool ItemReader::refill() {
   }
 }
 
-int ItemReader::next() {
-  if (position_ == length_ && !refill()) return -1;
-  std::uint8_t byte = buffer_[position_++];
-  if (byte == kEndOfData) {
-    stopAtEndOfData();
-    return -1;
-  }
-  return byte;
-}
-
-bool ItemReader::atEnd() {
-  if (next() < 0) return true;
-  putBack();
-  return false;
-}
 
 void ItemReader::endLineAfterCr() {
   int byte = next();

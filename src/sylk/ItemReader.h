@@ -26,13 +26,26 @@ class ItemReader {
   void readItem(std::string& item);
   std::string readItem();
   // True when no byte remains before the end of the data.
-  bool atEnd();
+  bool atEnd() {
+    if (next() < 0) return true;
+    putBack();
+    return false;
+  }
 
   FileIdentity identity() const { return identity_; }
   void close();
 
  private:
-  int next();  // the next byte, or -1 at the end of the data
+  // The next byte, or -1 at the end of the data (the end of the file or its first 1Ah).
+  int next() {
+    if (position_ == length_ && !refill()) return -1;
+    std::uint8_t byte = buffer_[position_++];
+    if (byte == 0x1A) {
+      stopAtEndOfData();
+      return -1;
+    }
+    return byte;
+  }
   void putBack() { --position_; }
   bool refill();
   void endLineAfterCr();

@@ -119,8 +119,8 @@ void RecordBuilder::writeRecord() {
     console_.moveTo(k + kFirstValueRow - 1, 1);
     console_.printLine(values_[static_cast<std::size_t>(k)]);
     dataFile.setField(k, values_[static_cast<std::size_t>(k)]);
-    dataFile.setStatus();
   }
+  dataFile.setStatus();
   recordNumber_ += 1;
   dataFile.writeRecord(recordNumber_);
   for (int k = 1; k <= fields_; ++k) values_[static_cast<std::size_t>(k)].clear();
