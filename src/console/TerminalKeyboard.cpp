@@ -12,6 +12,7 @@
 namespace sylk2tav {
 namespace {
 constexpr int kEscapeWaitMilliseconds = 50;  // a lone ESC followed by nothing is the Esc key
+constexpr int kIdleMilliseconds = 250;
 }
 
 TerminalKeyboard::TerminalKeyboard(int fd, bool utf8) : fd_(fd), utf8_(utf8) {
@@ -42,15 +43,18 @@ bool TerminalKeyboard::fill(int timeoutMilliseconds) {
     start_ = 0;
   }
   for (;;) {
-    if (timeoutMilliseconds >= 0) {
-      pollfd watch{fd_, POLLIN, 0};
-      int ready = ::poll(&watch, 1, timeoutMilliseconds);
-      if (ready < 0 && errno == EINTR) {
-        interrupted();
-        continue;
-      }
-      if (ready <= 0) return false;
+    // A wait without end still wakes now and then, so that a change of the terminal's size
+    // that came just before the wait began is drawn all the same.
+    pollfd watch{fd_, POLLIN, 0};
+    int ready = ::poll(&watch, 1, timeoutMilliseconds >= 0 ? timeoutMilliseconds : kIdleMilliseconds);
+    if (ready < 0 && errno != EINTR) {
+      raiseSystemFailure(FailureKind::Reading, "cannot wait for the keyboard", errno);
     }
+    if (ready < 0 || (ready == 0 && timeoutMilliseconds < 0)) {
+      interrupted();
+      continue;
+    }
+    if (ready == 0) return false;
     ssize_t count = ::read(fd_, pending_.data() + length_, pending_.size() - length_);
     if (count < 0) {
       if (errno == EINTR) {

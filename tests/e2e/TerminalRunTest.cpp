@@ -117,6 +117,29 @@ INSTANTIATE_TEST_SUITE_P(Keys, TerminalBreak, ::testing::Values("C-c", "'C-\\'")
                            return std::string(caseInfo.index == 0 ? "CtrlC" : "CtrlBackslash");
                          });
 
+TEST_F(TerminalRun, ASmallerTerminalShowsWhatFitsAndAResizeRedrawsAll) {
+  session.type("abc");
+  session.resize(60, 20);
+  session.type("d");
+  ASSERT_TRUE(session.waitFor("extension): abcd")) << session.text();
+  std::string title = shades() + " Filemaker + Conversion Utility ";
+  EXPECT_EQ(session.row(1), title + shades().substr(0, 5 * 3));  // 60 columns of it
+  EXPECT_EQ(session.row(3), std::string(60, '_'));
+  session.resize(80, 25);
+  session.type("e");
+  ASSERT_TRUE(session.waitFor("extension): abcde")) << session.text();
+  ASSERT_TRUE(session.waitFor(title + shades())) << session.text();
+  EXPECT_EQ(session.row(3), std::string(79, '_'));
+}
+
+TEST(TerminalLocale, WithoutUtf8TheShadeShowsAsQuestionMarks) {
+  TempDirectory directory;
+  TmuxSession session(directory.path(), "LANG=C");
+  ASSERT_TRUE(session.waitFor("filebname extension):")) << session.text();
+  EXPECT_EQ(session.row(1), std::string(23, '?') + " Filemaker + Conversion Utility " +
+                                std::string(23, '?'));
+}
+
 TEST_F(TerminalRun, SigtermWhileWaitingRestoresTheTerminal) {
   session.type("abc");
   ::kill(session.programPid(), SIGTERM);

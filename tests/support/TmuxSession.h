@@ -25,7 +25,7 @@ class TmuxSession {
     socket_ = "sylk2tav-test-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
     pidFile_ = directory / ".sylk2tav.pid";
     sttyFile_ = directory / ".sylk2tav.stty";
-    std::string program = "cd '" + directory.string() + "' && env LANG=C.UTF-8 " + environment +
+    std::string program = "cd '" + directory.string() + "' && env LANG=C.UTF-8 LC_ALL= " + environment +
                           " sh -c 'echo $$ > .sylk2tav.pid; exec " + SYLK2TAV_BINARY +
                           "'; echo EXIT:$?; stty -a > .sylk2tav.stty; sleep 600";
     tmux("new-session -d -x 80 -y 25 -s t " + quote(program));
@@ -34,6 +34,9 @@ class TmuxSession {
   TmuxSession(const TmuxSession&) = delete;
   TmuxSession& operator=(const TmuxSession&) = delete;
 
+  void resize(int columns, int rows) {
+    tmux("resize-window -t t -x " + std::to_string(columns) + " -y " + std::to_string(rows));
+  }
   // Keys by tmux's names: "Home", "C-c", "Escape", "Enter", ...
   void press(const std::string& keys) { tmux("send-keys -t t " + keys); }
   void type(const std::string& text) { tmux("send-keys -t t -l " + quote(text)); }
