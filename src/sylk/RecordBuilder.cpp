@@ -36,6 +36,15 @@ float columnNumber(std::string_view text) {
   return toSingle(leadingNumber(text.substr(1)));
 }
 
+float nextRecordNumber(float recordNumber) {
+  float next = recordNumber + 1;
+  if (next == recordNumber) {
+    raiseFailure(FailureKind::Number,
+                 "the file holds more rows than a record number counts (16,777,216)");
+  }
+  return next;
+}
+
 RecordBuilder::RecordBuilder(Console& console, ConversionState& state)
     : console_(console), state_(state) {
   fields_ = static_cast<int>(roundHalfEven(state.fieldCount));
@@ -121,7 +130,7 @@ void RecordBuilder::writeRecord() {
     dataFile.setField(k, values_[static_cast<std::size_t>(k)]);
   }
   dataFile.setStatus();
-  recordNumber_ += 1;
+  recordNumber_ = nextRecordNumber(recordNumber_);
   dataFile.writeRecord(recordNumber_);
   for (int k = 1; k <= fields_; ++k) values_[static_cast<std::size_t>(k)].clear();
 }

@@ -18,6 +18,11 @@ std::string_view takeValue(std::string& item);
 // The number after the first character of `text`; nothing after it fails.
 float columnNumber(std::string_view text);
 
+// The record number after `recordNumber`. Single precision counts whole numbers exactly
+// only up to 2^24; past that, adding 1 changes nothing and every further row would
+// overwrite the same record, so that is a failure instead.
+float nextRecordNumber(float recordNumber);
+
 class RecordBuilder {
  public:
   static constexpr int kSlots = 22;  // slot 0 is never shown or written

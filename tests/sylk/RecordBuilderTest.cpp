@@ -61,6 +61,12 @@ TEST(ColumnNumber, ReadsTheNumberAfterTheFirstCharacter) {
   EXPECT_THROW(columnNumber("X"), Failure);
 }
 
+TEST(NextRecordNumber, FailsWhereSinglePrecisionStopsCounting) {
+  EXPECT_EQ(nextRecordNumber(1), 2);
+  EXPECT_EQ(nextRecordNumber(16777215), 16777216);
+  EXPECT_THROW(nextRecordNumber(16777216), Failure);  // 16777217 is not a single
+}
+
 TEST(RecordStage, TwoRowsOfTwoFieldsMakeTheExpectedFile) {
   StageHarness harness;
   harness.convert(cells({"B;Y2;X2", "C;Y1;X1;K\"ann\"", "C;X2;K\"bob\"", "C;Y2;X1;K\"cid\"",
