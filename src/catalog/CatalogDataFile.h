@@ -29,7 +29,6 @@ class CatalogDataFile {
   void setField(int slot, std::string_view value) { file_->store(static_cast<std::size_t>(slot), value); }
   void setStatus();
   void writeRecord(double recordNumber) { file_->put(recordNumber); }
-  int recordLength() const { return file_->recordLength(); }
   void close() { file_->close(); }
 
  private:

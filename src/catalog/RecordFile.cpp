@@ -82,6 +82,7 @@ void RecordFile::close() {
 void RecordFile::layout(const std::vector<int>& widths) { layout_ = FieldLayout(widths, recordLength_); }
 
 void RecordFile::store(std::size_t field, std::string_view value) {
+  if (field >= layout_.size()) raiseFailure(FailureKind::Record, "no such field in the layout");
   std::uint8_t* target = buffer_.data() + layout_.offset(field);
   std::size_t width = layout_.width(field);
   std::size_t count = std::min(value.size(), width);

@@ -52,7 +52,6 @@ class RecordFile {
   void put(double number);
   void close();
 
-  int recordLength() const { return recordLength_; }
   const std::vector<std::uint8_t>& buffer() const { return buffer_; }
 
   // Deletes a file that may or may not exist: opened (created when missing), closed, deleted.

@@ -34,7 +34,7 @@ int wholeDigits(double magnitude, char* digits) {
 void formatField(std::string& out, double value, int positions, bool grouping) {
   double whole = std::round(value);  // halves away from zero
   bool negative = whole < 0;
-  if (std::fabs(whole) >= 1e40) {  // beyond any single-precision value: the exponential form
+  if (!(std::fabs(whole) < 1e40)) {  // beyond any single-precision value: the exponential form
     char text[32];
     std::snprintf(text, sizeof text, "%%%.*E", kSignificantDigits - 1, whole);
     out += text;
