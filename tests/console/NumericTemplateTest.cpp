@@ -22,6 +22,9 @@ struct FieldCase {
   const char* shown;
 };
 
+// Test listings name a case by its fields rather than by its bytes.
+void PrintTo(const FieldCase& c, std::ostream* out) { *out << c.value << " in " << c.positions; }
+
 class NumericField : public ::testing::TestWithParam<FieldCase> {};
 
 TEST_P(NumericField, Formats) {

@@ -14,6 +14,9 @@ struct NumberCase {
   double value;
 };
 
+// Test listings name a case by its fields rather than by its bytes.
+void PrintTo(const NumberCase& c, std::ostream* out) { *out << '"' << c.text << '"'; }
+
 class LeadingNumber : public ::testing::TestWithParam<NumberCase> {};
 
 TEST_P(LeadingNumber, ReadsTheNumberAtTheStart) {
