@@ -97,6 +97,18 @@ Screen::Written Screen::write(std::string_view text) {
   Written written;
   int& bells = written.bells;
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+  // Most texts are glyphs only and fit in what is left of the row: one copy.
+  std::size_t rowLeft = wrapPending_ ? 0 : static_cast<std::size_t>(kColumns - column_ + 1);
+  if (text.size() <= rowLeft && findControlOr(bytes, bytes + text.size(), 0) == bytes + text.size()) {
+    std::memcpy(&cells_[row_ - 1][column_ - 1], bytes, text.size());
+    column_ += static_cast<int>(text.size());
+    if (column_ > kColumns) {
+      column_ = kColumns;
+      wrapPending_ = true;
+    }
+    ++version_;
+    return written;
+  }
   std::size_t at = 0;
   while (at < text.size()) {
     if (bytes[at] == '\r' || bytes[at] == '\n') written.holdsLineEnds = true;

@@ -1,6 +1,5 @@
 #include "console/StreamDisplay.h"
 
-#include <cstdint>
 #include <cstring>
 
 #include "console/FdWriter.h"
@@ -13,7 +12,7 @@ constexpr std::size_t kBufferSize = 64 * 1024;
 
 }  // namespace
 
-StreamDisplay::StreamDisplay(int fd) : fd_(fd) { buffer_.reserve(kBufferSize + 256); }
+StreamDisplay::StreamDisplay(int fd) : fd_(fd), buffer_(std::make_unique<char[]>(kBufferSize)) {}
 
 StreamDisplay::~StreamDisplay() {
   try {
@@ -23,40 +22,46 @@ StreamDisplay::~StreamDisplay() {
   }
 }
 
-void StreamDisplay::printed(std::string_view bytes, bool holdsLineEnds) {
-  if (!holdsLineEnds) {
-    buffer_.append(bytes);
-  } else {
-    std::size_t start = 0;
-    for (std::size_t at = 0; at < bytes.size(); ++at) {
-      if (bytes[at] == '\r' || bytes[at] == '\n') {
-        buffer_.append(bytes.data() + start, at - start);
-        buffer_ += "\r\n";
-        start = at + 1;
-      }
+void StreamDisplay::append(const char* bytes, std::size_t count) {
+  if (count > kBufferSize - used_) {
+    flush();
+    if (count > kBufferSize) {
+      writeAll(fd_, std::string_view(bytes, count), "standard output");
+      return;
     }
-    buffer_.append(bytes.data() + start, bytes.size() - start);
   }
-  if (buffer_.size() >= kBufferSize) flush();
+  std::memcpy(buffer_.get() + used_, bytes, count);
+  used_ += count;
 }
 
-void StreamDisplay::lineEnd() {
-  buffer_ += "\r\n";
-  if (buffer_.size() >= kBufferSize) flush();
+void StreamDisplay::printed(std::string_view bytes, bool holdsLineEnds) {
+  if (!holdsLineEnds) {
+    append(bytes.data(), bytes.size());
+    return;
+  }
+  std::size_t start = 0;
+  for (std::size_t at = 0; at < bytes.size(); ++at) {
+    if (bytes[at] == '\r' || bytes[at] == '\n') {
+      append(bytes.data() + start, at - start);
+      lineEnd();
+      start = at + 1;
+    }
+  }
+  append(bytes.data() + start, bytes.size() - start);
 }
+
+void StreamDisplay::lineEnd() { append("\r\n", 2); }
 
 void StreamDisplay::update(const Screen&, bool now) {
   if (now) flush();
 }
 
 void StreamDisplay::flush() {
-  if (buffer_.empty()) return;
+  if (used_ == 0) return;
   // Whatever the write's outcome, these bytes are done with: never write them twice.
-  struct ClearAfter {
-    std::string& buffer;
-    ~ClearAfter() { buffer.clear(); }
-  } clearAfter{buffer_};
-  writeAll(fd_, buffer_, "standard output");
+  std::string_view pending(buffer_.get(), used_);
+  used_ = 0;
+  writeAll(fd_, pending, "standard output");
 }
 
 }  // namespace sylk2tav

@@ -2,6 +2,7 @@
 // and console line end written as CR LF; cursor movement and clearing write nothing.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "console/Display.h"
@@ -22,8 +23,12 @@ class StreamDisplay : public Display {
  private:
   void flush();
 
+  // Copies into the buffer, writing it out first when the bytes would not fit.
+  void append(const char* bytes, std::size_t count);
+
   int fd_;
-  std::string buffer_;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t used_ = 0;
 };
 
 }  // namespace sylk2tav
