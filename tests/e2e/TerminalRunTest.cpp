@@ -104,8 +104,12 @@ TEST_P(TerminalBreak, ShowsBreakAndWaitsForAKey) {
   ASSERT_TRUE(session.waitFor("Hit any key to return to system")) << session.text();
   EXPECT_EQ(session.row(11), std::string(kPrompt) + "half*Break*");
   EXPECT_EQ(session.row(12), "Hit any key to return to system");
-  std::this_thread::sleep_for(std::chrono::milliseconds(700));
-  session.type("k");
+  // Keys typed during the pause are discarded, so keep offering one until the program ends.
+  bool ended = false;
+  for (int attempt = 0; attempt < 40 && !ended; ++attempt) {
+    session.type("k");
+    ended = session.waitFor("EXIT:", 0.3);
+  }
   ASSERT_TRUE(session.waitFor("EXIT:0")) << session.text();
   EXPECT_EQ(session.row(13), "EXIT:0");
   EXPECT_EQ(session.text().find("converted."), std::string::npos);
