@@ -86,7 +86,7 @@ void RecordFile::store(std::size_t field, std::string_view value) {
   std::uint8_t* target = buffer_.data() + layout_.offset(field);
   std::size_t width = layout_.width(field);
   std::size_t count = std::min(value.size(), width);
-  std::memcpy(target, value.data(), count);
+  if (count > 0) std::memcpy(target, value.data(), count);
   std::memset(target + count, ' ', width - count);
 }
 

@@ -97,6 +97,7 @@ Screen::Written Screen::write(std::string_view text) {
   Written written;
   int& bells = written.bells;
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+  if (text.empty()) return written;
   // Most texts are glyphs only and fit in what is left of the row: one copy.
   std::size_t rowLeft = wrapPending_ ? 0 : static_cast<std::size_t>(kColumns - column_ + 1);
   if (text.size() <= rowLeft && findControlOr(bytes, bytes + text.size(), 0) == bytes + text.size()) {

@@ -23,6 +23,7 @@ StreamDisplay::~StreamDisplay() {
 }
 
 void StreamDisplay::append(const char* bytes, std::size_t count) {
+  if (count == 0) return;  // an empty view may have no storage at all
   if (count > kBufferSize - used_) {
     flush();
     if (count > kBufferSize) {
