@@ -5,7 +5,6 @@
 #include "catalog/MbfSingle.h"
 #include "console/Console.h"
 #include "driver/ConversionState.h"
-#include "sylk/ItemReader.h"
 #include "sylk/TextOps.h"
 
 namespace sylk2tav {
@@ -54,8 +53,7 @@ void CatalogDataFile::setStatus() {
 void runHeaderStage(Console& console, ConversionState& state) {
   console.printLine();
   console.printLine("Setting up data file.           ");
-  std::optional<FileIdentity> source;
-  if (state.reader) source = state.reader->identity();
+  std::optional<FileIdentity> source = state.sourceIdentity();
   state.dataFile = std::make_unique<CatalogDataFile>(state.recordCount, state.fieldCount, source);
 }
 

@@ -5,7 +5,6 @@
 #include "catalog/CatalogDataFile.h"
 #include "console/Console.h"
 #include "driver/ConversionState.h"
-#include "sylk/ItemReader.h"
 #include "sylk/TextOps.h"
 
 namespace sylk2tav {
@@ -33,8 +32,7 @@ void FieldNameFile::writeUnused(int slot) {
 }
 
 void runFieldNameStage(Console& console, ConversionState& state) {
-  std::optional<FileIdentity> source;
-  if (state.reader) source = state.reader->identity();
+  std::optional<FileIdentity> source = state.sourceIdentity();
   RecordFile::erase(CatalogDataFile::kFileName, source);
   state.fieldNames = std::make_unique<FieldNameFile>(source);
   console.printLine();

@@ -101,12 +101,7 @@ Screen::Written Screen::write(std::string_view text) {
   // Most texts are glyphs only and fit in what is left of the row: one copy.
   std::size_t rowLeft = wrapPending_ ? 0 : static_cast<std::size_t>(kColumns - column_ + 1);
   if (text.size() <= rowLeft && findControlOr(bytes, bytes + text.size(), 0) == bytes + text.size()) {
-    std::memcpy(&cells_[row_ - 1][column_ - 1], bytes, text.size());
-    column_ += static_cast<int>(text.size());
-    if (column_ > kColumns) {
-      column_ = kColumns;
-      wrapPending_ = true;
-    }
+    copyIntoRow(bytes, text.size());
     ++version_;
     return written;
   }
@@ -123,17 +118,21 @@ Screen::Written Screen::write(std::string_view text) {
       if (wrapPending_) advanceToNextRow();
       std::size_t room = kColumns - column_ + 1;
       std::size_t count = end - at < room ? end - at : room;
-      std::memcpy(&cells_[row_ - 1][column_ - 1], bytes + at, count);
+      copyIntoRow(bytes + at, count);
       at += count;
-      column_ += static_cast<int>(count);
-      if (column_ > kColumns) {
-        column_ = kColumns;
-        wrapPending_ = true;
-      }
     }
   }
   ++version_;
   return written;
+}
+
+void Screen::copyIntoRow(const std::uint8_t* bytes, std::size_t count) {
+  std::memcpy(&cells_[row_ - 1][column_ - 1], bytes, count);
+  column_ += static_cast<int>(count);
+  if (column_ > kColumns) {
+    column_ = kColumns;
+    wrapPending_ = true;
+  }
 }
 
 void Screen::control(std::uint8_t byte, int& bells) {

@@ -50,6 +50,8 @@ class Screen {
 
  private:
   void advanceToNextRow();
+  // Copies glyphs that fit in what is left of the cursor's row and moves the cursor on.
+  void copyIntoRow(const std::uint8_t* bytes, std::size_t count);
   void control(std::uint8_t byte, int& bells);
 
   std::array<std::array<std::uint8_t, kColumns>, kRows> cells_;

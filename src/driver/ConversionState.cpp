@@ -12,6 +12,11 @@ namespace sylk2tav {
 ConversionState::ConversionState() = default;
 ConversionState::~ConversionState() = default;
 
+std::optional<FileIdentity> ConversionState::sourceIdentity() const {
+  if (!reader) return std::nullopt;
+  return reader->identity();
+}
+
 void ConversionState::closeFiles() {
   std::optional<Failure> first;
   auto close = [&first](auto& file) {

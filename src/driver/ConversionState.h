@@ -3,7 +3,10 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
+
+#include "driver/FileIdentity.h"
 
 namespace sylk2tav {
 
@@ -19,6 +22,8 @@ struct ConversionState {
 
   // Closes every open file; a close that fails throws, after the others are closed.
   void closeFiles();
+  // The SYLK file once it is open: the catalog must never open or delete it.
+  std::optional<FileIdentity> sourceIdentity() const;
 
   std::string sourcePath;                       // exactly as typed
   std::unique_ptr<ItemReader> reader;           // the SYLK file, after its bounds item
