@@ -5,7 +5,7 @@
 #include "catalog/MbfSingle.h"
 #include "console/Console.h"
 #include "driver/ConversionState.h"
-#include "sylk/TextOps.h"
+#include "base/TextOps.h"
 
 namespace sylk2tav {
 namespace {

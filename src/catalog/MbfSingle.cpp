@@ -2,7 +2,7 @@
 
 #include <bit>
 
-#include "driver/Failure.h"
+#include "base/Failure.h"
 
 namespace sylk2tav {
 

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <utility>
 
-#include "driver/Failure.h"
+#include "base/Failure.h"
 
 namespace sylk2tav {
 namespace {

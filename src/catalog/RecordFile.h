@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/FileIdentity.h"
+#include "base/FileIdentity.h"
 
 namespace sylk2tav {
 

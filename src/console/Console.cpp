@@ -8,8 +8,8 @@
 
 #include "console/LineEditor.h"
 #include "console/NumericTemplate.h"
-#include "driver/Failure.h"
-#include "driver/Signals.h"
+#include "base/Failure.h"
+#include "base/Signals.h"
 
 namespace sylk2tav {
 namespace {

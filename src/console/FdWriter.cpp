@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <string>
 
-#include "driver/Failure.h"
+#include "base/Failure.h"
 
 namespace sylk2tav {
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "console/ByteScan.h"
+#include "base/ByteScan.h"
 
 namespace sylk2tav {
 namespace {

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "console/FdWriter.h"
-#include "driver/Failure.h"
+#include "base/Failure.h"
 
 namespace sylk2tav {
 namespace {

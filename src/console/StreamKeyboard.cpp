@@ -4,8 +4,8 @@
 
 #include <cerrno>
 
-#include "driver/Failure.h"
-#include "driver/Signals.h"
+#include "base/Failure.h"
+#include "base/Signals.h"
 
 namespace sylk2tav {
 

@@ -8,8 +8,8 @@
 
 #include "console/CodePage437.h"
 #include "console/FdWriter.h"
-#include "driver/Failure.h"
-#include "driver/Signals.h"
+#include "base/Failure.h"
+#include "base/Signals.h"
 
 namespace sylk2tav {
 namespace {

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "console/KeyDecoder.h"
-#include "driver/Failure.h"
+#include "base/Failure.h"
 
 namespace sylk2tav {
 namespace {

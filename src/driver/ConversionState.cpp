@@ -4,7 +4,7 @@
 
 #include "catalog/CatalogDataFile.h"
 #include "catalog/FieldNameFile.h"
-#include "driver/Failure.h"
+#include "base/Failure.h"
 #include "sylk/ItemReader.h"
 
 namespace sylk2tav {

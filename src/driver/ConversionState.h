@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "driver/FileIdentity.h"
+#include "base/FileIdentity.h"
 
 namespace sylk2tav {
 

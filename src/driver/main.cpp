@@ -15,8 +15,8 @@
 #include "console/TerminalKeyboard.h"
 #include "driver/CommandLine.h"
 #include "driver/ConversionDriver.h"
-#include "driver/Failure.h"
-#include "driver/Signals.h"
+#include "base/Failure.h"
+#include "base/Signals.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <cerrno>
 #include <cstring>
 
-#include "console/ByteScan.h"
-#include "driver/Failure.h"
-#include "driver/Signals.h"
+#include "base/ByteScan.h"
+#include "base/Failure.h"
+#include "base/Signals.h"
 
 namespace sylk2tav {
 namespace {

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "driver/FileIdentity.h"
+#include "base/FileIdentity.h"
 
 namespace sylk2tav {
 

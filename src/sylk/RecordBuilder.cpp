@@ -8,9 +8,9 @@
 #include "console/Console.h"
 #include "driver/ConversionDriver.h"
 #include "driver/ConversionState.h"
-#include "driver/Failure.h"
+#include "base/Failure.h"
 #include "sylk/ItemReader.h"
-#include "sylk/TextOps.h"
+#include "base/TextOps.h"
 
 namespace sylk2tav {
 namespace {

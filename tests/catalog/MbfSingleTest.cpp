@@ -5,7 +5,7 @@
 #include <bit>
 #include <cfloat>
 
-#include "driver/Failure.h"
+#include "base/Failure.h"
 #include "support/TempDirectory.h"
 
 namespace sylk2tav {

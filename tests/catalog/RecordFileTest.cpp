@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "driver/Failure.h"
+#include "base/Failure.h"
 #include "support/TempDirectory.h"
 
 namespace sylk2tav {

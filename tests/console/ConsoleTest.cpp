@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "console/FakeConsole.h"
-#include "driver/Failure.h"
+#include "base/Failure.h"
 
 namespace sylk2tav {
 namespace {

@@ -5,7 +5,7 @@
 #include "console/Console.h"
 #include "console/FakeConsole.h"
 #include "driver/ConversionState.h"
-#include "driver/Failure.h"
+#include "base/Failure.h"
 #include "support/TempDirectory.h"
 
 namespace sylk2tav {

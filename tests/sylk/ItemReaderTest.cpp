@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "driver/Failure.h"
+#include "base/Failure.h"
 #include "support/TempDirectory.h"
 
 namespace sylk2tav {

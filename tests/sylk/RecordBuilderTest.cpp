@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/Failure.h"
+#include "base/Failure.h"
 #include "support/StageHarness.h"
 
 namespace sylk2tav {

@@ -1,6 +1,6 @@
-#include "driver/Signals.h"
+#include "base/Signals.h"
 
-#include "driver/Failure.h"
+#include "base/Failure.h"
 
 namespace sylk2tav {
 namespace {

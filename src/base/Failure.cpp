@@ -1,4 +1,4 @@
-#include "driver/Failure.h"
+#include "base/Failure.h"
 
 #include <cstring>
 

@@ -1,11 +1,11 @@
-#include "sylk/TextOps.h"
+#include "base/TextOps.h"
 
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include "driver/Failure.h"
+#include "base/Failure.h"
 
 namespace sylk2tav {
 namespace {

@@ -1,10 +1,10 @@
-#include "sylk/TextOps.h"
+#include "base/TextOps.h"
 
 #include <gtest/gtest.h>
 
 #include <cfloat>
 
-#include "driver/Failure.h"
+#include "base/Failure.h"
 
 namespace sylk2tav {
 namespace {
