@@ -38,9 +38,4 @@ inline const std::uint8_t* findControlOr(const std::uint8_t* at, const std::uint
   return at;
 }
 
-inline bool holdsControlByte(const char* text, std::size_t size) {
-  const auto* begin = reinterpret_cast<const std::uint8_t*>(text);
-  return findControlOr(begin, begin + size, 0) != begin + size;
-}
-
 }  // namespace sylk2tav

@@ -4,10 +4,10 @@
 
 namespace sylk2tav {
 
-void raiseFailure(FailureKind kind, const std::string& detail) { throw Failure(kind, detail); }
+void raiseFailure(const std::string& detail) { throw Failure(detail); }
 
-void raiseSystemFailure(FailureKind kind, const std::string& what, int errorNumber) {
-  throw Failure(kind, what + ": " + std::strerror(errorNumber));
+void raiseSystemFailure(const std::string& what, int errorNumber) {
+  throw Failure(what + ": " + std::strerror(errorNumber));
 }
 
 }  // namespace sylk2tav

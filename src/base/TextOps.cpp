@@ -52,7 +52,7 @@ double ampersandNumber(std::string_view text) {
   std::uint32_t value = 0;
   for (; at < text.size() && digitValue(text[at]) < base; ++at) {
     value = value * static_cast<std::uint32_t>(base) + static_cast<std::uint32_t>(digitValue(text[at]));
-    if (value > 0xFFFF) raiseFailure(FailureKind::Number, "a number in the file exceeds 16 bits");
+    if (value > 0xFFFF) raiseFailure("a number in the file exceeds 16 bits");
   }
   return static_cast<std::int16_t>(static_cast<std::uint16_t>(value));
 }
@@ -138,19 +138,19 @@ double leadingNumber(std::string_view text) {
     errno = 0;
     value = std::strtod(literal, nullptr);
     if (errno == ERANGE && std::isinf(value)) {
-      raiseFailure(FailureKind::Number, "a number in the file is too large");
+      raiseFailure("a number in the file is too large");
     }
   }
   return negative ? -value : value;
 }
 
 std::string_view firstChars(std::string_view text, int count) {
-  if (count < 0) raiseFailure(FailureKind::Text, "an item of the file is too short");
+  if (count < 0) raiseFailure("an item of the file is too short");
   return text.substr(0, static_cast<std::size_t>(count));
 }
 
 std::string_view lastChars(std::string_view text, int count) {
-  if (count < 0) raiseFailure(FailureKind::Text, "an item of the file is too short");
+  if (count < 0) raiseFailure("an item of the file is too short");
   std::size_t n = static_cast<std::size_t>(count);
   return n >= text.size() ? text : text.substr(text.size() - n);
 }
@@ -159,7 +159,7 @@ float toSingle(double value) {
   // From here on a value rounds to infinity: FLT_MAX plus half of its last unit.
   static const double kFirstBeyondSingle = std::ldexp(1.0, 128) - std::ldexp(1.0, 103);
   if (!(std::fabs(value) < kFirstBeyondSingle)) {
-    raiseFailure(FailureKind::Number, "a count in the file is beyond the single-precision range");
+    raiseFailure("a count in the file is beyond the single-precision range");
   }
   return static_cast<float>(value);
 }

@@ -3,28 +3,23 @@
 #include <vector>
 
 #include "catalog/MbfSingle.h"
-#include "console/Console.h"
-#include "driver/ConversionState.h"
-#include "base/TextOps.h"
 
 namespace sylk2tav {
 namespace {
 
-constexpr int kHeaderLength = 54;
 constexpr std::size_t kCountField = 0, kRecordLengthField = 22;
 constexpr std::size_t kStatusField = 0;
 constexpr float kStatus = 2.0f;
 
 }  // namespace
 
-int CatalogDataFile::recordLengthFor(float fieldCount) {
-  return static_cast<int>(roundHalfEven(static_cast<double>(fieldCount) * kFieldWidth + 17));
+void CatalogDataFile::erase(std::optional<FileIdentity> guarded) {
+  RecordFile::erase(kFileName, guarded);
 }
 
-CatalogDataFile::CatalogDataFile(float recordCount, float fieldCount,
+CatalogDataFile::CatalogDataFile(float recordCount, int fields,
                                  std::optional<FileIdentity> guarded) {
-  int fields = static_cast<int>(roundHalfEven(fieldCount));
-  int recordLength = recordLengthFor(fieldCount);
+  int recordLength = recordLengthFor(fields);
 
   RecordFile header(kFileName, kHeaderLength, guarded);
   std::vector<int> headerWidths(25, 2);  // the count, then 21 widths, RL and two spares
@@ -48,13 +43,6 @@ CatalogDataFile::CatalogDataFile(float recordCount, float fieldCount,
 void CatalogDataFile::setStatus() {
   static const MbfSingle status = MbfSingle::fromFloat(kStatus);
   file_->store(kStatusField, status.view());
-}
-
-void runHeaderStage(Console& console, ConversionState& state) {
-  console.printLine();
-  console.printLine("Setting up data file.           ");
-  std::optional<FileIdentity> source = state.sourceIdentity();
-  state.dataFile = std::make_unique<CatalogDataFile>(state.recordCount, state.fieldCount, source);
 }
 
 }  // namespace sylk2tav

@@ -11,20 +11,22 @@
 
 namespace sylk2tav {
 
-class Console;
-struct ConversionState;
-
 class CatalogDataFile {
  public:
   static constexpr const char* kFileName = "CONVERT.DAT";
   static constexpr int kFieldWidth = 50;
   static constexpr int kSlots = 21;
+  static constexpr int kHeaderLength = 54;
 
-  // Creates the file, writes its header and reopens it laid out for data records.
-  CatalogDataFile(float recordCount, float fieldCount, std::optional<FileIdentity> guarded);
+  // Creates the file in the current directory, writes its header and reopens it laid out
+  // for data records. `fieldCount` is 1 to 21; the record count is stored as declared.
+  CatalogDataFile(float recordCount, int fieldCount, std::optional<FileIdentity> guarded);
 
-  // The data record length: 50 bytes per field and 17 more, rounded halves to even.
-  static int recordLengthFor(float fieldCount);
+  // Deletes CONVERT.DAT from the current directory, whether or not it exists.
+  static void erase(std::optional<FileIdentity> guarded);
+
+  // The data record length: 50 bytes per field and 17 more.
+  static int recordLengthFor(int fieldCount) { return fieldCount * kFieldWidth + 17; }
 
   void setField(int slot, std::string_view value) { file_->store(static_cast<std::size_t>(slot), value); }
   void setStatus();
@@ -34,8 +36,5 @@ class CatalogDataFile {
  private:
   std::unique_ptr<RecordFile> file_;
 };
-
-// Creates CONVERT.DAT with its header and leaves it open in the state for data records.
-void runHeaderStage(Console& console, ConversionState& state);
 
 }  // namespace sylk2tav

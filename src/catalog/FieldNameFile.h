@@ -9,26 +9,24 @@
 
 namespace sylk2tav {
 
-class Console;
-struct ConversionState;
-
 class FieldNameFile {
  public:
   static constexpr const char* kFileName = "CONVERT.SET";
   static constexpr int kSlots = 21;
+  static constexpr std::size_t kNameWidth = 14;
 
+  // Opens CONVERT.SET in the current directory, created when missing, never truncated.
   explicit FieldNameFile(std::optional<FileIdentity> guarded);
 
+  // The name of slot 1 to 21, cut to 14 bytes or filled with spaces.
   void writeName(int slot, std::string_view name);
-  // "NOT USED" in the name; the value keeps what the buffer holds.
-  void writeUnused(int slot);
+  // "NOT USED" in every slot after `fieldCount`; their values keep what the buffer holds,
+  // the 2 of the last named slot.
+  void writeUnusedAfter(int fieldCount);
   void close() { file_.close(); }
 
  private:
   RecordFile file_;
 };
-
-// Deletes CONVERT.DAT, asks for one name per field and writes CONVERT.SET.
-void runFieldNameStage(Console& console, ConversionState& state);
 
 }  // namespace sylk2tav

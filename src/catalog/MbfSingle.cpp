@@ -12,7 +12,7 @@ MbfSingle MbfSingle::fromFloat(float value) {
   MbfSingle mbf;
   if (exponent == 0) return mbf;
   if (exponent >= 254) {
-    raiseFailure(FailureKind::Number, "a number is too large for the catalog's number format");
+    raiseFailure("a number is too large for the catalog's number format");
   }
   std::uint32_t sign = ieee >> 31;
   mbf.bytes_[0] = static_cast<std::uint8_t>(ieee);

@@ -23,13 +23,13 @@ std::string quoted(const std::string& path) { return "'" + path + "'"; }
 FieldLayout::FieldLayout(const std::vector<int>& widths, int recordLength) {
   std::size_t offset = 0;
   for (int width : widths) {
-    if (width < 0) raiseFailure(FailureKind::Record, "a field width is negative");
+    if (width < 0) raiseFailure("a field width is negative");
     offsets_.push_back(offset);
     widths_.push_back(static_cast<std::size_t>(width));
     offset += static_cast<std::size_t>(width);
   }
   if (offset > static_cast<std::size_t>(recordLength)) {
-    raiseFailure(FailureKind::Record, "the fields are longer than the record");
+    raiseFailure("the fields are longer than the record");
   }
 }
 
@@ -41,10 +41,10 @@ std::string int16Bytes(int value) {
 RecordFile::RecordFile(std::string path, int recordLength, std::optional<FileIdentity> guarded)
     : path_(std::move(path)), recordLength_(recordLength) {
   if (recordLength < 1 || recordLength > kLongestRecord) {
-    raiseFailure(FailureKind::Record, "a record length must be 1 to 32767 bytes");
+    raiseFailure("a record length must be 1 to 32767 bytes");
   }
   if (path_.empty() || path_.find_first_of("*?") != std::string::npos) {
-    raiseFailure(FailureKind::FileAccess, "cannot open " + quoted(path_) + ": not a file name");
+    raiseFailure("cannot open " + quoted(path_) + ": not a file name");
   }
   // Reading and writing first; when refused, writing only, then reading only (a later
   // write then fails).
@@ -53,14 +53,13 @@ RecordFile::RecordFile(std::string path, int recordLength, std::optional<FileIde
     writable_ = access != O_RDONLY;
     if (fd_ >= 0 || (errno != EACCES && errno != EPERM && errno != EROFS)) break;
   }
-  if (fd_ < 0) raiseSystemFailure(FailureKind::FileAccess, "cannot open " + quoted(path_), errno);
+  if (fd_ < 0) raiseSystemFailure("cannot open " + quoted(path_), errno);
   struct stat status {};
   ::fstat(fd_, &status);
   if (guarded && FileIdentity::of(status) == *guarded) {
     ::close(fd_);
     fd_ = -1;
-    raiseFailure(FailureKind::FileAccess,
-                 "cannot open " + quoted(path_) + ": it is the file being converted");
+    raiseFailure("cannot open " + quoted(path_) + ": it is the file being converted");
   }
   fileSize_ = static_cast<std::uint64_t>(status.st_size);
   buffer_.assign(static_cast<std::size_t>(recordLength_), 0);
@@ -75,14 +74,14 @@ void RecordFile::close() {
   int result = ::close(fd_);
   fd_ = -1;
   if (result != 0 && errno != EINTR) {
-    raiseSystemFailure(FailureKind::FileAccess, "cannot close " + quoted(path_), errno);
+    raiseSystemFailure("cannot close " + quoted(path_), errno);
   }
 }
 
 void RecordFile::layout(const std::vector<int>& widths) { layout_ = FieldLayout(widths, recordLength_); }
 
 void RecordFile::store(std::size_t field, std::string_view value) {
-  if (field >= layout_.size()) raiseFailure(FailureKind::Record, "no such field in the layout");
+  if (field >= layout_.size()) raiseFailure("no such field in the layout");
   std::uint8_t* target = buffer_.data() + layout_.offset(field);
   std::size_t width = layout_.width(field);
   std::size_t count = std::min(value.size(), width);
@@ -91,16 +90,14 @@ void RecordFile::store(std::size_t field, std::string_view value) {
 }
 
 void RecordFile::put(double number) {
-  if (!(number >= 1)) raiseFailure(FailureKind::Record, "a record number below 1");
-  if (fd_ < 0) raiseFailure(FailureKind::FileAccess, quoted(path_) + " is not open");
+  if (!(number >= 1)) raiseFailure("a record number below 1");
+  if (fd_ < 0) raiseFailure(quoted(path_) + " is not open");
   if (!writable_) {
-    raiseFailure(FailureKind::FileAccess,
-                 "cannot write to " + quoted(path_) + ": the file is read-only to this user");
+    raiseFailure("cannot write to " + quoted(path_) + ": the file is read-only to this user");
   }
   double offsetValue = (std::nearbyint(number) - 1) * recordLength_;
   if (offsetValue > static_cast<double>(kLargestOffset)) {
-    raiseFailure(FailureKind::Record,
-                 "record " + std::to_string(static_cast<long long>(number)) + " of " +
+    raiseFailure("record " + std::to_string(static_cast<long long>(number)) + " of " +
                      quoted(path_) + " lies beyond the 4 GiB a catalog can address");
   }
   auto offset = static_cast<std::uint64_t>(offsetValue);
@@ -128,14 +125,14 @@ void RecordFile::put(double number) {
   }
   ::close(fd_);
   fd_ = -1;
-  raiseSystemFailure(FailureKind::FileAccess, "cannot write to " + quoted(path_), error);
+  raiseSystemFailure("cannot write to " + quoted(path_), error);
 }
 
 void RecordFile::erase(const std::string& path, std::optional<FileIdentity> guarded) {
   RecordFile file(path, 54, guarded);
   file.close();
   if (::unlink(path.c_str()) != 0) {
-    raiseSystemFailure(FailureKind::FileAccess, "cannot delete " + quoted(path), errno);
+    raiseSystemFailure("cannot delete " + quoted(path), errno);
   }
 }
 

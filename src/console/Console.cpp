@@ -62,8 +62,7 @@ void Console::clear() {
 void Console::moveTo(int row, int column) {
   int lastRow = labelsShown_ ? Screen::kScrollRows : Screen::kRows;
   if (row < 1 || row > lastRow || column < 1 || column > Screen::kColumns) {
-    raiseFailure(FailureKind::Screen,
-                 "cursor position " + positionText(row, column) + " is outside the screen");
+    raiseFailure("cursor position " + positionText(row, column) + " is outside the screen");
   }
   screen_.moveTo(row, column);
   changed();
@@ -106,7 +105,7 @@ void Console::printTemplate(std::string_view pattern, std::initializer_list<doub
 }
 
 std::string Console::repeat(int count, std::uint8_t byte) {
-  if (count < 0) raiseFailure(FailureKind::Text, "a negative count of characters was asked for");
+  if (count < 0) raiseFailure("a negative count of characters was asked for");
   return std::string(static_cast<std::size_t>(count), static_cast<char>(byte));
 }
 
@@ -132,12 +131,12 @@ std::uint8_t Console::readKey() {
   show();
   if (!keyboard_.isTerminal()) {
     std::optional<std::uint8_t> byte = nextStreamByte();
-    if (!byte) raiseFailure(FailureKind::Reading, "standard input ended before a key was given");
+    if (!byte) raiseFailure("standard input ended before a key was given");
     return *byte;
   }
   for (;;) {
     std::optional<Key> key = keyboard_.readKey();
-    if (!key) raiseFailure(FailureKind::Reading, "the keyboard input ended");
+    if (!key) raiseFailure("the keyboard input ended");
     if (key->kind == KeyKind::Unmappable) {
       display_.bell();
       show();
@@ -160,7 +159,7 @@ std::string Console::readEditedLine(Entry& entry) {
   for (;;) {
     show();
     std::optional<Key> key = keyboard_.readKey();
-    if (!key) raiseFailure(FailureKind::Reading, "the keyboard input ended");
+    if (!key) raiseFailure("the keyboard input ended");
     switch (editor.apply(*key)) {
       case LineEditor::Outcome::Accepted:
         acceptEntry(entry, editor.text());
@@ -188,7 +187,7 @@ std::string Console::readStreamLine(Entry& entry) {
   for (;;) {
     std::optional<std::uint8_t> byte = nextStreamByte();
     if (!byte) {
-      if (!anyByte) raiseFailure(FailureKind::Reading, "standard input ended before a line was given");
+      if (!anyByte) raiseFailure("standard input ended before a line was given");
       break;
     }
     anyByte = true;

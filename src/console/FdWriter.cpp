@@ -14,7 +14,7 @@ void writeAll(int fd, std::string_view bytes, const char* what) {
     ssize_t written = ::write(fd, bytes.data(), bytes.size());
     if (written < 0) {
       if (errno == EINTR) continue;
-      raiseSystemFailure(FailureKind::FileAccess, std::string("cannot write to ") + what, errno);
+      raiseSystemFailure(std::string("cannot write to ") + what, errno);
     }
     bytes.remove_prefix(static_cast<std::size_t>(written));
   }

@@ -23,7 +23,7 @@ std::optional<Key> StreamKeyboard::readKey() {
         interrupted();
         continue;
       }
-      raiseSystemFailure(FailureKind::Reading, "cannot read standard input", errno);
+      raiseSystemFailure("cannot read standard input", errno);
     }
     if (count == 0) ended_ = true;
     position_ = 0;

@@ -17,7 +17,7 @@ constexpr int kIdleMilliseconds = 250;
 
 TerminalKeyboard::TerminalKeyboard(int fd, bool utf8) : fd_(fd), utf8_(utf8) {
   if (::tcgetattr(fd_, &saved_) != 0) {
-    raiseSystemFailure(FailureKind::FileAccess, "cannot read the terminal's mode", errno);
+    raiseSystemFailure("cannot read the terminal's mode", errno);
   }
   termios raw = saved_;
   raw.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INLCR | IGNCR | INPCK | ISTRIP | IXON);
@@ -26,7 +26,7 @@ TerminalKeyboard::TerminalKeyboard(int fd, bool utf8) : fd_(fd), utf8_(utf8) {
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
   if (::tcsetattr(fd_, TCSAFLUSH, &raw) != 0) {
-    raiseSystemFailure(FailureKind::FileAccess, "cannot put the terminal in raw mode", errno);
+    raiseSystemFailure("cannot put the terminal in raw mode", errno);
   }
 }
 
@@ -48,7 +48,7 @@ bool TerminalKeyboard::fill(int timeoutMilliseconds) {
     pollfd watch{fd_, POLLIN, 0};
     int ready = ::poll(&watch, 1, timeoutMilliseconds >= 0 ? timeoutMilliseconds : kIdleMilliseconds);
     if (ready < 0 && errno != EINTR) {
-      raiseSystemFailure(FailureKind::Reading, "cannot wait for the keyboard", errno);
+      raiseSystemFailure("cannot wait for the keyboard", errno);
     }
     if (ready < 0 || (ready == 0 && timeoutMilliseconds < 0)) {
       interrupted();
@@ -61,7 +61,7 @@ bool TerminalKeyboard::fill(int timeoutMilliseconds) {
         interrupted();
         continue;
       }
-      raiseSystemFailure(FailureKind::Reading, "cannot read the keyboard", errno);
+      raiseSystemFailure("cannot read the keyboard", errno);
     }
     if (count == 0) ended_ = true;
     length_ += static_cast<std::size_t>(count);

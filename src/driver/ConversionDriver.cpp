@@ -69,7 +69,8 @@ bool ConversionDriver::runDialogue(ConversionState& state) {
   return true;
 }
 
-// The closing path: what follows the last stage, any failure, and the abort. A failure in
+// The closing path: what follows the last stage, any failure, and the abort. A run that
+// failed ends with status 1, so that a script can tell it from a conversion. A failure in
 // here is not caught again: the run ends with status 255.
 RunOutcome ConversionDriver::endRun(ConversionState& state, std::vector<std::string> failures,
                                     bool closingLines) {
@@ -85,7 +86,8 @@ RunOutcome ConversionDriver::endRun(ConversionState& state, std::vector<std::str
     failures.push_back(failure.what());
     return RunOutcome{255, std::move(failures)};
   }
-  return RunOutcome{0, std::move(failures)};
+  int status = failures.empty() ? 0 : 1;
+  return RunOutcome{status, std::move(failures)};
 }
 
 RunOutcome ConversionDriver::breakPath(ConversionState& state) {

@@ -13,9 +13,6 @@ struct ConversionState;
 
 using Stage = void (*)(Console&, ConversionState&);
 
-// The stages of a conversion, in the order in which they run.
-std::vector<Stage> conversionStages();
-
 // Two lines of 78 characters: shade blocks around the title, then around `subtitle`.
 void printBanner(Console& console, std::string_view subtitle);
 

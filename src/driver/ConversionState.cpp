@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "catalog/CatalogDataFile.h"
+#include "catalog/CatalogLock.h"
 #include "catalog/FieldNameFile.h"
 #include "base/Failure.h"
 #include "sylk/ItemReader.h"

@@ -11,6 +11,7 @@
 namespace sylk2tav {
 
 class ItemReader;
+class CatalogLock;
 class FieldNameFile;
 class CatalogDataFile;
 
@@ -28,7 +29,8 @@ struct ConversionState {
   std::string sourcePath;                       // exactly as typed
   std::unique_ptr<ItemReader> reader;           // the SYLK file, after its bounds item
   float recordCount = 0;                        // as the bounds item declares
-  float fieldCount = 0;
+  int fieldCount = 0;                           // 1 to 21 once the dimension stage is done
+  std::unique_ptr<CatalogLock> catalogLock;     // held from the first touch of the catalog
   std::unique_ptr<FieldNameFile> fieldNames;    // CONVERT.SET
   std::unique_ptr<CatalogDataFile> dataFile;    // CONVERT.DAT, laid out for data records
 };

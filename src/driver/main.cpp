@@ -15,6 +15,7 @@
 #include "console/TerminalKeyboard.h"
 #include "driver/CommandLine.h"
 #include "driver/ConversionDriver.h"
+#include "driver/Stages.h"
 #include "base/Failure.h"
 #include "base/Signals.h"
 

@@ -39,20 +39,24 @@ const std::uint8_t* findStop(const std::uint8_t* at, const std::uint8_t* end,
 }  // namespace
 
 ItemReader::ItemReader(const std::string& path) : path_(path) {
-  if (path.empty()) raiseFailure(FailureKind::FileAccess, "no file name was given");
+  if (path.empty()) raiseFailure("no file name was given");
+  if (path.find('\0') != std::string::npos) {
+    std::string shown;
+    for (char c : path) shown += c == '\0' ? std::string("\\0") : std::string(1, c);
+    raiseFailure("cannot open '" + shown + "': a file name cannot hold a NUL byte");
+  }
   if (path.find_first_of("*?") != std::string::npos) {
-    raiseFailure(FailureKind::FileAccess,
-                 "cannot open '" + path + "': a file name may not hold the wildcards * or ?");
+    raiseFailure("cannot open '" + path + "': a file name may not hold the wildcards * or ?");
   }
   // Non-blocking for the open only, so that a FIFO without a writer cannot hang the program.
   fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd_ < 0) raiseSystemFailure(FailureKind::FileAccess, "cannot open '" + path + "'", errno);
+  if (fd_ < 0) raiseSystemFailure("cannot open '" + path + "'", errno);
   struct stat status {};
   if (::fstat(fd_, &status) != 0 || S_ISDIR(status.st_mode)) {
     int error = S_ISDIR(status.st_mode) ? EISDIR : errno;
     ::close(fd_);
     fd_ = -1;
-    raiseSystemFailure(FailureKind::FileAccess, "cannot open '" + path + "'", error);
+    raiseSystemFailure("cannot open '" + path + "'", error);
   }
   ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
   identity_ = FileIdentity::of(status);
@@ -68,17 +72,19 @@ void ItemReader::close() {
   fd_ = -1;
 }
 
+// Every long read passes through here, so this is where a signal from outside and an item
+// without end are noticed, however few bytes of it are kept.
 bool ItemReader::refill() {
   if (ended_) return false;
+  checkSpan();
   for (;;) {
+    checkForTerminationSignal();
     ssize_t count = ::read(fd_, buffer_.get(), kBufferSize);
-    if (count < 0 && errno == EINTR) {
-      checkForTerminationSignal();
-      continue;
-    }
+    if (count < 0 && errno == EINTR) continue;
     if (count < 0) {
-      raiseSystemFailure(FailureKind::FileAccess, "cannot read '" + path_ + "'", errno);
+      raiseSystemFailure("cannot read '" + path_ + "'", errno);
     }
+    bufferStart_ += length_;
     position_ = 0;
     length_ = static_cast<std::size_t>(count);
     if (count == 0) ended_ = true;
@@ -86,6 +92,11 @@ bool ItemReader::refill() {
   }
 }
 
+void ItemReader::checkSpan() const {
+  if (consumed() - itemStart_ > kMostItemSpan) {
+    raiseFailure("an item of '" + path_ + "' spans more than 1 MiB of the file");
+  }
+}
 
 void ItemReader::endLineAfterCr() {
   int byte = next();
@@ -94,7 +105,7 @@ void ItemReader::endLineAfterCr() {
 
 void ItemReader::append(std::string& item, const std::uint8_t* bytes, std::size_t count) {
   if (item.size() + count > kMostItemBytes) {
-    raiseFailure(FailureKind::Text, "an item of '" + path_ + "' is longer than 32767 bytes");
+    raiseFailure("an item of '" + path_ + "' is longer than 32767 bytes");
   }
   item.append(reinterpret_cast<const char*>(bytes), count);
 }
@@ -105,23 +116,32 @@ std::string ItemReader::readItem() {
   return item;
 }
 
-void ItemReader::readItem(std::string& item) {
+void ItemReader::readItem(std::string& item) { readItem(item, false); }
+
+void ItemReader::readPlainItem(std::string& item) { readItem(item, true); }
+
+void ItemReader::readItem(std::string& item, bool plain) {
   item.clear();
+  itemStart_ = consumed();
   int first = next();
   while (first == kSpace) first = next();
   if (first < 0) {
-    raiseFailure(FailureKind::Reading, "'" + path_ + "' ends before the item that was expected");
+    raiseFailure("'" + path_ + "' ends before the item that was expected");
   }
-  if (first == kQuote) {
+  if (first == kQuote && !plain) {
     readQuoted(item);
   } else {
-    readUnquoted(item);
+    readUnquoted(item, plain);
   }
+  checkSpan();
 }
 
 void ItemReader::readQuoted(std::string& item) {
   for (;;) {
-    if (position_ == length_ && !refill()) return;  // no closing quote: what was gathered
+    if (position_ == length_ && !refill()) {  // no closing quote: what was gathered
+      lastEnding_ = Ending::EndOfData;
+      return;
+    }
     const std::uint8_t* start = buffer_.get() + position_;
     const std::uint8_t* end = buffer_.get() + length_;
     const std::uint8_t* stop = findStop(start, end, kQuotedStops, kQuote);
@@ -132,22 +152,30 @@ void ItemReader::readQuoted(std::string& item) {
     ++position_;
     if (byte == kEndOfData) {
       stopAtEndOfData();
+      lastEnding_ = Ending::EndOfData;
       return;
     }
     if (byte == kQuote) break;
   }
   int byte = next();
   while (byte == kSpace) byte = next();
-  if (byte == kCr) {
+  if (byte < 0) {
+    lastEnding_ = Ending::EndOfData;
+  } else if (byte == kComma) {
+    lastEnding_ = Ending::Comma;
+  } else if (byte == kCr) {
     endLineAfterCr();
-  } else if (byte >= 0 && byte != kComma) {
+    lastEnding_ = Ending::LineEnd;
+  } else {
     putBack();
+    lastEnding_ = Ending::NextItem;
   }
 }
 
-void ItemReader::readUnquoted(std::string& item) {
+void ItemReader::readUnquoted(std::string& item, bool plain) {
   putBack();  // gather the first byte with the rest
   bool afterLineFeed = false;
+  lastEnding_ = Ending::EndOfData;
   for (;;) {
     if (position_ == length_ && !refill()) break;
     const std::uint8_t* start = buffer_.get() + position_;
@@ -161,7 +189,10 @@ void ItemReader::readUnquoted(std::string& item) {
     if (stop == end) continue;
     std::uint8_t byte = *stop;
     ++position_;
-    if (byte == kComma) break;
+    if (byte == kComma) {
+      lastEnding_ = Ending::Comma;
+      break;
+    }
     if (byte == kEndOfData) {
       stopAtEndOfData();
       break;
@@ -171,6 +202,7 @@ void ItemReader::readUnquoted(std::string& item) {
     } else if (byte == kCr) {
       if (!afterLineFeed) {
         endLineAfterCr();
+        lastEnding_ = Ending::LineEnd;
         break;
       }
       afterLineFeed = false;
@@ -185,7 +217,7 @@ void ItemReader::readUnquoted(std::string& item) {
   while (trail > lead && item[trail - 1] == ' ') --trail;
   item.erase(trail);
   if (lead > 0) item.erase(0, lead);
-  if (!item.empty() && item[0] == kQuote) {  // a tab before a quote: the quoted text only
+  if (!plain && !item.empty() && item[0] == kQuote) {  // a tab before a quote: the quoted text only
     std::size_t close = item.find(static_cast<char>(kQuote), 1);
     if (close != std::string::npos) item.erase(close);
     item.erase(0, 1);

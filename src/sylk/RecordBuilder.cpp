@@ -1,23 +1,15 @@
 #include "sylk/RecordBuilder.h"
 
-#include <cmath>
 #include <cstdio>
 #include <string>
+#include <utility>
 
-#include "catalog/CatalogDataFile.h"
-#include "console/Console.h"
-#include "driver/ConversionDriver.h"
-#include "driver/ConversionState.h"
 #include "base/Failure.h"
-#include "sylk/ItemReader.h"
 #include "base/TextOps.h"
+#include "sylk/ItemReader.h"
 
 namespace sylk2tav {
 namespace {
-
-constexpr int kNumberRow = 3;
-constexpr int kFirstValueRow = 4;
-constexpr int kBlankWidth = 79;
 
 bool endsInQuote(const std::string& text) { return !text.empty() && text.back() == '"'; }
 
@@ -32,71 +24,63 @@ std::string_view takeValue(std::string& item) {
 }
 
 float columnNumber(std::string_view text) {
-  if (text.size() < 2) raiseFailure(FailureKind::Text, "a cell of the file has no column number");
+  if (text.size() < 2) raiseFailure("a cell of the file has no column number");
   return toSingle(leadingNumber(text.substr(1)));
 }
 
 float nextRecordNumber(float recordNumber) {
   float next = recordNumber + 1;
   if (next == recordNumber) {
-    raiseFailure(FailureKind::Number,
-                 "the file holds more rows than a record number counts (16,777,216)");
+    raiseFailure("the file holds more rows than a record number counts (16,777,216)");
   }
   return next;
 }
 
-RecordBuilder::RecordBuilder(Console& console, ConversionState& state)
-    : console_(console), state_(state) {
-  fields_ = static_cast<int>(roundHalfEven(state.fieldCount));
-}
+RecordBuilder::RecordBuilder(ItemReader& reader, int fieldCount, std::string sourceName)
+    : reader_(reader), fields_(fieldCount), sourceName_(std::move(sourceName)) {}
 
 std::string& RecordBuilder::slot(float number) {
   double whole = roundHalfEven(number);
   if (!(whole >= 0 && whole < kSlots)) {
     char text[32];
     std::snprintf(text, sizeof text, "%g", static_cast<double>(number));
-    raiseFailure(FailureKind::Record, "a cell of '" + state_.sourcePath + "' names column " +
-                                          text + ", outside the catalog's 21 fields");
+    raiseFailure("a cell of '" + sourceName_ + "' names column " + text +
+                 ", outside the catalog's 21 fields");
   }
   return values_[static_cast<std::size_t>(whole)];
 }
 
+// A piece cut at a comma belongs to the cell even when it ends in a quote (a value such as
+// "Paris, " or " ,a"), and a piece that continues a cell is plain text, so that a quote at
+// its start cannot swallow the lines after it.
 bool RecordBuilder::joinPieces() {
-  while (!endsInQuote(item_)) {
-    if (state_.reader->atEnd()) return false;
-    state_.reader->readItem(piece_);
+  while (!endsInQuote(item_) || reader_.lastEnding() == ItemReader::Ending::Comma) {
+    if (reader_.atEnd()) return false;
+    reader_.readPlainItem(piece_);
     if (item_.size() + 2 + piece_.size() > kLongestJoin) {
-      raiseFailure(FailureKind::Text,
-                   "a cell of '" + state_.sourcePath + "' is longer than 32767 bytes");
+      raiseFailure("a cell of '" + sourceName_ + "' is longer than 32767 bytes");
     }
     item_ += ", ";
     item_ += piece_;
   }
-  return !state_.reader->atEnd();
+  return !reader_.atEnd();
 }
 
-void RecordBuilder::run() {
-  console_.clear();
-  printBanner(console_, "      Converting The Files      ");
-  state_.reader->readItem(item_);
+void RecordBuilder::start() {
+  reader_.readItem(item_);
   joinPieces();  // the first cell is rebuilt like every other
-  while (buildRecord()) {
-  }
 }
 
 bool RecordBuilder::buildRecord() {
-  console_.moveTo(kNumberRow, 1);
-  console_.printTemplate("Record number: #######, of #######,",
-                         {recordNumber_, state_.recordCount}, true);
   slot(startColumn_).assign(takeValue(item_));
 
-  const float fieldCount = state_.fieldCount;
+  const float fieldCount = static_cast<float>(fields_);
   for (float column = startColumn_; column <= fieldCount; column += 1) {
-    if (state_.reader->atEnd()) {
+    if (reader_.atEnd()) {
       endFlag_ = true;
       break;
     }
-    state_.reader->readItem(item_);
+    reader_.readItem(item_);
     if (!joinPieces()) {
       endFlag_ = true;
       break;
@@ -104,8 +88,8 @@ bool RecordBuilder::buildRecord() {
     // The "C;" goes; an item shorter than that fails.
     std::size_t kept = lastChars(item_, static_cast<int>(item_.size()) - 2).size();
     item_.erase(0, item_.size() - kept);
-    if (item_.empty()) raiseFailure(FailureKind::Text, "a cell of the file is empty");
-    if (item_[0] == 'E') return false;  // the end item: this record is neither shown nor written
+    if (item_.empty()) raiseFailure("a cell of the file is empty");
+    if (item_[0] == 'E') return false;  // the end item
     if (item_[0] == 'Y') break;        // a new row begins with the item in hand
     float number = columnNumber(item_);
     if (number != column + 1) {
@@ -115,28 +99,13 @@ bool RecordBuilder::buildRecord() {
     startColumn_ = 1;
     slot(column + 1).assign(takeValue(item_));
   }
-  writeRecord();
-  return !endFlag_;
+  return true;
 }
 
-void RecordBuilder::writeRecord() {
-  static const std::string kBlankRow(kBlankWidth, ' ');
-  CatalogDataFile& dataFile = *state_.dataFile;
-  for (int k = 1; k <= fields_; ++k) {
-    console_.moveTo(k + kFirstValueRow - 1, 1);
-    console_.print(kBlankRow);
-    console_.moveTo(k + kFirstValueRow - 1, 1);
-    console_.printLine(values_[static_cast<std::size_t>(k)]);
-    dataFile.setField(k, values_[static_cast<std::size_t>(k)]);
-  }
-  dataFile.setStatus();
+float RecordBuilder::finishRecord() {
   recordNumber_ = nextRecordNumber(recordNumber_);
-  dataFile.writeRecord(recordNumber_);
   for (int k = 1; k <= fields_; ++k) values_[static_cast<std::size_t>(k)].clear();
-}
-
-void runRecordStage(Console& console, ConversionState& state) {
-  RecordBuilder(console, state).run();
+  return recordNumber_;
 }
 
 }  // namespace sylk2tav

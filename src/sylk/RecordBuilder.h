@@ -1,5 +1,6 @@
-// The record stage: reads the cell items of the SYLK file, gathers the values of one row
-// into the field slots, shows them and writes each finished row as one data record.
+// Reads the rows of a SYLK file: takes the cell items that follow the bounds record, joins
+// the pieces of a cell that commas and line ends cut apart, and gathers the values of one
+// row into field slots, one record at a time.
 #pragma once
 
 #include <array>
@@ -8,8 +9,7 @@
 
 namespace sylk2tav {
 
-class Console;
-struct ConversionState;
+class ItemReader;
 
 // Cuts the last character off `item` and returns what follows its first double quote (all
 // of it when there is none). An empty item fails.
@@ -28,29 +28,39 @@ class RecordBuilder {
   static constexpr int kSlots = 22;  // slot 0 is never shown or written
   static constexpr std::size_t kLongestJoin = 32767;
 
-  RecordBuilder(Console& console, ConversionState& state);
-  void run();
+  // `fieldCount` is whole, 1 to 21. `sourceName` names the file in failure details.
+  RecordBuilder(ItemReader& reader, int fieldCount, std::string sourceName);
+
+  // Reads the first cell; once, before the first record.
+  void start();
+  // The number of the record being built, as shown: 1 for the first.
+  float recordNumber() const { return recordNumber_; }
+  // Gathers the values of the next record. False when an end item came instead: that
+  // record is neither shown nor written, and the conversion is finished.
+  bool buildRecord();
+  // The value of slot 1 to the field count in the record just built.
+  const std::string& value(int slot) const { return values_[static_cast<std::size_t>(slot)]; }
+  // After the record is written: its values are emptied and the next number counted.
+  // Returns the number to write it under, the record number + 1.
+  float finishRecord();
+  // True once the data ended while a record was built: that record is the last.
+  bool fileEnded() const { return endFlag_; }
 
  private:
-  // Builds, shows and writes one record; false once the conversion is finished.
-  bool buildRecord();
-  // Adds the following items to `item_` with ", " until it ends in a double quote. False
-  // when the data ended first.
+  // Adds the following pieces to `item_` with ", " while it does not end in a double quote
+  // or its last piece was cut at a comma. False when the data ended first.
   bool joinPieces();
-  void writeRecord();
   std::string& slot(float number);
 
-  Console& console_;
-  ConversionState& state_;
+  ItemReader& reader_;
+  int fields_;
+  std::string sourceName_;
   std::string item_;
   std::string piece_;
   std::array<std::string, kSlots> values_;
   float startColumn_ = 1;
   float recordNumber_ = 1;
   bool endFlag_ = false;
-  int fields_ = 0;
 };
-
-void runRecordStage(Console& console, ConversionState& state);
 
 }  // namespace sylk2tav

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "console/FakeConsole.h"
+#include "support/FakeConsole.h"
 #include "base/Failure.h"
 
 namespace sylk2tav {

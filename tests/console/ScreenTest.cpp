@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "console/FakeConsole.h"
+#include "support/FakeConsole.h"
 
 namespace sylk2tav {
 namespace {

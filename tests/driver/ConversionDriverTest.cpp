@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "console/Console.h"
-#include "console/FakeConsole.h"
+#include "support/FakeConsole.h"
 #include "driver/ConversionState.h"
 #include "base/Failure.h"
 
@@ -82,10 +82,10 @@ TEST_F(DriverTest, AFailureAbandonsTheRunForTheClosingMessage) {
   static bool secondRan = false;
   RunOutcome outcome = run({[](Console& c, ConversionState&) {
                               c.printLine("stage one");
-                              raiseFailure(FailureKind::FileAccess, "cannot open 'x'");
+                              raiseFailure("cannot open 'x'");
                             },
                             [](Console&, ConversionState&) { secondRan = true; }});
-  EXPECT_EQ(outcome.exitStatus, 0);
+  EXPECT_EQ(outcome.exitStatus, 1);
   EXPECT_EQ(outcome.failures, std::vector<std::string>{"cannot open 'x'"});
   EXPECT_FALSE(secondRan);
   EXPECT_EQ(row(15), "stage one");
@@ -97,7 +97,7 @@ TEST_F(DriverTest, AFailureAbandonsTheRunForTheClosingMessage) {
 TEST_F(DriverTest, TheEndOfInputAtTheQuestionTakesTheFailurePath) {
   keyboard.type("data.slk\r");
   RunOutcome outcome = run();
-  EXPECT_EQ(outcome.exitStatus, 0);
+  EXPECT_EQ(outcome.exitStatus, 1);
   EXPECT_EQ(outcome.failures.size(), 1u);
   EXPECT_EQ(row(15), "");
   EXPECT_EQ(row(16), kClosing);
@@ -130,7 +130,7 @@ TEST_F(RedirectedDriverTest, BreakEndsAtOnceWhenNotOnATerminal) {
 struct BrokenDisplay : RecordingDisplay {
   BrokenDisplay() : RecordingDisplay(false) {}
   void update(const Screen&, bool now) override {
-    if (now && armed) raiseFailure(FailureKind::FileAccess, "cannot write to standard output");
+    if (now && armed) raiseFailure("cannot write to standard output");
   }
   bool armed = false;
 };
@@ -144,7 +144,7 @@ TEST(DriverClosingPath, AFailureWhileClosingEndsWith255) {
   broken = &display;
   ConversionDriver driver(console, {[](Console&, ConversionState&) {
                             broken->armed = true;
-                            raiseFailure(FailureKind::Reading, "first");
+                            raiseFailure("first");
                           }});
   RunOutcome outcome = driver.run();
   EXPECT_EQ(outcome.exitStatus, 255);

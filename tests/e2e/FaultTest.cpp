@@ -43,7 +43,7 @@ struct FaultCase {
   ProcessOptions options;
   std::string errorNames;  // a part of the standard-error line
   std::function<void(const testing::ProcessResult&)> check;
-  int exitStatus = 0;
+  int exitStatus = 1;  // the failure path
   bool closingMessage = true;
 };
 

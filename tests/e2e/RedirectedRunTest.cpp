@@ -42,7 +42,7 @@ TEST_F(RedirectedRun, DeclinedShowsTheStartTextsAndAborts) {
 TEST_F(RedirectedRun, AMissingFileConfirmedEndsWithTheClosingMessage) {
   writeFile("CONVERT.DAT", "old data");
   auto result = run("x.slk\ny");
-  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(result.exitStatus, 1);
   EXPECT_TRUE(endsWith(result.out, std::string(79, ' ') + kClosing));
   EXPECT_EQ(result.err, "sylk2tav: cannot open 'x.slk': No such file or directory\n");
   EXPECT_EQ(readFile("CONVERT.DAT"), "old data");
@@ -51,7 +51,7 @@ TEST_F(RedirectedRun, AMissingFileConfirmedEndsWithTheClosingMessage) {
 
 TEST_F(RedirectedRun, TheInputEndingBeforeTheKeyTakesTheFailurePath) {
   auto result = run("x.slk\n");
-  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(result.exitStatus, 1);
   EXPECT_TRUE(endsWith(result.out, "(Y/N)? " + kClosing));
   EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1);
 }
@@ -66,7 +66,7 @@ TEST_F(RedirectedRun, ABreakByteWhileThePathIsTypedEndsWithBreak) {
 TEST_F(RedirectedRun, AFileThatEndsAfterItsBoundsWritesTheNamesAndTheHeader) {
   writeFile("data.slk", "ID;PWXL\r\nB;Y25;X3\r\n");
   auto result = run("data.slk\nyfirst\nsecond\nthird\n");
-  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(result.exitStatus, 1);
   EXPECT_NE(result.out.find("There are       25 records.        There are  3 fields. \r\n"
                             "\r\nEnter the name of field number  1: first\r\n"
                             "Enter the name of field number  2: second\r\n"
@@ -87,7 +87,7 @@ TEST_F(RedirectedRun, ATooWideFileIsRefusedAndTheCatalogStaysAsItWas) {
   writeFile("CONVERT.SET", "old names");
   writeFile("CONVERT.DAT", "old records");
   auto result = run("wide.slk\ny");
-  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(result.exitStatus, 1);
   EXPECT_NE(result.out.find("There are 25 fields. \r\n"
                             "The catalog holds 1 to 21 fields; this file cannot be converted.\r\n" +
                             kClosing),
@@ -104,7 +104,7 @@ TEST_F(RedirectedRun, TheCatalogFilesThemselvesAsTheSourceStayAsTheyWere) {
     std::filesystem::remove("link.slk");
     std::filesystem::create_hard_link("CONVERT.SET", "link.slk");
     auto result = run(std::string(source) + "\nyname\n");
-    EXPECT_EQ(result.exitStatus, 0) << source;
+    EXPECT_EQ(result.exitStatus, 1) << source;
     EXPECT_TRUE(endsWith(result.out, kClosing)) << source;
     EXPECT_NE(result.err.find("it is the file being converted"), std::string::npos) << result.err;
     EXPECT_EQ(readFile(source), sylk) << source;
@@ -139,7 +139,7 @@ TEST_F(RedirectedRun, AFailureInTheRecordStageKeepsTheRecordsWrittenBefore) {
                         Case{"slotBeyond21", "C;X40;K\"d\"\r\nC;Y3;X1;K\"e\"\r\nE\r\n"}}) {
     writeFile("data.slk", head + c.tail);
     auto result = run("data.slk\nyone\ntwo\n");
-    EXPECT_EQ(result.exitStatus, 0) << c.name;
+    EXPECT_EQ(result.exitStatus, 1) << c.name;
     EXPECT_TRUE(endsWith(result.out, kClosing)) << c.name;
     EXPECT_NE(result.err, "") << c.name;
     std::string dat = readFile("CONVERT.DAT");

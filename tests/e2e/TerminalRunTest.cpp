@@ -68,7 +68,7 @@ TEST_F(TerminalRun, YesBlanksTheQuestionRow) {
   session.press("Enter");
   ASSERT_TRUE(session.waitFor(kQuestion));
   session.type("y");
-  ASSERT_TRUE(session.waitFor("EXIT:0")) << session.text();
+  ASSERT_TRUE(session.waitFor("EXIT:1")) << session.text();
   EXPECT_EQ(session.row(14), "");
   EXPECT_EQ(session.row(16), "The entry numbers above have been converted.");
   EXPECT_TRUE(session.terminalRestored());

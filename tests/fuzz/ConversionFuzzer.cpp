@@ -14,8 +14,8 @@
 #include <string>
 
 #include "console/Console.h"
-#include "console/FakeConsole.h"
-#include "driver/ConversionDriver.h"
+#include "support/FakeConsole.h"
+#include "driver/Stages.h"
 
 namespace {
 

@@ -2,12 +2,14 @@
 // scripted keyboard and an in-memory display.
 #pragma once
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "console/Console.h"
-#include "console/FakeConsole.h"
-#include "driver/ConversionDriver.h"
 #include "driver/ConversionState.h"
+#include "driver/Stages.h"
+#include "support/FakeConsole.h"
 #include "support/TempDirectory.h"
 
 namespace sylk2tav::testing {
@@ -21,10 +23,19 @@ struct StageHarness {
 
   // Writes the SYLK file, types the answers and runs every stage; Failure propagates.
   void convert(const std::string& sylk, const std::string& answers) {
+    convertThrough(runRecordStage, sylk, answers);
+  }
+  // The same, but only the stages up to and including `last`, so that a stage's test sees
+  // that stage's outcome alone.
+  void convertThrough(Stage last, const std::string& sylk, const std::string& answers) {
     writeFile("input.slk", sylk);
     state.sourcePath = "input.slk";
     keyboard.type(answers);
-    for (Stage stage : conversionStages()) stage(console, state);
+    std::vector<Stage> stages = conversionStages();
+    auto end = std::find(stages.begin(), stages.end(), last);
+    for (auto stage = stages.begin(); stage != stages.end() && stage <= end; ++stage) {
+      (*stage)(console, state);
+    }
     state.closeFiles();
   }
   std::string dat() const { return readFile(directory.path() / "CONVERT.DAT"); }

@@ -1,0 +1,61 @@
+#include <gtest/gtest.h>
+
+#include "base/Failure.h"
+#include "console/Console.h"
+#include "driver/ConversionState.h"
+#include "driver/Stages.h"
+#include "support/FakeConsole.h"
+#include "support/TempDirectory.h"
+
+namespace sylk2tav {
+namespace {
+
+using testing::TempDirectory;
+using testing::trimmedRow;
+using testing::writeFile;
+
+struct DimensionStage : ::testing::Test {
+  TempDirectory directory;
+  testing::RecordingDisplay display;
+  testing::ScriptedKeyboard keyboard;
+  Console console{display, keyboard};
+  ConversionState state;
+};
+
+TEST_F(DimensionStage, ShowsTheCountsOnRow13) {
+  writeFile("data.slk", "ID;PWXL\rB;Y1234;X21\r");
+  state.sourcePath = "data.slk";
+  runDimensionStage(console, state);
+  EXPECT_EQ(trimmedRow(console.screen(), 13),
+            "There are    1,234 records.        There are 21 fields.");
+  EXPECT_EQ(console.screen().row(), 14);
+  EXPECT_EQ(state.recordCount, 1234);
+  EXPECT_EQ(state.fieldCount, 21);
+}
+
+TEST_F(DimensionStage, AFirstLineWithACommaMakesItsSecondHalfTheBoundsItem) {
+  writeFile("data.slk", "ID;P,B;Y3;X2\rB;Y9;X9\r");
+  state.sourcePath = "data.slk";
+  runDimensionStage(console, state);
+  EXPECT_EQ(state.recordCount, 3);
+  EXPECT_EQ(state.fieldCount, 2);
+}
+
+TEST_F(DimensionStage, RefusesFieldCountsOutsideOneTo21) {
+  for (const char* bounds : {"B;Y3;X25", "B;Y3;X0", "B;Y3;X2.5", "B;Y3;X-1"}) {
+    writeFile("data.slk", std::string("ID;P\r") + bounds + "\r");
+    state.sourcePath = "data.slk";
+    EXPECT_THROW(runDimensionStage(console, state), Failure) << bounds;
+    EXPECT_EQ(trimmedRow(console.screen(), 14),
+              "The catalog holds 1 to 21 fields; this file cannot be converted.");
+  }
+}
+
+TEST_F(DimensionStage, AFileOfOneItemFails) {
+  writeFile("data.slk", "ID;P\r");
+  state.sourcePath = "data.slk";
+  EXPECT_THROW(runDimensionStage(console, state), Failure);
+}
+
+}  // namespace
+}  // namespace sylk2tav

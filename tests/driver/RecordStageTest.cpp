@@ -1,0 +1,212 @@
+#include "driver/Stages.h"
+
+#include <gtest/gtest.h>
+
+#include "base/Failure.h"
+#include "support/StageHarness.h"
+
+namespace sylk2tav {
+namespace {
+
+using testing::hexBytes;
+using testing::StageHarness;
+using testing::trimmedRow;
+
+const std::string kStatus = hexBytes("00 00 00 82");
+
+// A data record as the catalog holds it: the status, 50 bytes a value, 13 zero bytes.
+std::string dataRecord(std::initializer_list<std::string> values) {
+  std::string record = kStatus;
+  for (const std::string& value : values) {
+    std::string field = value.substr(0, 50);
+    field.resize(50, ' ');
+    record += field;
+  }
+  return record + std::string(13, '\0');
+}
+
+// The data records after the header's place.
+std::vector<std::string> dataRecords(const std::string& dat, std::size_t fields) {
+  std::size_t length = 50 * fields + 17;
+  std::vector<std::string> records;
+  for (std::size_t at = length; at + length <= dat.size(); at += length) {
+    records.push_back(dat.substr(at, length));
+  }
+  return records;
+}
+
+std::string cells(std::initializer_list<const char*> lines) {
+  std::string text = "ID;PWXL\r\n";
+  for (const char* line : lines) text += std::string(line) + "\r\n";
+  return text;
+}
+
+TEST(RecordStage, TwoRowsOfTwoFieldsMakeTheExpectedFile) {
+  StageHarness harness;
+  harness.convert(cells({"B;Y2;X2", "C;Y1;X1;K\"ann\"", "C;X2;K\"bob\"", "C;Y2;X1;K\"cid\"",
+                         "C;X2;K\"dan\"", "E"}),
+                  "first\nsecond\n");
+  std::string dat = harness.dat();
+  ASSERT_EQ(dat.size(), 351u);
+  EXPECT_EQ(dat.substr(0, 4), hexBytes("00 00 00 82"));
+  EXPECT_EQ(dat.substr(4, 4), hexBytes("32 00 32 00"));
+  EXPECT_EQ(dat.substr(46, 2), hexBytes("75 00"));
+  EXPECT_EQ(dat.substr(117, 117), dataRecord({"ann", "bob"}));
+  EXPECT_EQ(dat.substr(234, 117), dataRecord({"cid", "dan"}));
+  const Screen& screen = harness.console.screen();
+  EXPECT_EQ(trimmedRow(screen, 3), "Record number:        2 of        2");
+  EXPECT_EQ(trimmedRow(screen, 4), "cid");
+  EXPECT_EQ(trimmedRow(screen, 5), "dan");
+  EXPECT_NE(harness.display.stream.find("Record number:        1 of        2\r\n"), std::string::npos);
+}
+
+TEST(RecordStage, AThirdCellInARowOfTwoFieldsBecomesAnExtraRecord) {
+  StageHarness harness;
+  harness.convert(cells({"B;Y2;X2", "C;Y1;X1;K\"a1\"", "C;X2;K\"a2\"", "C;X3;K\"a3\"",
+                         "C;Y2;X1;K\"b1\"", "C;X2;K\"b2\"", "E"}),
+                  "f\ng\n");
+  auto records = dataRecords(harness.dat(), 2);
+  ASSERT_EQ(records.size(), 3u);
+  EXPECT_EQ(records[0], dataRecord({"a1", "a2"}));
+  // The X3 cell's value, less its last character, opens the next pass in slot 1.
+  EXPECT_EQ(records[1], dataRecord({"a", ""}));
+  EXPECT_EQ(records[2], dataRecord({"b1", "b2"}));
+}
+
+TEST(RecordStage, AGapClosesTheRecordAndTheCellOpensTheNextAtItsSlot) {
+  StageHarness harness;
+  harness.convert(cells({"B;Y2;X4", "C;Y1;X1;K\"a1\"", "C;X2;K\"a2\"", "C;X4;K\"a4\"",
+                         "C;Y2;X1;K\"b1\"", "E"}),
+                  "f\ng\nh\ni\n");
+  auto records = dataRecords(harness.dat(), 4);
+  ASSERT_EQ(records.size(), 3u);
+  EXPECT_EQ(records[0], dataRecord({"a1", "a2", "", ""}));
+  EXPECT_EQ(records[1], dataRecord({"", "", "", "a4"}));
+  // The Y cell after the gap cell goes to slot startColumn, which the gap set to 4.
+  EXPECT_EQ(records[2], dataRecord({"", "", "", "b1"}));
+}
+
+TEST(RecordStage, CommasAndLineBreaksInValuesAreRejoinedWithCommaSpace) {
+  StageHarness harness;
+  harness.convert(cells({"B;Y3;X2", "C;Y1;X1;K\"Smith, John\"", "C;X2;K\"Smith,John\"",
+                         "C;Y2;X1;K\"a  ,   b\"", "C;X2;K12", "C;Y3;X1;K\"line\rbreak\"",
+                         "C;X2;K\"z\"", "E"}),
+                  "n\nm\n");
+  auto records = dataRecords(harness.dat(), 2);
+  ASSERT_EQ(records.size(), 3u);
+  EXPECT_EQ(records[0], dataRecord({"Smith, John", "Smith, John"}));
+  // An unquoted number does not end in a quote: the next cell is joined to it.
+  EXPECT_EQ(records[1], dataRecord({"a, b", "line, break"}));
+  EXPECT_EQ(records[2], dataRecord({"", "z"}));
+}
+
+TEST(RecordStage, AThirdItemThatIsTheEndItemGivesOneBlankRecord) {
+  StageHarness harness;
+  harness.convert("ID;P\r\nB;Y1;X2\r\nE\r\n", "a\nb\n");
+  auto records = dataRecords(harness.dat(), 2);
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0], dataRecord({"", ""}));
+}
+
+TEST(RecordStage, ColumnNumbersAboveNineAreReadWhole) {
+  std::string sylk = "ID;P\r\nB;Y1;X21\r\nC;Y1;X1;K\"v1\"\r\n";
+  for (int column = 2; column <= 21; ++column) {
+    sylk += "C;X" + std::to_string(column) + ";K\"v" + std::to_string(column) + "\"\r\n";
+  }
+  sylk += "E\r\n";
+  StageHarness harness;
+  std::string names;
+  for (int i = 1; i <= 21; ++i) names += "n\n";
+  harness.convert(sylk, names);
+  auto records = dataRecords(harness.dat(), 21);
+  ASSERT_EQ(records.size(), 1u);
+  for (int column = 1; column <= 21; ++column) {
+    std::string field = records[0].substr(4 + 50 * (column - 1), 50);
+    EXPECT_EQ(field.substr(0, field.find(' ')), "v" + std::to_string(column));
+  }
+  // The last value stands on row 24, so the banner has scrolled away.
+  const Screen& screen = harness.console.screen();
+  EXPECT_EQ(trimmedRow(screen, 24), "");
+  EXPECT_EQ(trimmedRow(screen, 23), "v21");
+  EXPECT_EQ(screen.rowText(1).find("Filemaker"), std::string::npos);
+  EXPECT_EQ(screen.rowText(2).substr(0, 14), "Record number:");
+}
+
+TEST(RecordStage, LongValuesAreShownWholeAndStoredCut) {
+  std::string value(70, 'w');
+  StageHarness harness;
+  harness.convert(cells({"B;Y1;X1", ("C;Y1;X1;K\"" + value + "\"").c_str(), "E"}), "n\n");
+  auto records = dataRecords(harness.dat(), 1);
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0], dataRecord({std::string(50, 'w')}));
+  EXPECT_NE(harness.display.stream.find(value), std::string::npos);
+}
+
+TEST(RecordStage, TheFirstCellIsRejoinedLikeEveryOther) {
+  StageHarness harness;
+  harness.convert(cells({"B;Y2;X2", "C;Y1;X1;K\"Smith, John\"", "C;X2;K\"x\"", "C;Y2;X1;K\"y\"",
+                         "C;X2;K\"z\"", "E"}),
+                  "a\nb\n");
+  auto records = dataRecords(harness.dat(), 2);
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0], dataRecord({"Smith, John", "x"}));
+  EXPECT_EQ(records[1], dataRecord({"y", "z"}));
+}
+
+TEST(RecordStage, TheVeryLastItemEndsTheRecordBeforeItsValueIsStored) {
+  StageHarness harness;
+  harness.convert(cells({"B;Y2;X2", "C;Y1;X1;K\"a\"", "C;X2;K\"b\"", "C;Y2;X1;K\"c\""}), "a\nb\n");
+  auto records = dataRecords(harness.dat(), 2);
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0], dataRecord({"a", "b"}));
+}
+
+struct FailureCase {
+  const char* name;
+  std::string sylk;
+  std::size_t recordsKept;
+};
+
+// Test listings name a case by its name rather than by its bytes.
+void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
+
+class RecordStageFailure : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P(RecordStageFailure, FailsAndKeepsTheRecordsWrittenBefore) {
+  StageHarness harness;
+  EXPECT_THROW(harness.convert(GetParam().sylk, "a\nb\n"), Failure);
+  harness.state.closeFiles();
+  EXPECT_EQ(dataRecords(harness.dat(), 2).size(), GetParam().recordsKept);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, RecordStageFailure,
+    ::testing::Values(
+        FailureCase{"endsBeforeTheThirdItem", "ID;P\rB;Y1;X2\r", 0},
+        FailureCase{"emptyThirdItem", "ID;P\rB;Y1;X2\r\r", 0},
+        FailureCase{"onlySpacesAfterTheLastLineEnd",
+                    cells({"B;Y2;X2", "C;Y1;X1;K\"a\"", "C;X2;K\"b\""}) + "   ", 0},
+        FailureCase{"joinOver32767Bytes",
+                    cells({"B;Y2;X2", "C;Y1;X1;K\"a\"", "C;X2;K\"b\"", "C;Y2;X1;K\"c\""}) +
+                        std::string("C;X2;K\"") + std::string(20000, 'x') + "," +
+                        std::string(20000, 'y') + "\r\nE\r\n",
+                    1},
+        FailureCase{"columnBeyondTheCatalog",
+                    cells({"B;Y2;X2", "C;Y1;X1;K\"a\"", "C;X2;K\"b\"", "C;Y2;X1;K\"c\"",
+                           "C;X30;K\"d\"", "C;Y3;X1;K\"e\"", "E"}),
+                    2},
+        FailureCase{"negativeColumn",
+                    cells({"B;Y2;X2", "C;Y1;X1;K\"a\"", "C;X2;K\"b\"", "C;X-4;K\"c\"",
+                           "C;Y2;X1;K\"d\"", "E"}),
+                    1},
+        FailureCase{"joinedItemOfTwoCharacters",
+                    cells({"B;Y2;X2", "C;Y1;X1;K\"a\"", "C;X2;K\"b\"", "C;Y2;X1;K\"c\"", "C\"", "E"}),
+                    1},
+        FailureCase{"threeCharactersNeitherEnorY",
+                    cells({"B;Y2;X2", "C;Y1;X1;K\"a\"", "C;X2;K\"b\"", "C;Y2;X1;K\"c\"", "C;\"",
+                           "E"}),
+                    1}),
+    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
+
+}  // namespace
+}  // namespace sylk2tav
