@@ -161,6 +161,65 @@ TEST(RecordStage, TheVeryLastItemEndsTheRecordBeforeItsValueIsStored) {
   EXPECT_EQ(records[0], dataRecord({"a", "b"}));
 }
 
+struct CellCase {
+  const char* name;
+  std::string cells;  // the lines after the bounds record
+  std::vector<std::vector<std::string>> records;
+};
+
+void PrintTo(const CellCase& c, std::ostream* out) { *out << c.name; }
+
+class CellValues : public ::testing::TestWithParam<CellCase> {};
+
+// Values that open or end with a comma, end in a quoted part or hold a line break before a
+// quote keep their cell: every row gives exactly one record, in order.
+TEST_P(CellValues, KeepTheirCells) {
+  const CellCase& c = GetParam();
+  StageHarness harness;
+  harness.convert("ID;PWXL\r\nB;Y2;X2\r\n" + c.cells + "E\r\n", "a\nb\n");
+  auto records = dataRecords(harness.dat(), 2);
+  ASSERT_EQ(records.size(), c.records.size());
+  for (std::size_t r = 0; r < records.size(); ++r) {
+    EXPECT_EQ(records[r], dataRecord({c.records[r][0], c.records[r][1]})) << "record " << r + 2;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Mends, CellValues,
+    ::testing::Values(
+        CellCase{"firstCellOpensWithAComma",
+                 "C;Y1;X1;K\" ,a\"\r\nC;X2;K\"b\"\r\nC;Y2;X1;K\"c\"\r\nC;X2;K\"d\"\r\n",
+                 {{", a", "b"}, {"c", "d"}}},
+        CellCase{"laterCellOpensWithAComma",
+                 "C;Y1;X1;K\"a\"\r\nC;X2;K\" ,MIu11\"\r\nC;Y2;X1;K\"c\"\r\nC;X2;K\"d\"\r\n",
+                 {{"a", ", MIu11"}, {"c", "d"}}},
+        CellCase{"endsInCommaSpace",
+                 "C;Y1;X1;K\"Paris, \"\r\nC;X2;K\"France\"\r\nC;Y2;X1;K\"c\"\r\nC;X2;K\"d\"\r\n",
+                 {{"Paris, ", "France"}, {"c", "d"}}},
+        CellCase{"endsInAComma",
+                 "C;Y1;X1;K\"x,\"\r\nC;X2;K\"y\"\r\nC;Y2;X1;K\"c\"\r\nC;X2;K\"d,\"\r\n",
+                 {{"x, ", "y"}, {"c", "d, "}}},
+        CellCase{"endsInAQuotedPart",
+                 "C;Y1;X1;K\"Title, \"\"Sub\"\"\"\r\nC;X2;K\"z\"\r\nC;Y2;X1;K\"c\"\r\n"
+                 "C;X2;K\"d\"\r\n",
+                 {{"Title, \"\"Sub\"\"", "z"}, {"c", "d"}}},
+        CellCase{"doubledQuoteBeforeAComma",
+                 "C;Y1;X1;K\"say \"\"hi\"\", ok\"\r\nC;X2;K\"z\"\r\nC;Y2;X1;K\"c\"\r\n"
+                 "C;X2;K\"d\"\r\n",
+                 {{"say \"\"hi\"\", ok", "z"}, {"c", "d"}}},
+        CellCase{"lineBreakThenAQuote",
+                 "C;Y1;X1;K\"first\r\n\"second\"\"\r\nC;X2;K\"z\"\r\nC;Y2;X1;K\"c\"\r\n"
+                 "C;X2;K\"d\"\r\n",
+                 {{"first, \"second\"", "z"}, {"c", "d"}}},
+        CellCase{"quotesCommasAndLineEndsTogether",
+                 "C;Y1;X1;K\"x,\"b\rc\nd\",y\"\r\nC;X2;K\"z\"\r\nC;Y2;X1;K\"c\"\r\n"
+                 "C;X2;K\"d\"\r\n",
+                 {{"x, \"b, cd\", y", "z"}, {"c", "d"}}},
+        CellCase{"plainValuesStayAsTheyWere",
+                 "C;Y1;X1;K\"a  ,   b\"\r\nC;X2;K12\r\nC;Y2;X1;K\"c\"\r\nC;X2;K\"d\"\r\n",
+                 {{"a, b", "c"}, {"", "d"}}}),
+    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
+
 struct FailureCase {
   const char* name;
   std::string sylk;

@@ -1,6 +1,8 @@
 // The whole program with its answers on standard input and its output redirected.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "support/Process.h"
 
 namespace sylk2tav {
@@ -146,6 +148,44 @@ TEST_F(RedirectedRun, AFailureInTheRecordStageKeepsTheRecordsWrittenBefore) {
     ASSERT_GE(dat.size(), 234u) << c.name;
     EXPECT_EQ(dat.substr(121, 1), "a") << c.name;  // the first record stays
   }
+}
+
+TEST_F(RedirectedRun, ValuesWithCommasAndQuotesConvertEveryRowIntoOneRecord) {
+  const std::vector<std::string> values = {
+      " ,MIu11 starts with a comma", "Paris, ", "x,", "Title, \"\"Sub\"\"", "say \"\"hi\"\", ok",
+      "plain"};
+  std::string sylk = "ID;PWXL\r\nB;Y" + std::to_string(values.size()) + ";X2\r\n";
+  for (std::size_t row = 0; row < values.size(); ++row) {
+    sylk += "C;Y" + std::to_string(row + 1) + ";X1;K\"" + values[row] + "\"\r\n";
+    sylk += "C;X2;K\"row " + std::to_string(row + 1) + "\"\r\n";
+  }
+  writeFile("data.slk", sylk + "E\r\n");
+  auto result = run("data.slk\nyValue\nRow\n");
+  EXPECT_EQ(result.exitStatus, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  const std::vector<std::string> stored = {", MIu11 starts with a comma", "Paris, ", "x, ",
+                                           "Title, \"\"Sub\"\"", "say \"\"hi\"\", ok", "plain"};
+  std::string dat = readFile("CONVERT.DAT");
+  ASSERT_EQ(dat.size(), 117 * (values.size() + 1));
+  for (std::size_t row = 0; row < values.size(); ++row) {
+    std::string record = dat.substr(117 * (row + 1), 117);
+    std::string first = stored[row], second = "row " + std::to_string(row + 1);
+    first.resize(50, ' ');
+    second.resize(50, ' ');
+    EXPECT_EQ(record.substr(4, 100), first + second) << "row " << row + 1;
+  }
+}
+
+TEST_F(RedirectedRun, ATypedPathWithANulByteFailsToOpen) {
+  writeFile("in.slk", "ID;P\r\nB;Y1;X1\r\nC;Y1;X1;K\"a\"\r\nE\r\n");
+  writeFile("CONVERT.DAT", "old records");
+  auto result = run(std::string("in.slk\0x\nyA\n", 12));
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_TRUE(endsWith(result.out, kClosing));
+  EXPECT_EQ(result.err,
+            "sylk2tav: cannot open 'in.slk\\0x': a file name cannot hold a NUL byte\n");
+  EXPECT_EQ(readFile("CONVERT.DAT"), "old records");
+  EXPECT_FALSE(std::filesystem::exists("CONVERT.SET"));
 }
 
 TEST_F(RedirectedRun, HelpVersionAndMisuse) {
