@@ -1,5 +1,6 @@
-// Runs a command and reports its wall time in seconds and its peak memory (maximum resident
-// set size) in KiB, as one line "SECONDS KIB EXIT", to a file or standard error.
+// Runs a command and reports its wall time in seconds, its peak memory (maximum resident set
+// size) in KiB, its exit status and its user and system CPU seconds, as one line
+// "SECONDS KIB EXIT USER SYSTEM", to a file.
 //
 //   measure REPORT -- COMMAND [ARGUMENTS...]
 #include <sys/resource.h>
@@ -27,8 +28,10 @@ int main(int argc, char** argv) {
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   FILE* report = std::fopen(argv[1], "w");
   if (report == nullptr) return 1;
-  std::fprintf(report, "%.3f %ld %d\n", seconds, usage.ru_maxrss,
-               WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+  auto cpu = [](const timeval& time) { return static_cast<double>(time.tv_sec) + time.tv_usec / 1e6; };
+  std::fprintf(report, "%.3f %ld %d %.3f %.3f\n", seconds, usage.ru_maxrss,
+               WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status),
+               cpu(usage.ru_utime), cpu(usage.ru_stime));
   std::fclose(report);
   return 0;
 }
