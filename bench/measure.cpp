@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   FILE* report = std::fopen(argv[1], "w");
   if (report == nullptr) return 1;
-  auto cpu = [](const timeval& time) { return static_cast<double>(time.tv_sec) + time.tv_usec / 1e6; };
+  auto cpu = [](const timeval& time) { return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6; };
   std::fprintf(report, "%.3f %ld %d %.3f %.3f\n", seconds, usage.ru_maxrss,
                WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status),
                cpu(usage.ru_utime), cpu(usage.ru_stime));
