@@ -5,6 +5,7 @@
 
 #include "console/Console.h"
 #include "driver/ConversionState.h"
+#include "driver/Warnings.h"
 #include "base/Failure.h"
 
 namespace sylk2tav {
@@ -84,10 +85,10 @@ RunOutcome ConversionDriver::endRun(ConversionState& state, std::vector<std::str
     console_.show();
   } catch (const Failure& failure) {
     failures.push_back(failure.what());
-    return RunOutcome{255, std::move(failures)};
+    return RunOutcome{255, std::move(failures), {}};
   }
-  int status = failures.empty() ? 0 : 1;
-  return RunOutcome{status, std::move(failures)};
+  if (!failures.empty()) return RunOutcome{1, std::move(failures), {}};
+  return RunOutcome{0, {}, closingLines ? warningLines(state) : std::vector<std::string>{}};
 }
 
 RunOutcome ConversionDriver::breakPath(ConversionState& state) {
@@ -104,9 +105,9 @@ RunOutcome ConversionDriver::breakPath(ConversionState& state) {
     }
     console_.show();
   } catch (const Failure& failure) {
-    return RunOutcome{255, {failure.what()}};
+    return RunOutcome{255, {failure.what()}, {}};
   }
-  return RunOutcome{0, {}};
+  return RunOutcome{0, {}, {}};
 }
 
 }  // namespace sylk2tav

@@ -19,6 +19,7 @@ void printBanner(Console& console, std::string_view subtitle);
 struct RunOutcome {
   int exitStatus = 0;
   std::vector<std::string> failures;  // what failed, for standard error once the screen is done
+  std::vector<std::string> warnings;  // what a run that ended normally cut or left out
 };
 
 class ConversionDriver {

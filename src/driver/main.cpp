@@ -73,10 +73,13 @@ int main(int argc, char** argv) {
   } catch (const SignalExit& exit) {
     outcome.exitStatus = 128 + exit.signalNumber;
   } catch (const Failure& failure) {
-    outcome = RunOutcome{255, {failure.what()}};
+    outcome = RunOutcome{255, {failure.what()}, {}};
   }
   for (const std::string& line : outcome.failures) {
     std::fprintf(stderr, "sylk2tav: %s\n", line.c_str());
+  }
+  for (const std::string& line : outcome.warnings) {
+    std::fprintf(stderr, "sylk2tav: warning: %s\n", line.c_str());
   }
   return outcome.exitStatus;
 }
