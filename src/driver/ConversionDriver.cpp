@@ -23,11 +23,13 @@ void printBanner(Console& console, std::string_view subtitle) {
   console.printLine(shade + std::string(subtitle) + shade);
 }
 
-ConversionDriver::ConversionDriver(Console& console, std::vector<Stage> stages)
-    : console_(console), stages_(std::move(stages)) {}
+ConversionDriver::ConversionDriver(Console& console, std::vector<Stage> stages,
+                                   ProgressLine* progress)
+    : console_(console), stages_(std::move(stages)), progress_(progress) {}
 
 RunOutcome ConversionDriver::run() {
   ConversionState state;
+  state.progress = progress_;
   std::vector<std::string> failures;
   try {
     if (!runDialogue(state)) return endRun(state, {}, false);

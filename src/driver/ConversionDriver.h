@@ -9,6 +9,7 @@
 namespace sylk2tav {
 
 class Console;
+class ProgressLine;
 struct ConversionState;
 
 using Stage = void (*)(Console&, ConversionState&);
@@ -24,7 +25,8 @@ struct RunOutcome {
 
 class ConversionDriver {
  public:
-  ConversionDriver(Console& console, std::vector<Stage> stages);
+  // `progress`, when given, is shown while the records are written.
+  ConversionDriver(Console& console, std::vector<Stage> stages, ProgressLine* progress = nullptr);
   RunOutcome run();
 
  private:
@@ -34,6 +36,7 @@ class ConversionDriver {
 
   Console& console_;
   std::vector<Stage> stages_;
+  ProgressLine* progress_;
 };
 
 }  // namespace sylk2tav

@@ -15,6 +15,7 @@ class ItemReader;
 class CatalogLock;
 class FieldNameFile;
 class CatalogDataFile;
+class ProgressLine;
 
 struct ConversionState {
   ConversionState();
@@ -35,6 +36,7 @@ struct ConversionState {
   std::unique_ptr<FieldNameFile> fieldNames;    // CONVERT.SET
   std::unique_ptr<CatalogDataFile> dataFile;    // CONVERT.DAT, laid out for data records
   Losses losses;                                // what the conversion cut or left out
+  ProgressLine* progress = nullptr;             // shown while records are written, if at all
 };
 
 }  // namespace sylk2tav

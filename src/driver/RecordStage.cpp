@@ -3,7 +3,9 @@
 #include "catalog/CatalogDataFile.h"
 #include "console/Console.h"
 #include "driver/ConversionState.h"
+#include "driver/ProgressLine.h"
 #include "driver/Stages.h"
+#include "sylk/ItemReader.h"
 #include "sylk/RecordBuilder.h"
 
 namespace sylk2tav {
@@ -54,6 +56,10 @@ void runRecordStage(Console& console, ConversionState& state) {
     showAndStore(console, builder, state);
     float written = builder.recordNumber();
     state.dataFile->writeRecord(builder.finishRecord());
+    if (state.progress != nullptr) {
+      state.progress->update(state.sourcePath, state.reader->bytesRead(),
+                             state.reader->fileSize(), written);
+    }
     if (builder.fileEnded()) {
       state.losses.lastCellRecord = written;
       break;
