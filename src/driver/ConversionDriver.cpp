@@ -5,6 +5,7 @@
 
 #include "console/Console.h"
 #include "driver/ConversionState.h"
+#include "driver/Warnings.h"
 #include "base/Failure.h"
 
 namespace sylk2tav {
@@ -22,11 +23,13 @@ void printBanner(Console& console, std::string_view subtitle) {
   console.printLine(shade + std::string(subtitle) + shade);
 }
 
-ConversionDriver::ConversionDriver(Console& console, std::vector<Stage> stages)
-    : console_(console), stages_(std::move(stages)) {}
+ConversionDriver::ConversionDriver(Console& console, std::vector<Stage> stages,
+                                   ProgressLine* progress)
+    : console_(console), stages_(std::move(stages)), progress_(progress) {}
 
 RunOutcome ConversionDriver::run() {
   ConversionState state;
+  state.progress = progress_;
   std::vector<std::string> failures;
   try {
     if (!runDialogue(state)) return endRun(state, {}, false);
@@ -84,10 +87,10 @@ RunOutcome ConversionDriver::endRun(ConversionState& state, std::vector<std::str
     console_.show();
   } catch (const Failure& failure) {
     failures.push_back(failure.what());
-    return RunOutcome{255, std::move(failures)};
+    return RunOutcome{255, std::move(failures), {}};
   }
-  int status = failures.empty() ? 0 : 1;
-  return RunOutcome{status, std::move(failures)};
+  if (!failures.empty()) return RunOutcome{1, std::move(failures), {}};
+  return RunOutcome{0, {}, closingLines ? warningLines(state) : std::vector<std::string>{}};
 }
 
 RunOutcome ConversionDriver::breakPath(ConversionState& state) {
@@ -104,9 +107,9 @@ RunOutcome ConversionDriver::breakPath(ConversionState& state) {
     }
     console_.show();
   } catch (const Failure& failure) {
-    return RunOutcome{255, {failure.what()}};
+    return RunOutcome{255, {failure.what()}, {}};
   }
-  return RunOutcome{0, {}};
+  return RunOutcome{0, {}, {}};
 }
 
 }  // namespace sylk2tav

@@ -9,6 +9,7 @@
 namespace sylk2tav {
 
 class Console;
+class ProgressLine;
 struct ConversionState;
 
 using Stage = void (*)(Console&, ConversionState&);
@@ -19,11 +20,13 @@ void printBanner(Console& console, std::string_view subtitle);
 struct RunOutcome {
   int exitStatus = 0;
   std::vector<std::string> failures;  // what failed, for standard error once the screen is done
+  std::vector<std::string> warnings;  // what a run that ended normally cut or left out
 };
 
 class ConversionDriver {
  public:
-  ConversionDriver(Console& console, std::vector<Stage> stages);
+  // `progress`, when given, is shown while the records are written.
+  ConversionDriver(Console& console, std::vector<Stage> stages, ProgressLine* progress = nullptr);
   RunOutcome run();
 
  private:
@@ -33,6 +36,7 @@ class ConversionDriver {
 
   Console& console_;
   std::vector<Stage> stages_;
+  ProgressLine* progress_;
 };
 
 }  // namespace sylk2tav

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/FileIdentity.h"
+#include "driver/Warnings.h"
 
 namespace sylk2tav {
 
@@ -14,6 +15,7 @@ class ItemReader;
 class CatalogLock;
 class FieldNameFile;
 class CatalogDataFile;
+class ProgressLine;
 
 struct ConversionState {
   ConversionState();
@@ -33,6 +35,8 @@ struct ConversionState {
   std::unique_ptr<CatalogLock> catalogLock;     // held from the first touch of the catalog
   std::unique_ptr<FieldNameFile> fieldNames;    // CONVERT.SET
   std::unique_ptr<CatalogDataFile> dataFile;    // CONVERT.DAT, laid out for data records
+  Losses losses;                                // what the conversion cut or left out
+  ProgressLine* progress = nullptr;             // shown while records are written, if at all
 };
 
 }  // namespace sylk2tav

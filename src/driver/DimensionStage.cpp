@@ -1,6 +1,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "base/Failure.h"
@@ -15,19 +16,48 @@ namespace sylk2tav {
 namespace {
 
 constexpr int kCountRow = 13;
+constexpr std::size_t kLongestQuotedItem = 60;
 
 bool isCatalogFieldCount(float count) {
   return count >= 1 && count <= CatalogDataFile::kSlots && std::floor(count) == count;
+}
+
+std::string quotedItem(const std::string& item) {
+  if (item.size() <= kLongestQuotedItem) return "'" + item + "'";
+  return "'" + item.substr(0, kLongestQuotedItem) + "...'";
+}
+
+// Says what is wrong with a file the stage could not take, in the file's own terms: line
+// ends this format does not read, or a second line that is no bounds record. Otherwise
+// `detail` stands as it is.
+std::string diagnosis(const ConversionState& state, const std::optional<std::string>& bounds,
+                      const std::string& detail) {
+  const std::string source = "'" + state.sourcePath + "'";
+  if (state.reader->endsLinesWithLineFeedAlone()) {
+    return source + " ends its lines with LF alone; this program reads CR or CR LF line ends";
+  }
+  if (bounds && bounds->rfind("B;", 0) != 0) {
+    return "the second line of " + source + " is not a bounds record (B;Y<rows>;X<fields>): " +
+           quotedItem(*bounds);
+  }
+  return detail;
 }
 
 }  // namespace
 
 void runDimensionStage(Console& console, ConversionState& state) {
   state.reader = std::make_unique<ItemReader>(state.sourcePath);
-  std::string item;
-  state.reader->readItem(item);  // the ID record: never examined
-  state.reader->readItem(item);
-  DimensionRecord dimensions = parseDimensionItem(item);
+  std::optional<std::string> bounds;
+  DimensionRecord dimensions;
+  try {
+    std::string item;
+    state.reader->readItem(item);  // the ID record: never examined
+    state.reader->readItem(item);
+    bounds = item;
+    dimensions = parseDimensionItem(item);
+  } catch (const Failure& failure) {
+    raiseFailure(diagnosis(state, bounds, failure.what()));
+  }
   state.recordCount = dimensions.recordCount;
 
   console.moveTo(kCountRow, 1);
@@ -39,8 +69,9 @@ void runDimensionStage(Console& console, ConversionState& state) {
     console.printLine("The catalog holds 1 to 21 fields; this file cannot be converted.");
     char count[32];
     std::snprintf(count, sizeof count, "%g", static_cast<double>(dimensions.fieldCount));
-    raiseFailure("'" + state.sourcePath + "' declares " + count +
-                 " fields; the catalog holds 1 to 21");
+    raiseFailure(diagnosis(state, bounds,
+                           "'" + state.sourcePath + "' declares " + count +
+                               " fields; the catalog holds 1 to 21"));
   }
   state.fieldCount = static_cast<int>(dimensions.fieldCount);
 }

@@ -3,7 +3,9 @@
 #include "catalog/CatalogDataFile.h"
 #include "console/Console.h"
 #include "driver/ConversionState.h"
+#include "driver/ProgressLine.h"
 #include "driver/Stages.h"
+#include "sylk/ItemReader.h"
 #include "sylk/RecordBuilder.h"
 
 namespace sylk2tav {
@@ -14,17 +16,29 @@ constexpr int kFirstValueRow = 4;
 constexpr int kBlankWidth = 79;
 
 // Shows the values of the record just built, one per row from row 4, and stores them.
-void showAndStore(Console& console, const RecordBuilder& builder, int fieldCount,
-                  CatalogDataFile& dataFile) {
+void showAndStore(Console& console, const RecordBuilder& builder, ConversionState& state) {
   static const std::string kBlankRow(kBlankWidth, ' ');
-  for (int k = 1; k <= fieldCount; ++k) {
+  CatalogDataFile& dataFile = *state.dataFile;
+  for (int k = 1; k <= state.fieldCount; ++k) {
+    const std::string& value = builder.value(k);
     console.moveTo(k + kFirstValueRow - 1, 1);
     console.print(kBlankRow);
     console.moveTo(k + kFirstValueRow - 1, 1);
-    console.printLine(builder.value(k));
-    dataFile.setField(k, builder.value(k));
+    console.printLine(value);
+    dataFile.setField(k, value);
+    if (value.size() > CatalogDataFile::kFieldWidth && state.losses.longValues++ == 0) {
+      state.losses.firstLongValue = {builder.recordNumber(), k};
+    }
   }
   dataFile.setStatus();
+}
+
+void countLosses(const RecordBuilder& builder, Losses& losses) {
+  losses.cellsOutside = builder.cellsOutsideFields();
+  losses.firstCellOutside = {builder.firstOutsideRecord(), builder.firstOutsideColumn()};
+  losses.lastCellLost = builder.lastCellLost();
+  losses.recordsWritten = builder.recordNumber() - 1;
+  losses.recordsCounted = true;
 }
 
 }  // namespace
@@ -38,11 +52,20 @@ void runRecordStage(Console& console, ConversionState& state) {
     console.moveTo(kNumberRow, 1);
     console.printTemplate("Record number: #######, of #######,",
                           {builder.recordNumber(), state.recordCount}, true);
-    if (!builder.buildRecord()) return;  // the end item: this record is neither shown nor written
-    showAndStore(console, builder, state.fieldCount, *state.dataFile);
+    if (!builder.buildRecord()) break;  // the end item: this record is neither shown nor written
+    showAndStore(console, builder, state);
+    float written = builder.recordNumber();
     state.dataFile->writeRecord(builder.finishRecord());
-    if (builder.fileEnded()) return;
+    if (state.progress != nullptr) {
+      state.progress->update(state.sourcePath, state.reader->bytesRead(),
+                             state.reader->fileSize(), written);
+    }
+    if (builder.fileEnded()) {
+      state.losses.lastCellRecord = written;
+      break;
+    }
   }
+  countLosses(builder, state.losses);
 }
 
 }  // namespace sylk2tav

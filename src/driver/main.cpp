@@ -15,6 +15,7 @@
 #include "console/TerminalKeyboard.h"
 #include "driver/CommandLine.h"
 #include "driver/ConversionDriver.h"
+#include "driver/ProgressLine.h"
 #include "driver/Stages.h"
 #include "base/Failure.h"
 #include "base/Signals.h"
@@ -46,8 +47,14 @@ RunOutcome convert() {
   } else {
     display = std::make_unique<StreamDisplay>(STDOUT_FILENO);
   }
+  // With the screen going to a file, a long conversion shows how far it has come on a
+  // standard error that is a terminal; it is erased before the run's last words there.
+  std::unique_ptr<ProgressLine> progress;
+  if (!display->isTerminal() && ::isatty(STDERR_FILENO)) {
+    progress = std::make_unique<ProgressLine>(STDERR_FILENO);
+  }
   Console console(*display, *keyboard);
-  ConversionDriver driver(console, conversionStages());
+  ConversionDriver driver(console, conversionStages(), progress.get());
   return driver.run();
 }
 
@@ -73,10 +80,13 @@ int main(int argc, char** argv) {
   } catch (const SignalExit& exit) {
     outcome.exitStatus = 128 + exit.signalNumber;
   } catch (const Failure& failure) {
-    outcome = RunOutcome{255, {failure.what()}};
+    outcome = RunOutcome{255, {failure.what()}, {}};
   }
   for (const std::string& line : outcome.failures) {
     std::fprintf(stderr, "sylk2tav: %s\n", line.c_str());
+  }
+  for (const std::string& line : outcome.warnings) {
+    std::fprintf(stderr, "sylk2tav: warning: %s\n", line.c_str());
   }
   return outcome.exitStatus;
 }

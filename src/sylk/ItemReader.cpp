@@ -60,11 +60,21 @@ ItemReader::ItemReader(const std::string& path) : path_(path) {
   }
   ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
   identity_ = FileIdentity::of(status);
+  if (S_ISREG(status.st_mode)) fileSize_ = static_cast<std::uint64_t>(status.st_size);
   buffer_ = std::make_unique<std::uint8_t[]>(kBufferSize);
 }
 
 ItemReader::~ItemReader() {
   if (fd_ >= 0) ::close(fd_);
+}
+
+bool ItemReader::endsLinesWithLineFeedAlone() const {
+  if (fd_ < 0 || fileSize_ == 0) return false;
+  std::unique_ptr<char[]> start = std::make_unique<char[]>(kBufferSize);
+  ssize_t count = ::pread(fd_, start.get(), kBufferSize, 0);
+  if (count <= 0) return false;
+  std::string_view bytes(start.get(), static_cast<std::size_t>(count));
+  return bytes.find('\n') != bytes.npos && bytes.find('\r') == bytes.npos;
 }
 
 void ItemReader::close() {

@@ -44,6 +44,12 @@ class ItemReader {
   }
 
   FileIdentity identity() const { return identity_; }
+  // How much of the file has been read, and its size (0 for what is not a regular file).
+  std::uint64_t bytesRead() const { return consumed(); }
+  std::uint64_t fileSize() const { return fileSize_; }
+  // True when the first 64 KiB of a regular file hold LF bytes but no CR: lines that end in
+  // LF alone, which this format does not read as line ends.
+  bool endsLinesWithLineFeedAlone() const;
   void close();
 
  private:
@@ -71,6 +77,7 @@ class ItemReader {
   std::string path_;
   int fd_ = -1;
   FileIdentity identity_;
+  std::uint64_t fileSize_ = 0;
   std::unique_ptr<std::uint8_t[]> buffer_;
   std::size_t position_ = 0;
   std::size_t length_ = 0;

@@ -47,7 +47,19 @@ std::string& RecordBuilder::slot(float number) {
     raiseFailure("a cell of '" + sourceName_ + "' names column " + text +
                  ", outside the catalog's 21 fields");
   }
-  return values_[static_cast<std::size_t>(whole)];
+  int column = static_cast<int>(whole);
+  if ((column == 0 || column > fields_) && cellsOutside_++ == 0) {
+    firstOutsideRecord_ = recordNumber_;
+    firstOutsideColumn_ = column;
+  }
+  return values_[static_cast<std::size_t>(column)];
+}
+
+// The data ended with the item in hand: the record being built is the last, and a cell in
+// hand never reaches its slot.
+void RecordBuilder::endOfData() {
+  endFlag_ = true;
+  lastCellLost_ = item_.rfind("C;", 0) == 0;
 }
 
 // A piece cut at a comma belongs to the cell even when it ends in a quote (a value such as
@@ -82,7 +94,7 @@ bool RecordBuilder::buildRecord() {
     }
     reader_.readItem(item_);
     if (!joinPieces()) {
-      endFlag_ = true;
+      endOfData();
       break;
     }
     // The "C;" goes; an item shorter than that fails.

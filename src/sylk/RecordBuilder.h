@@ -46,11 +46,20 @@ class RecordBuilder {
   // True once the data ended while a record was built: that record is the last.
   bool fileEnded() const { return endFlag_; }
 
+  // Cells whose column lies outside the fields: their values go to a slot that is never
+  // shown or written. The first one's record number and column.
+  int cellsOutsideFields() const { return cellsOutside_; }
+  float firstOutsideRecord() const { return firstOutsideRecord_; }
+  int firstOutsideColumn() const { return firstOutsideColumn_; }
+  // True when the data ended right after a cell, which so never reached its slot.
+  bool lastCellLost() const { return lastCellLost_; }
+
  private:
   // Adds the following pieces to `item_` with ", " while it does not end in a double quote
   // or its last piece was cut at a comma. False when the data ended first.
   bool joinPieces();
   std::string& slot(float number);
+  void endOfData();
 
   ItemReader& reader_;
   int fields_;
@@ -61,6 +70,10 @@ class RecordBuilder {
   float startColumn_ = 1;
   float recordNumber_ = 1;
   bool endFlag_ = false;
+  int cellsOutside_ = 0;
+  float firstOutsideRecord_ = 0;
+  int firstOutsideColumn_ = 0;
+  bool lastCellLost_ = false;
 };
 
 }  // namespace sylk2tav

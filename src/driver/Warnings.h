@@ -1,0 +1,34 @@
+// What a conversion cut or left out although it ran to its end: the stages count each kind
+// of loss and where it first happened; once the run is done, each kind that happened
+// becomes one warning line for standard error. Nothing of this reaches the screen or the
+// catalog.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace sylk2tav {
+
+struct ConversionState;
+
+struct Losses {
+  struct Place {
+    float record = 0;  // as "Record number:" shows it
+    int field = 0;
+  };
+  int longValues = 0;  // values beyond the 50 bytes of a catalog field
+  Place firstLongValue;
+  int longNames = 0;  // field names beyond the 14 bytes of a name slot
+  int firstLongName = 0;
+  int cellsOutside = 0;  // cells whose column lies outside the fields
+  Place firstCellOutside;
+  bool lastCellLost = false;  // the file ended right after a cell
+  float lastCellRecord = 0;
+  float recordsWritten = 0;
+  bool recordsCounted = false;  // the record stage ran to its end
+};
+
+// One line per kind of loss, in a fixed order; none when nothing was lost.
+std::vector<std::string> warningLines(const ConversionState& state);
+
+}  // namespace sylk2tav

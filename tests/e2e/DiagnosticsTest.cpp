@@ -1,0 +1,127 @@
+// Standard error names what was wrong with a file and what a conversion cut, while standard
+// output and the catalog stay byte for byte what the program wrote before it said anything
+// there: each golden transcript and catalog under golden/ was recorded by a build that wrote
+// nothing to standard error.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "support/Process.h"
+
+namespace sylk2tav {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::readFile;
+using testing::runSylk2tav;
+using testing::TempDirectory;
+using testing::writeFile;
+
+const fs::path kGolden = fs::path(SYLK2TAV_SOURCE_DIR) / "tests/e2e/golden";
+
+struct GoldenCase {
+  const char* name;  // golden/NAME.slk is converted as data.slk with golden/NAME.answers
+  int exitStatus;
+  std::string err;
+};
+
+void PrintTo(const GoldenCase& c, std::ostream* out) { *out << c.name; }
+
+class Golden : public ::testing::TestWithParam<GoldenCase> {};
+
+TEST_P(Golden, StandardErrorSaysWhyAndNothingElseChanges) {
+  const GoldenCase& c = GetParam();
+  TempDirectory directory;
+  fs::copy_file(kGolden / (std::string(c.name) + ".slk"), directory.path() / "data.slk");
+  auto result = runSylk2tav(directory.path(), readFile(kGolden / (std::string(c.name) + ".answers")));
+  EXPECT_EQ(result.exitStatus, c.exitStatus);
+  EXPECT_EQ(result.err, c.err);
+  EXPECT_EQ(result.out, readFile(kGolden / (std::string(c.name) + ".out")));
+  for (const char* ending : {"dat", "set"}) {
+    fs::path golden = kGolden / (std::string(c.name) + "." + ending);
+    fs::path written = directory.path() / (std::string("CONVERT.") + (ending[0] == 'd' ? "DAT" : "SET"));
+    ASSERT_EQ(fs::exists(written), fs::exists(golden)) << written;
+    if (fs::exists(golden)) {
+      EXPECT_EQ(readFile(written), readFile(golden)) << written;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, Golden,
+    ::testing::Values(
+        GoldenCase{"clean", 0, ""},
+        GoldenCase{"losses", 0,
+                   "sylk2tav: warning: 2 values were longer than 50 bytes and were cut to 50; "
+                   "the first in record 1, field 1\n"
+                   "sylk2tav: warning: 1 field name was longer than 14 bytes and was cut to 14: "
+                   "field 1\n"
+                   "sylk2tav: warning: 1 cell named a column outside fields 1 to 2: record 2, "
+                   "column 3\n"
+                   "sylk2tav: warning: the last cell of 'data.slk' (record 4) was not converted: "
+                   "the file ends right after it, without an E line\n"
+                   "sylk2tav: warning: 'data.slk' declares 5 records; 4 were converted\n"},
+        GoldenCase{"lf-line-ends", 1,
+                   "sylk2tav: 'data.slk' ends its lines with LF alone; this program reads CR or "
+                   "CR LF line ends\n"},
+        GoldenCase{"formats-first", 1,
+                   "sylk2tav: the second line of 'data.slk' is not a bounds record "
+                   "(B;Y<rows>;X<fields>): 'F;P0;DG0G8;M255'\n"},
+        GoldenCase{"too-many-fields", 1,
+                   "sylk2tav: 'data.slk' declares 25 fields; the catalog holds 1 to 21\n"}),
+    [](const auto& caseInfo) {
+      std::string name = caseInfo.param.name;
+      for (char& c : name) c = c == '-' ? '_' : c;
+      return name;
+    });
+
+TEST(Warnings, CountOnlyWhatHappenedAndNameTheFirstPlace) {
+  struct Case {
+    const char* name;
+    std::string cells;
+    std::string err;
+  };
+  const std::string head = "ID;PWXL\r\nB;Y2;X2\r\n";
+  const std::string longValue(51, 'x');
+  for (const Case& c : {
+           Case{"oneLongValueInTheSecondRecord",
+                "C;Y1;X1;K\"a\"\r\nC;X2;K\"b\"\r\nC;Y2;X1;K\"c\"\r\nC;X2;K\"" + longValue +
+                    "\"\r\nE\r\n",
+                "sylk2tav: warning: 1 value was longer than 50 bytes and was cut to 50: record 2, "
+                "field 2\n"},
+           Case{"fiftyBytesAreNoLoss",
+                "C;Y1;X1;K\"" + std::string(50, 'x') + "\"\r\nC;X2;K\"b\"\r\nC;Y2;X1;K\"c\"\r\n"
+                "C;X2;K\"d\"\r\nE\r\n",
+                ""},
+           Case{"fewerRowsThanDeclared", "C;Y1;X1;K\"a\"\r\nC;X2;K\"b\"\r\nE\r\n",
+                "sylk2tav: warning: 'data.slk' declares 2 records; 1 was converted\n"},
+           Case{"aCellAtColumnZero",
+                "C;Y1;X1;K\"a\"\r\nC;X2;K\"b\"\r\nC;Y2;X1;K\"c\"\r\nC;X0;K\"z\"\r\n"
+                "C;Y3;X1;K\"d\"\r\nC;X2;K\"e\"\r\nE\r\n",
+                // The gap to column 0 makes the Y cell after it start at slot 0 too.
+                "sylk2tav: warning: 2 cells named a column outside fields 1 to 2; the first in "
+                "record 3, column 0\n"
+                "sylk2tav: warning: 'data.slk' declares 2 records; 5 were converted\n"},
+           Case{"theEndLineIsNoLostCell", "C;Y1;X1;K\"a\"\r\nC;X2;K\"b\"\r\nC;Y2;X1;K\"c\"\r\n"
+                "C;X2;K\"d\"\r\nE", ""}}) {
+    TempDirectory directory;
+    writeFile("data.slk", head + c.cells);
+    auto result = runSylk2tav(directory.path(), "data.slk\nya\nb\n");
+    EXPECT_EQ(result.exitStatus, 0) << c.name;
+    EXPECT_EQ(result.err, c.err) << c.name;
+  }
+}
+
+TEST(Warnings, AFailedRunSaysOnlyWhyItFailed) {
+  TempDirectory directory;
+  // A long value in the first record, then a cell whose column the catalog cannot hold.
+  writeFile("data.slk", "ID;PWXL\r\nB;Y3;X1\r\nC;Y1;X1;K\"" + std::string(60, 'x') +
+                            "\"\r\nC;X40;K\"d\"\r\nC;Y3;X1;K\"e\"\r\nE\r\n");
+  auto result = runSylk2tav(directory.path(), "data.slk\nya\n");
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_EQ(result.err,
+            "sylk2tav: a cell of 'data.slk' names column 40, outside the catalog's 21 fields\n");
+}
+
+}  // namespace
+}  // namespace sylk2tav
