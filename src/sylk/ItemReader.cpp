@@ -14,7 +14,6 @@
 namespace sylk2tav {
 namespace {
 
-constexpr std::size_t kBufferSize = 64 * 1024;
 constexpr std::uint8_t kCr = 0x0D, kLf = 0x0A, kNul = 0x00, kEndOfData = 0x1A, kQuote = 0x22,
                        kComma = 0x2C, kSpace = 0x20;
 
@@ -61,7 +60,7 @@ ItemReader::ItemReader(const std::string& path) : path_(path) {
   ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
   identity_ = FileIdentity::of(status);
   if (S_ISREG(status.st_mode)) fileSize_ = static_cast<std::uint64_t>(status.st_size);
-  buffer_ = std::make_unique<std::uint8_t[]>(kBufferSize);
+  buffers_ = std::make_unique<std::uint8_t[]>(2 * kBufferSize);
 }
 
 ItemReader::~ItemReader() {
@@ -87,13 +86,17 @@ void ItemReader::close() {
 bool ItemReader::refill() {
   if (ended_) return false;
   checkSpan();
+  // The bytes gathered so far would lie in a buffer that the next refill overwrites.
+  if (inProgress_ && runLength_ > 0) spill();
   for (;;) {
     checkForTerminationSignal();
-    ssize_t count = ::read(fd_, buffer_.get(), kBufferSize);
+    std::uint8_t* into = buffers_.get() + (current_ ? 0 : kBufferSize);
+    ssize_t count = ::read(fd_, into, kBufferSize);
     if (count < 0 && errno == EINTR) continue;
     if (count < 0) {
       raiseSystemFailure("cannot read '" + path_ + "'", errno);
     }
+    current_ = !current_;
     bufferStart_ += length_;
     position_ = 0;
     length_ = static_cast<std::size_t>(count);
@@ -113,50 +116,72 @@ void ItemReader::endLineAfterCr() {
   if (byte >= 0 && byte != kLf) putBack();
 }
 
-void ItemReader::append(std::string& item, const std::uint8_t* bytes, std::size_t count) {
-  if (item.size() + count > kMostItemBytes) {
+void ItemReader::gather(const std::uint8_t* bytes, std::size_t count) {
+  std::size_t size = isSpilled_ ? spilled_.size() : runLength_;
+  if (size + count > kMostItemBytes) {
     raiseFailure("an item of '" + path_ + "' is longer than 32767 bytes");
   }
-  item.append(reinterpret_cast<const char*>(bytes), count);
+  if (!isSpilled_) {
+    if (runLength_ == 0) {
+      runStart_ = bytes;
+      runLength_ = count;
+      return;
+    }
+    if (runStart_ + runLength_ == bytes) {
+      runLength_ += count;
+      return;
+    }
+    spill();
+  }
+  spilled_.append(reinterpret_cast<const char*>(bytes), count);
 }
 
-std::string ItemReader::readItem() {
-  std::string item;
-  readItem(item);
-  return item;
+void ItemReader::spill() {
+  if (isSpilled_) return;
+  spilled_.assign(reinterpret_cast<const char*>(runStart_), runLength_);
+  isSpilled_ = true;
 }
 
-void ItemReader::readItem(std::string& item) { readItem(item, false); }
+std::string_view ItemReader::gathered() const {
+  if (isSpilled_) return spilled_;
+  return {reinterpret_cast<const char*>(runStart_), runLength_};
+}
 
-void ItemReader::readPlainItem(std::string& item) { readItem(item, true); }
-
-void ItemReader::readItem(std::string& item, bool plain) {
-  item.clear();
+std::string_view ItemReader::readItem(bool plain) {
+  runLength_ = 0;
+  isSpilled_ = false;
+  spilled_.clear();
+  inProgress_ = true;
   itemStart_ = consumed();
   int first = next();
   while (first == kSpace) first = next();
   if (first < 0) {
+    inProgress_ = false;
     raiseFailure("'" + path_ + "' ends before the item that was expected");
   }
+  std::string_view item;
   if (first == kQuote && !plain) {
-    readQuoted(item);
+    readQuoted();
+    item = gathered();
   } else {
-    readUnquoted(item, plain);
+    item = readUnquoted(plain);
   }
+  inProgress_ = false;
   checkSpan();
+  return item;
 }
 
-void ItemReader::readQuoted(std::string& item) {
+void ItemReader::readQuoted() {
   for (;;) {
     if (position_ == length_ && !refill()) {  // no closing quote: what was gathered
       lastEnding_ = Ending::EndOfData;
       return;
     }
-    const std::uint8_t* start = buffer_.get() + position_;
-    const std::uint8_t* end = buffer_.get() + length_;
+    const std::uint8_t* start = buffer() + position_;
+    const std::uint8_t* end = buffer() + length_;
     const std::uint8_t* stop = findStop(start, end, kQuotedStops, kQuote);
-    append(item, start, static_cast<std::size_t>(stop - start));
-    position_ = static_cast<std::size_t>(stop - buffer_.get());
+    if (stop > start) gather(start, static_cast<std::size_t>(stop - start));
+    position_ = static_cast<std::size_t>(stop - buffer());
     if (stop == end) continue;
     std::uint8_t byte = *stop;
     ++position_;
@@ -167,6 +192,7 @@ void ItemReader::readQuoted(std::string& item) {
     }
     if (byte == kQuote) break;
   }
+  // What follows the closing quote is no part of the item; reading it may refill.
   int byte = next();
   while (byte == kSpace) byte = next();
   if (byte < 0) {
@@ -182,20 +208,20 @@ void ItemReader::readQuoted(std::string& item) {
   }
 }
 
-void ItemReader::readUnquoted(std::string& item, bool plain) {
+std::string_view ItemReader::readUnquoted(bool plain) {
   putBack();  // gather the first byte with the rest
   bool afterLineFeed = false;
   lastEnding_ = Ending::EndOfData;
   for (;;) {
     if (position_ == length_ && !refill()) break;
-    const std::uint8_t* start = buffer_.get() + position_;
-    const std::uint8_t* end = buffer_.get() + length_;
+    const std::uint8_t* start = buffer() + position_;
+    const std::uint8_t* end = buffer() + length_;
     const std::uint8_t* stop = findStop(start, end, kUnquotedStops, kComma);
     if (stop > start) {
-      append(item, start, static_cast<std::size_t>(stop - start));
+      gather(start, static_cast<std::size_t>(stop - start));
       afterLineFeed = false;
     }
-    position_ = static_cast<std::size_t>(stop - buffer_.get());
+    position_ = static_cast<std::size_t>(stop - buffer());
     if (stop == end) continue;
     std::uint8_t byte = *stop;
     ++position_;
@@ -219,19 +245,19 @@ void ItemReader::readUnquoted(std::string& item, bool plain) {
     }
   }
 
+  std::string_view item = gathered();
   std::size_t lead = 0;
   while (lead < item.size() && (item[lead] == ' ' || item[lead] == '\t' || item[lead] == '\n')) {
     ++lead;
   }
   std::size_t trail = item.size();
   while (trail > lead && item[trail - 1] == ' ') --trail;
-  item.erase(trail);
-  if (lead > 0) item.erase(0, lead);
+  item = item.substr(lead, trail - lead);
   if (!plain && !item.empty() && item[0] == kQuote) {  // a tab before a quote: the quoted text only
     std::size_t close = item.find(static_cast<char>(kQuote), 1);
-    if (close != std::string::npos) item.erase(close);
-    item.erase(0, 1);
+    item = item.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1);
   }
+  return item;
 }
 
 }  // namespace sylk2tav

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "base/FileIdentity.h"
 
@@ -28,13 +29,16 @@ class ItemReader {
   ItemReader(const ItemReader&) = delete;
   ItemReader& operator=(const ItemReader&) = delete;
 
-  // The next item, into `item` (its storage is reused). Fails when only spaces, or nothing,
-  // remain before the end of the data, and for an item beyond kMostItemBytes.
-  void readItem(std::string& item);
-  std::string readItem();
+  // The next item. Fails when only spaces, or nothing, remain before the end of the data,
+  // and for an item beyond kMostItemBytes. The view mostly points into the read buffer, so
+  // an item costs no copy; it stays valid until the next item is read (atEnd keeps it).
+  std::string_view nextItem() { return readItem(false); }
   // The next item as plain text: the bytes up to the next comma or line end, trimmed as an
-  // unquoted item is, with no quote rule at all. Fails like readItem.
-  void readPlainItem(std::string& item);
+  // unquoted item is, with no quote rule at all. Fails like nextItem.
+  std::string_view nextPlainItem() { return readItem(true); }
+  // The next item as a string of its own.
+  void readItem(std::string& item) { item.assign(nextItem()); }
+  std::string readItem() { return std::string(nextItem()); }
   Ending lastEnding() const { return lastEnding_; }
   // True when no byte remains before the end of the data.
   bool atEnd() {
@@ -56,7 +60,7 @@ class ItemReader {
   // The next byte, or -1 at the end of the data (the end of the file or its first 1Ah).
   int next() {
     if (position_ == length_ && !refill()) return -1;
-    std::uint8_t byte = buffer_[position_++];
+    std::uint8_t byte = buffer()[position_++];
     if (byte == 0x1A) {
       stopAtEndOfData();
       return -1;
@@ -67,21 +71,36 @@ class ItemReader {
   bool refill();
   std::uint64_t consumed() const { return bufferStart_ + position_; }
   void checkSpan() const;
-  void readItem(std::string& item, bool plain);
+  std::string_view readItem(bool plain);
   void endLineAfterCr();
-  void append(std::string& item, const std::uint8_t* bytes, std::size_t count);
-  void readQuoted(std::string& item);
-  void readUnquoted(std::string& item, bool plain);
+  std::uint8_t* buffer() { return buffers_.get() + (current_ ? kBufferSize : 0); }
+  // Adds bytes of the buffer to the item being read: while they follow one another, the
+  // item is a stretch of the buffer; else they are copied into `spilled_`.
+  void gather(const std::uint8_t* bytes, std::size_t count);
+  void spill();
+  std::string_view gathered() const;
+  void readQuoted();
+  std::string_view readUnquoted(bool plain);
   void stopAtEndOfData() { ended_ = true; length_ = position_; }
 
   std::string path_;
   int fd_ = -1;
   FileIdentity identity_;
   std::uint64_t fileSize_ = 0;
-  std::unique_ptr<std::uint8_t[]> buffer_;
+  // Two buffers taken in turn, so that the item last read still lies in the other one after
+  // a refill (atEnd may refill after an item).
+  static constexpr std::size_t kBufferSize = 64 * 1024;
+  std::unique_ptr<std::uint8_t[]> buffers_;
+  bool current_ = false;  // which buffer is being read
+  // The item being gathered: a stretch of the buffer, or the bytes copied when it is not one.
+  const std::uint8_t* runStart_ = nullptr;
+  std::size_t runLength_ = 0;
+  bool inProgress_ = false;
+  bool isSpilled_ = false;
+  std::string spilled_;
   std::size_t position_ = 0;
   std::size_t length_ = 0;
-  std::uint64_t bufferStart_ = 0;  // the file offset of buffer_[0]
+  std::uint64_t bufferStart_ = 0;  // the file offset of the current buffer's first byte
   std::uint64_t itemStart_ = 0;    // the file offset where the item being read began
   bool ended_ = false;
   Ending lastEnding_ = Ending::EndOfData;

@@ -11,16 +11,14 @@
 namespace sylk2tav {
 namespace {
 
-bool endsInQuote(const std::string& text) { return !text.empty() && text.back() == '"'; }
+bool endsInQuote(std::string_view text) { return !text.empty() && text.back() == '"'; }
 
 }  // namespace
 
-std::string_view takeValue(std::string& item) {
-  int length = static_cast<int>(item.size());
-  item.resize(firstChars(item, length - 1).size());
+std::string_view takeValue(std::string_view item) {
+  item = firstChars(item, static_cast<int>(item.size()) - 1);
   std::size_t quote = item.find('"');
-  int quotePosition = quote == std::string::npos ? 0 : static_cast<int>(quote) + 1;
-  return lastChars(item, length - quotePosition - 1);
+  return quote == std::string_view::npos ? item : item.substr(quote + 1);
 }
 
 float columnNumber(std::string_view text) {
@@ -55,11 +53,18 @@ std::string& RecordBuilder::slot(float number) {
   return values_[static_cast<std::size_t>(column)];
 }
 
+// The item in hand loses its last character for good: a cell stored beyond the fields
+// opens the next record as well, and is cut once more there.
+void RecordBuilder::storeItem(float number) {
+  slot(number).assign(takeValue(item_));
+  item_.remove_suffix(1);
+}
+
 // The data ended with the item in hand: the record being built is the last, and a cell in
 // hand never reaches its slot.
 void RecordBuilder::endOfData() {
   endFlag_ = true;
-  lastCellLost_ = item_.rfind("C;", 0) == 0;
+  lastCellLost_ = item_.starts_with("C;");
 }
 
 // A piece cut at a comma belongs to the cell even when it ends in a quote (a value such as
@@ -68,23 +73,26 @@ void RecordBuilder::endOfData() {
 bool RecordBuilder::joinPieces() {
   while (!endsInQuote(item_) || reader_.lastEnding() == ItemReader::Ending::Comma) {
     if (reader_.atEnd()) return false;
-    reader_.readPlainItem(piece_);
-    if (item_.size() + 2 + piece_.size() > kLongestJoin) {
+    // The reader's view of the item ends with the next read: the cell is joined in a copy.
+    if (item_.data() != joined_.data()) joined_.assign(item_);
+    std::string_view piece = reader_.nextPlainItem();
+    if (joined_.size() + 2 + piece.size() > kLongestJoin) {
       raiseFailure("a cell of '" + sourceName_ + "' is longer than 32767 bytes");
     }
-    item_ += ", ";
-    item_ += piece_;
+    joined_ += ", ";
+    joined_ += piece;
+    item_ = joined_;
   }
   return !reader_.atEnd();
 }
 
 void RecordBuilder::start() {
-  reader_.readItem(item_);
+  item_ = reader_.nextItem();
   joinPieces();  // the first cell is rebuilt like every other
 }
 
 bool RecordBuilder::buildRecord() {
-  slot(startColumn_).assign(takeValue(item_));
+  storeItem(startColumn_);
 
   const float fieldCount = static_cast<float>(fields_);
   for (float column = startColumn_; column <= fieldCount; column += 1) {
@@ -92,14 +100,13 @@ bool RecordBuilder::buildRecord() {
       endFlag_ = true;
       break;
     }
-    reader_.readItem(item_);
+    item_ = reader_.nextItem();
     if (!joinPieces()) {
       endOfData();
       break;
     }
     // The "C;" goes; an item shorter than that fails.
-    std::size_t kept = lastChars(item_, static_cast<int>(item_.size()) - 2).size();
-    item_.erase(0, item_.size() - kept);
+    item_ = lastChars(item_, static_cast<int>(item_.size()) - 2);
     if (item_.empty()) raiseFailure("a cell of the file is empty");
     if (item_[0] == 'E') return false;  // the end item
     if (item_[0] == 'Y') break;        // a new row begins with the item in hand
@@ -109,7 +116,7 @@ bool RecordBuilder::buildRecord() {
       break;
     }
     startColumn_ = 1;
-    slot(column + 1).assign(takeValue(item_));
+    storeItem(column + 1);
   }
   return true;
 }

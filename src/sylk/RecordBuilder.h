@@ -13,7 +13,7 @@ class ItemReader;
 
 // Cuts the last character off `item` and returns what follows its first double quote (all
 // of it when there is none). An empty item fails.
-std::string_view takeValue(std::string& item);
+std::string_view takeValue(std::string_view item);
 
 // The number after the first character of `text`; nothing after it fails.
 float columnNumber(std::string_view text);
@@ -59,13 +59,16 @@ class RecordBuilder {
   // or its last piece was cut at a comma. False when the data ended first.
   bool joinPieces();
   std::string& slot(float number);
+  void storeItem(float number);
   void endOfData();
 
   ItemReader& reader_;
   int fields_;
   std::string sourceName_;
-  std::string item_;
-  std::string piece_;
+  // The cell in hand: a view of the reader's item, or of `joined_` once pieces are joined.
+  // The view lasts until the next item is read; what must outlive it is copied.
+  std::string_view item_;
+  std::string joined_;
   std::array<std::string, kSlots> values_;
   float startColumn_ = 1;
   float recordNumber_ = 1;

@@ -76,6 +76,36 @@ TEST(ItemReader, ReadsItemsAcrossBufferBoundaries) {
   EXPECT_TRUE(reader.atEnd());
 }
 
+// An item's view points into the read buffer; it must survive the refill that atEnd may
+// make, wherever the buffer's edge falls: inside the item, right after it, inside its line
+// end or in the blanks after a closing quote.
+TEST(ItemReader, AViewOutlastsTheRefillOfAtEnd) {
+  constexpr std::size_t kBuffer = 64 * 1024;
+  for (std::size_t shift = 0; shift < 40; ++shift) {
+    TempDirectory directory;
+    std::vector<std::string> fillers;
+    for (std::size_t left = kBuffer - 20 + shift; left > 0;) {
+      std::size_t line = left < 24 ? left : 12;
+      fillers.push_back(std::string(line - 2, 'f'));
+      left -= line;
+    }
+    std::string bytes;
+    for (const std::string& filler : fillers) bytes += filler + "\r\n";
+    bytes += "C;X1;K\"v\"\r\n\"quoted, q\"" + std::string(2 * kBuffer + 7, ' ') + "\rlast";
+    writeFile("edge.slk", bytes);
+    ItemReader reader("edge.slk");
+    for (const std::string& filler : fillers) ASSERT_EQ(reader.nextItem(), filler);
+    std::string_view cell = reader.nextItem();
+    EXPECT_FALSE(reader.atEnd());
+    EXPECT_EQ(cell, "C;X1;K\"v\"") << shift;
+    std::string_view quoted = reader.nextItem();
+    EXPECT_FALSE(reader.atEnd());
+    EXPECT_EQ(quoted, "quoted, q") << shift;
+    EXPECT_EQ(reader.nextPlainItem(), "last");
+    EXPECT_TRUE(reader.atEnd());
+  }
+}
+
 TEST(ItemReader, AnItemOver32767BytesFails) {
   TempDirectory directory;
   writeFile("long.slk", std::string(32767, 'a') + "\r" + std::string(32768, 'b') + "\r");
