@@ -8,6 +8,7 @@
 
 #include "console/LineEditor.h"
 #include "console/NumericTemplate.h"
+#include "base/ByteScan.h"
 #include "base/Failure.h"
 #include "base/Signals.h"
 
@@ -90,6 +91,27 @@ void Console::writeText(std::string_view text) {
 void Console::printLine(std::string_view text) {
   writeText(text);
   newLine();
+  changed();
+}
+
+void Console::printLineOverBlanks(int row, int blankWidth, std::string_view text) {
+  static const std::string kBlanks(Screen::kColumns, ' ');
+  int lastRow = labelsShown_ ? Screen::kScrollRows : Screen::kRows;
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+  bool direct = row >= 1 && row <= lastRow && blankWidth >= 0 && blankWidth <= Screen::kColumns &&
+                text.size() <= Screen::kColumns &&
+                findControlOr(bytes, bytes + text.size(), 0) == bytes + text.size();
+  if (!direct) {
+    moveTo(row, 1);
+    print(spaces(blankWidth));
+    moveTo(row, 1);
+    printLine(text);
+    return;
+  }
+  std::string_view blanks(kBlanks.data(), static_cast<std::size_t>(blankWidth));
+  screen_.writeRowStart(row, blankWidth, text);
+  display_.printedLine(blanks, text);
+  screen_.lineEnd();
   changed();
 }
 

@@ -33,6 +33,10 @@ class Console {
   // is in column 1 already.
   void print(std::string_view text);
   void printLine(std::string_view text = {});
+  // Blanks the first `blankWidth` columns of `row` and prints `text` from its column 1 as a
+  // line: moveTo(row, 1), print of the blanks, moveTo(row, 1) and printLine(text) in one
+  // step, which places a text that fits its row directly.
+  void printLineOverBlanks(int row, int blankWidth, std::string_view text);
   // Numbers through a template of "#" fields; wraps after column 80 rather than moving on.
   void printTemplate(std::string_view pattern, std::initializer_list<double> values,
                      bool endLine);

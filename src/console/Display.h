@@ -18,6 +18,13 @@ class Display {
   // A line end that the console made (a printed line's end, the line end before a text
   // that does not fit, the end of an entered line).
   virtual void lineEnd() = 0;
+  // Two printed texts that hold no CR or LF, then a line end: what printed, printed and
+  // lineEnd give, for a display that can take the three at once.
+  virtual void printedLine(std::string_view first, std::string_view second) {
+    printed(first, false);
+    printed(second, false);
+    lineEnd();
+  }
   // The beeper.
   virtual void bell() = 0;
   // The model changed. With `now`, it must be shown before the call returns (the program is

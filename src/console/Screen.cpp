@@ -126,6 +126,23 @@ Screen::Written Screen::write(std::string_view text) {
   return written;
 }
 
+void Screen::writeRowStart(int row, int blankWidth, std::string_view glyphs) {
+  std::uint8_t* cells = cells_[row - 1].data();
+  std::size_t count = glyphs.size();
+  if (count > 0) std::memcpy(cells, glyphs.data(), count);
+  if (static_cast<std::size_t>(blankWidth) > count) {
+    std::memset(cells + count, kBlank, static_cast<std::size_t>(blankWidth) - count);
+  }
+  row_ = row;
+  column_ = 1 + static_cast<int>(count);
+  wrapPending_ = false;
+  if (column_ > kColumns) {
+    column_ = kColumns;
+    wrapPending_ = true;
+  }
+  ++version_;
+}
+
 void Screen::copyIntoRow(const std::uint8_t* bytes, std::size_t count) {
   std::memcpy(&cells_[row_ - 1][column_ - 1], bytes, count);
   column_ += static_cast<int>(count);

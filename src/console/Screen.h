@@ -42,6 +42,10 @@ class Screen {
   };
   // Writes a text at the cursor; control bytes act.
   Written write(std::string_view text);
+  // Blanks the first `blankWidth` cells of `row` and puts `glyphs` at the start of it, the
+  // cursor after them: what moving to the row's column 1, writing the blanks, moving back
+  // and writing the glyphs do. The glyphs hold no byte that acts and fit in the row.
+  void writeRowStart(int row, int blankWidth, std::string_view glyphs);
   // Writes one byte as its glyph, whatever its code.
   void writeGlyph(std::uint8_t byte);
   void lineEnd();

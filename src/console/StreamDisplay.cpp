@@ -53,6 +53,23 @@ void StreamDisplay::printed(std::string_view bytes, bool holdsLineEnds) {
 
 void StreamDisplay::lineEnd() { append("\r\n", 2); }
 
+// A record's rows come this way: one look at the room left instead of three.
+void StreamDisplay::printedLine(std::string_view first, std::string_view second) {
+  std::size_t count = first.size() + second.size() + 2;
+  if (count > kBufferSize - used_) {
+    Display::printedLine(first, second);
+    return;
+  }
+  char* into = buffer_.get() + used_;
+  if (!first.empty()) std::memcpy(into, first.data(), first.size());
+  into += first.size();
+  if (!second.empty()) std::memcpy(into, second.data(), second.size());
+  into += second.size();
+  into[0] = '\r';
+  into[1] = '\n';
+  used_ += count;
+}
+
 void StreamDisplay::update(const Screen&, bool now) {
   if (now) flush();
 }

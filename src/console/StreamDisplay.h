@@ -16,6 +16,7 @@ class StreamDisplay : public Display {
 
   void printed(std::string_view bytes, bool holdsLineEnds) override;
   void lineEnd() override;
+  void printedLine(std::string_view first, std::string_view second) override;
   void bell() override {}
   void update(const Screen& screen, bool now) override;
   bool isTerminal() const override { return false; }

@@ -22,6 +22,7 @@ class TerminalDisplay : public Display {
 
   void printed(std::string_view, bool) override {}
   void lineEnd() override {}
+  void printedLine(std::string_view, std::string_view) override {}
   void bell() override { bellPending_ = true; }
   void update(const Screen& screen, bool now) override;
   bool isTerminal() const override { return true; }

@@ -17,14 +17,10 @@ constexpr int kBlankWidth = 79;
 
 // Shows the values of the record just built, one per row from row 4, and stores them.
 void showAndStore(Console& console, const RecordBuilder& builder, ConversionState& state) {
-  static const std::string kBlankRow(kBlankWidth, ' ');
   CatalogDataFile& dataFile = *state.dataFile;
   for (int k = 1; k <= state.fieldCount; ++k) {
     const std::string& value = builder.value(k);
-    console.moveTo(k + kFirstValueRow - 1, 1);
-    console.print(kBlankRow);
-    console.moveTo(k + kFirstValueRow - 1, 1);
-    console.printLine(value);
+    console.printLineOverBlanks(k + kFirstValueRow - 1, kBlankWidth, value);
     dataFile.setField(k, value);
     if (value.size() > CatalogDataFile::kFieldWidth && state.losses.longValues++ == 0) {
       state.losses.firstLongValue = {builder.recordNumber(), k};

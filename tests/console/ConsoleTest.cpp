@@ -181,5 +181,91 @@ TEST_F(RedirectedConsole, ABreakByteEndsTheEntryWithBreak) {
   EXPECT_EQ(trimmedRow(console.screen(), 1), "file: ab*Break*");
 }
 
+
+// printLineOverBlanks places a text that fits its row directly; whatever the text and the
+// state before, it must leave what the four general calls leave.
+struct OverBlanksCase {
+  const char* name;
+  int row;
+  int blankWidth;
+  std::string text;
+  bool labels;  // the label row shown first
+};
+
+void PrintTo(const OverBlanksCase& c, std::ostream* out) { *out << c.name; }
+
+class PrintLineOverBlanks : public ::testing::TestWithParam<OverBlanksCase> {};
+
+TEST_P(PrintLineOverBlanks, LeavesWhatTheGeneralCallsLeave) {
+  const OverBlanksCase& c = GetParam();
+  auto prepare = [&](Console& console, ScriptedKeyboard& keyboard) {
+    for (int row = 1; row <= 24; ++row) {
+      console.moveTo(row, 1);
+      console.print(std::string(80, static_cast<char>('a' + row % 26)));
+    }
+    console.moveTo(7, 80);
+    console.print("w");  // the cursor waits to wrap
+    if (c.labels) {
+      keyboard.add(Key::character(0x14));  // Ctrl-T
+      keyboard.add(Key::character('\r'));
+      console.readLine();
+    }
+  };
+  RecordingDisplay fastDisplay(false), generalDisplay(false);
+  ScriptedKeyboard fastKeys, generalKeys;
+  Console fast(fastDisplay, fastKeys), general(generalDisplay, generalKeys);
+  prepare(fast, fastKeys);
+  prepare(general, generalKeys);
+  std::string blanks(static_cast<std::size_t>(c.blankWidth), ' ');
+  auto fastCall = [&] { fast.printLineOverBlanks(c.row, c.blankWidth, c.text); };
+  auto generalCalls = [&] {
+    general.moveTo(c.row, 1);
+    general.print(blanks);
+    general.moveTo(c.row, 1);
+    general.printLine(c.text);
+  };
+  bool generalFails = false;
+  try {
+    generalCalls();
+  } catch (const Failure&) {
+    generalFails = true;
+  }
+  if (generalFails) {
+    EXPECT_THROW(fastCall(), Failure);
+    return;
+  }
+  fastCall();
+  for (int row = 1; row <= Screen::kRows; ++row) {
+    EXPECT_EQ(fast.screen().rowText(row), general.screen().rowText(row)) << "row " << row;
+  }
+  EXPECT_EQ(fast.screen().row(), general.screen().row());
+  EXPECT_EQ(fast.screen().column(), general.screen().column());
+  EXPECT_EQ(fast.screen().wrapPending(), general.screen().wrapPending());
+  EXPECT_EQ(fastDisplay.stream, generalDisplay.stream);
+  EXPECT_EQ(fastDisplay.bells, generalDisplay.bells);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PrintLineOverBlanks,
+    ::testing::Values(OverBlanksCase{"shortText", 4, 79, "Cid Dunn", false},
+                      OverBlanksCase{"emptyText", 5, 79, "", false},
+                      OverBlanksCase{"textOf79", 6, 79, std::string(79, 'v'), false},
+                      OverBlanksCase{"textOf80", 6, 79, std::string(80, 'v'), false},
+                      OverBlanksCase{"textOf81Wraps", 6, 79, std::string(81, 'v'), false},
+                      OverBlanksCase{"longTextScrolls", 23, 79, std::string(200, 'v'), false},
+                      OverBlanksCase{"lastScrollingRowScrolls", 24, 79, "x", false},
+                      OverBlanksCase{"bottomRow", 25, 79, "x", false},
+                      OverBlanksCase{"bottomRowUnderLabels", 25, 79, "x", true},
+                      OverBlanksCase{"labelsShown", 10, 79, "x", true},
+                      OverBlanksCase{"tabActs", 4, 79, "a\tb", false},
+                      OverBlanksCase{"lineEndsAct", 4, 79, "a\r\nb", false},
+                      OverBlanksCase{"bellRings", 4, 79, "a\ab", false},
+                      OverBlanksCase{"pictureByte", 4, 79, "a\x01" "b\x7f\xb1", false},
+                      OverBlanksCase{"noBlanks", 4, 0, "abc", false},
+                      OverBlanksCase{"wholeRowBlanked", 4, 80, "abc", false},
+                      OverBlanksCase{"rowOutside", 26, 79, "x", false},
+                      OverBlanksCase{"widerThanTheRow", 4, 81, "x", false}),
+    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
+
 }  // namespace
 }  // namespace sylk2tav
