@@ -1,9 +1,9 @@
 #include "console/NumericTemplate.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace sylk2tav {
 namespace {
@@ -11,13 +11,9 @@ namespace {
 constexpr int kSignificantDigits = 7;  // what a single-precision value carries
 constexpr int kMostExtraPositions = 4;  // beyond this an overflowing value prints exponential
 
-// Writes the digits of a whole, non-negative value into `digits`, the positions beyond
+// Writes the digits of a whole value of 1e7 or more into `digits`, the positions beyond
 // seven significant digits as 0; returns their count.
 int wholeDigits(double magnitude, char* digits) {
-  if (magnitude < 1e7) {
-    return static_cast<int>(
-        std::to_chars(digits, digits + 8, static_cast<long>(magnitude)).ptr - digits);
-  }
   char text[32];
   std::snprintf(text, sizeof text, "%.*e", kSignificantDigits - 1, magnitude);
   int exponent = std::atoi(text + kSignificantDigits + 2);  // after "d.dddddde"
@@ -40,14 +36,31 @@ void formatField(std::string& out, double value, int positions, bool grouping) {
     out += text;
     return;
   }
-  char digits[48];
-  int count = wholeDigits(std::fabs(whole), digits);
   char number[72];
   int length = 0;
-  if (negative) number[length++] = '-';
-  for (int i = 0; i < count; ++i) {
-    if (grouping && i > 0 && (count - i) % 3 == 0) number[length++] = ',';
-    number[length++] = digits[i];
+  double magnitude = std::fabs(whole);
+  if (magnitude < 1e7) {
+    // The usual case, a count or record number: its digits from the right, grouped as they go.
+    auto rest = static_cast<unsigned long>(magnitude);
+    char* end = number + sizeof number;
+    char* at = end;
+    for (int placed = 0;; ++placed) {
+      if (grouping && placed > 0 && placed % 3 == 0) *--at = ',';
+      *--at = static_cast<char>('0' + rest % 10);
+      rest /= 10;
+      if (rest == 0) break;
+    }
+    if (negative) *--at = '-';
+    length = static_cast<int>(end - at);
+    std::memmove(number, at, static_cast<std::size_t>(length));
+  } else {
+    char digits[48];
+    int count = wholeDigits(magnitude, digits);
+    if (negative) number[length++] = '-';
+    for (int i = 0; i < count; ++i) {
+      if (grouping && i > 0 && (count - i) % 3 == 0) number[length++] = ',';
+      number[length++] = digits[i];
+    }
   }
   if (length <= positions) {
     out.append(static_cast<std::size_t>(positions - length), ' ');

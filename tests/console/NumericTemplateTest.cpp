@@ -48,7 +48,10 @@ INSTANTIATE_TEST_SUITE_P(
         FieldCase{12345678, 8, false, "12345680"},        // seven significant digits
         FieldCase{123456789, 11, true, "123,456,800"},
         FieldCase{-1234, 8, true, "  -1,234"},
-        FieldCase{999.5, 8, true, "   1,000"}));
+        FieldCase{999.5, 8, true, "   1,000"},
+        FieldCase{999, 4, true, " 999"},                  // no group mark before three digits
+        FieldCase{-100000, 8, true, "-100,000"},
+        FieldCase{9999999, 9, true, "9,999,999"}));       // the largest below 1e7
 
 TEST(NumericTemplate, TextAfterTheLastFieldFollowsTheValue) {
   EXPECT_EQ(formatTemplate("a ## b ## c", {1, 22}), "a  1 b 22 c");
