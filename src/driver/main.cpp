@@ -1,12 +1,15 @@
-// sylk2tav: turns a SYLK file into a CONVERT catalog through a short dialogue.
+// sylk2tav: turns a SYLK file into a CONVERT catalog through a short dialogue, or shows a
+// catalog as CSV.
 #include <langinfo.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "console/Console.h"
 #include "console/StreamDisplay.h"
@@ -15,6 +18,7 @@
 #include "console/TerminalKeyboard.h"
 #include "driver/CommandLine.h"
 #include "driver/ConversionDriver.h"
+#include "driver/ShowCommand.h"
 #include "base/Failure.h"
 #include "base/Signals.h"
 
@@ -50,20 +54,40 @@ RunOutcome convert() {
   return driver.run();
 }
 
+// Writes a --help or --version text; a standard output that takes it only in part (a full
+// disk, a closed descriptor) makes the exit status 1, as GNU tools do.
+int printAndClose(const std::string& text) {
+  errno = 0;
+  bool written = std::fputs(text.c_str(), stdout) != EOF;
+  written = std::fflush(stdout) == 0 && written;
+  int error = errno;
+  written = written && !std::ferror(stdout);
+  if (std::fclose(stdout) != 0 && written) {
+    written = false;
+    error = errno;
+  }
+  if (written) return 0;
+  std::fprintf(stderr, "sylk2tav: cannot write to standard output: %s\n",
+               std::strerror(error != 0 ? error : EIO));
+  return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  switch (parseCommandLine(argc, argv)) {
-    case CommandLineAction::Help:
-      std::fputs(usageText().c_str(), stdout);
-      return 0;
-    case CommandLineAction::Version:
-      std::fputs(versionText().c_str(), stdout);
-      return 0;
-    case CommandLineAction::Misuse:
-      std::fputs(usageText().c_str(), stderr);
+  CommandLine commandLine = parseCommandLine(argc, argv);
+  switch (commandLine.action) {
+    case Action::Help:
+      return printAndClose(usageText());
+    case Action::Version:
+      return printAndClose(versionText());
+    case Action::Misuse:
+      std::fprintf(stderr, "sylk2tav: %s\nTry 'sylk2tav --help' for more information.\n",
+                   commandLine.error.c_str());
       return 2;
-    case CommandLineAction::Run:
+    case Action::Show:
+      return runShowCommand(commandLine.showDirectory);
+    case Action::Run:
       break;
   }
   RunOutcome outcome;
