@@ -45,9 +45,15 @@ TEST_F(Show, ARoundTripGivesTheCellsAndChangesNothing) {
   convert();
   std::string set = readFile("CONVERT.SET");
   std::string dat = readFile("CONVERT.DAT");
-  fs::permissions("CONVERT.DAT", fs::perms::owner_read);  // read-only is enough
+  // Files that may only be read, looked at by a user other than their owner (when the tests
+  // run as root): an open for writing would fail.
+  fs::permissions(directory.path(), fs::perms::all);
+  for (const char* file : {"CONVERT.SET", "CONVERT.DAT"}) {
+    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  }
+  ProcessOptions asNobody{RLIM_INFINITY, false, 65534};
   for (auto arguments : {std::vector<std::string>{"--show"}, {"--show", "."}, {"-q", "--show"}}) {
-    auto result = runSylk2tav(directory.path(), "", {}, arguments);
+    auto result = runSylk2tav(directory.path(), "", asNobody, arguments);
     EXPECT_EQ(result.exitStatus, 0);
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.out, kCsv);
