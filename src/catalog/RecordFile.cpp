@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "base/Failure.h"
+#include "base/Signals.h"
 
 namespace sylk2tav {
 namespace {
@@ -107,7 +108,10 @@ void RecordFile::put(double number) {
   while (written < length) {
     ssize_t count = ::pwrite(fd_, buffer_.data() + written, length - written,
                              static_cast<off_t>(offset + written));
-    if (count < 0 && errno == EINTR) continue;
+    if (count < 0 && errno == EINTR) {
+      checkForTerminationSignal();  // a write that a signal interrupted wrote nothing
+      continue;
+    }
     if (count <= 0) {
       error = count < 0 ? errno : ENOSPC;
       break;

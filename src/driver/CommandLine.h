@@ -1,13 +1,25 @@
-// The program's few command-line words: none runs the dialogue; --help and --version tell.
+// The program's command line: no operand runs the dialogue; --show prints a catalog;
+// --help and --version tell; -q keeps the warnings off standard error.
 #pragma once
 
 #include <string>
 
 namespace sylk2tav {
 
-enum class CommandLineAction { Run, Help, Version, Misuse };
+enum class Action { Run, Show, Help, Version, Misuse };
 
-CommandLineAction parseCommandLine(int argc, const char* const* argv);
+struct CommandLine {
+  Action action = Action::Run;
+  bool quiet = false;
+  std::string showDirectory = ".";  // where --show looks for the catalog
+  std::string error;                // for Misuse: what was wrong, for "sylk2tav: ..."
+};
+
+// Options are read left to right, as GNU tools do: --help or --version ends the reading
+// at once, so does the first word that is wrong. Letters of short options may be joined
+// ("-qh").
+CommandLine parseCommandLine(int argc, const char* const* argv);
+
 std::string usageText();
 std::string versionText();
 

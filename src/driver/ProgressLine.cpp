@@ -20,10 +20,11 @@ long coarseMilliseconds() {
 // 1234567 as "1,234,567".
 std::string grouped(double value) {
   char digits[32];
-  std::snprintf(digits, sizeof digits, "%.0f", value);
-  std::string text = digits;
-  for (int at = static_cast<int>(text.size()) - 3; at > 0; at -= 3) {
-    text.insert(static_cast<std::size_t>(at), ",");
+  int length = std::snprintf(digits, sizeof digits, "%.0f", value);
+  std::string text;
+  for (int at = 0; at < length; ++at) {
+    if (at > 0 && (length - at) % 3 == 0) text += ',';
+    text += digits[at];
   }
   return text;
 }

@@ -1,12 +1,15 @@
-// sylk2tav: turns a SYLK file into a CONVERT catalog through a short dialogue.
+// sylk2tav: turns a SYLK file into a CONVERT catalog through a short dialogue, or shows a
+// catalog as CSV.
 #include <langinfo.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "console/Console.h"
 #include "console/StreamDisplay.h"
@@ -16,6 +19,7 @@
 #include "driver/CommandLine.h"
 #include "driver/ConversionDriver.h"
 #include "driver/ProgressLine.h"
+#include "driver/ShowCommand.h"
 #include "driver/Stages.h"
 #include "base/Failure.h"
 #include "base/Signals.h"
@@ -30,7 +34,8 @@ bool outputIsTerminal() {
          std::strcmp(term, "dumb") != 0;
 }
 
-RunOutcome convert() {
+// `quiet` silences the progress line and the warnings, never a failure.
+RunOutcome convert(bool quiet) {
   std::setlocale(LC_CTYPE, "");
   bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   installSignalHandlers();
@@ -50,7 +55,7 @@ RunOutcome convert() {
   // With the screen going to a file, a long conversion shows how far it has come on a
   // standard error that is a terminal; it is erased before the run's last words there.
   std::unique_ptr<ProgressLine> progress;
-  if (!display->isTerminal() && ::isatty(STDERR_FILENO)) {
+  if (!quiet && !display->isTerminal() && ::isatty(STDERR_FILENO)) {
     progress = std::make_unique<ProgressLine>(STDERR_FILENO);
   }
   Console console(*display, *keyboard);
@@ -58,25 +63,45 @@ RunOutcome convert() {
   return driver.run();
 }
 
+// Writes a --help or --version text; a standard output that takes it only in part (a full
+// disk, a closed descriptor) makes the exit status 1, as GNU tools do.
+int printAndClose(const std::string& text) {
+  errno = 0;
+  bool written = std::fputs(text.c_str(), stdout) != EOF;
+  written = std::fflush(stdout) == 0 && written;
+  int error = errno;
+  written = written && !std::ferror(stdout);
+  if (std::fclose(stdout) != 0 && written) {
+    written = false;
+    error = errno;
+  }
+  if (written) return 0;
+  std::fprintf(stderr, "sylk2tav: cannot write to standard output: %s\n",
+               std::strerror(error != 0 ? error : EIO));
+  return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  switch (parseCommandLine(argc, argv)) {
-    case CommandLineAction::Help:
-      std::fputs(usageText().c_str(), stdout);
-      return 0;
-    case CommandLineAction::Version:
-      std::fputs(versionText().c_str(), stdout);
-      return 0;
-    case CommandLineAction::Misuse:
-      std::fputs(usageText().c_str(), stderr);
+  CommandLine commandLine = parseCommandLine(argc, argv);
+  switch (commandLine.action) {
+    case Action::Help:
+      return printAndClose(usageText());
+    case Action::Version:
+      return printAndClose(versionText());
+    case Action::Misuse:
+      std::fprintf(stderr, "sylk2tav: %s\nTry 'sylk2tav --help' for more information.\n",
+                   commandLine.error.c_str());
       return 2;
-    case CommandLineAction::Run:
+    case Action::Show:
+      return runShowCommand(commandLine.showDirectory);
+    case Action::Run:
       break;
   }
   RunOutcome outcome;
   try {
-    outcome = convert();  // the terminal is restored when this returns or throws
+    outcome = convert(commandLine.quiet);  // the terminal is restored when this returns or throws
   } catch (const SignalExit& exit) {
     outcome.exitStatus = 128 + exit.signalNumber;
   } catch (const Failure& failure) {
@@ -85,8 +110,10 @@ int main(int argc, char** argv) {
   for (const std::string& line : outcome.failures) {
     std::fprintf(stderr, "sylk2tav: %s\n", line.c_str());
   }
-  for (const std::string& line : outcome.warnings) {
-    std::fprintf(stderr, "sylk2tav: warning: %s\n", line.c_str());
+  if (!commandLine.quiet) {
+    for (const std::string& line : outcome.warnings) {
+      std::fprintf(stderr, "sylk2tav: warning: %s\n", line.c_str());
+    }
   }
   return outcome.exitStatus;
 }

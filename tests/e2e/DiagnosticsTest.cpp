@@ -112,6 +112,20 @@ TEST(Warnings, CountOnlyWhatHappenedAndNameTheFirstPlace) {
   }
 }
 
+TEST(Warnings, QuietSilencesThemButNeverAFailure) {
+  TempDirectory directory;
+  fs::copy_file(kGolden / "losses.slk", directory.path() / "data.slk");
+  auto quiet = runSylk2tav(directory.path(), readFile(kGolden / "losses.answers"), {}, {"-q"});
+  EXPECT_EQ(quiet.exitStatus, 0);
+  EXPECT_EQ(quiet.err, "");
+  EXPECT_EQ(quiet.out, readFile(kGolden / "losses.out"));
+  EXPECT_EQ(readFile("CONVERT.DAT"), readFile(kGolden / "losses.dat"));
+
+  auto failed = runSylk2tav(directory.path(), "missing.slk\ny", {}, {"--quiet"});
+  EXPECT_EQ(failed.exitStatus, 1);
+  EXPECT_EQ(failed.err, "sylk2tav: cannot open 'missing.slk': No such file or directory\n");
+}
+
 TEST(Warnings, AFailedRunSaysOnlyWhyItFailed) {
   TempDirectory directory;
   // A long value in the first record, then a cell whose column the catalog cannot hold.

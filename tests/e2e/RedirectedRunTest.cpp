@@ -197,7 +197,9 @@ TEST_F(RedirectedRun, HelpVersionAndMisuse) {
   EXPECT_EQ(version.out.substr(0, 9), "sylk2tav ");
   auto misuse = runSylk2tav(directory.path(), "", {}, {"data.slk"});
   EXPECT_EQ(misuse.exitStatus, 2);
-  EXPECT_NE(misuse.err.find("Usage: sylk2tav"), std::string::npos);
+  EXPECT_EQ(misuse.err,
+            "sylk2tav: unexpected argument 'data.slk'\n"
+            "Try 'sylk2tav --help' for more information.\n");
   EXPECT_EQ(misuse.out, "");
 }
 

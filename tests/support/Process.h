@@ -9,7 +9,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -32,12 +34,16 @@ struct ProcessOptions {
   // Runs sylk2tav under bench/measure, so that its peak memory is its own and not that of
   // this test process, which the child starts as a copy of.
   bool measureMemory = false;
+  // Told the child's pid as soon as it runs, so that a test on another thread can signal it.
+  std::function<void(pid_t)> onStart;
 };
 
 inline ProcessResult runSylk2tav(const std::filesystem::path& directory, const std::string& input,
                                  ProcessOptions options = {},
                                  std::vector<std::string> arguments = {}) {
-  std::filesystem::path scratch = directory / ".process";
+  // Runs in one directory at once each get their own scratch folder.
+  static std::atomic<int> runs{0};
+  std::filesystem::path scratch = directory / (".process-" + std::to_string(++runs));
   std::filesystem::create_directories(scratch);
   writeFile(scratch / "in", input);
   // Standard output is a pipe, so that a file-size limit of the child binds the catalog only.
@@ -77,6 +83,7 @@ inline ProcessResult runSylk2tav(const std::filesystem::path& directory, const s
     _exit(127);
   }
   ::close(outPipe[1]);
+  if (options.onStart) options.onStart(child);
   ProcessResult result;
   if (options.closedStdout) {
     ::close(outPipe[0]);  // the reader is gone before the first write

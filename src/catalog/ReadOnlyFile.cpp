@@ -1,0 +1,36 @@
+#include "catalog/ReadOnlyFile.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
+#include "base/Failure.h"
+
+namespace sylk2tav {
+
+ReadOnlyFile::ReadOnlyFile(std::string path) : path_(std::move(path)) {
+  fd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd_ < 0) raiseSystemFailure("cannot open '" + path_ + "'", errno);
+}
+
+ReadOnlyFile::~ReadOnlyFile() {
+  ::close(fd_);
+}
+
+std::size_t ReadOnlyFile::read(char* into, std::size_t size) {
+  std::size_t filled = 0;
+  while (filled < size) {
+    ssize_t count = ::read(fd_, into + filled, size - filled);
+    if (count == 0) break;
+    if (count < 0) {
+      if (errno == EINTR) continue;
+      raiseSystemFailure("cannot read '" + path_ + "'", errno);
+    }
+    filled += static_cast<std::size_t>(count);
+  }
+  return filled;
+}
+
+}  // namespace sylk2tav

@@ -1,0 +1,37 @@
+#include "driver/ShowCommand.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <string_view>
+#include <vector>
+
+#include "base/Failure.h"
+#include "catalog/CatalogReader.h"
+#include "driver/CsvWriter.h"
+
+namespace sylk2tav {
+
+int runShowCommand(const std::string& directory) {
+  CsvWriter csv(STDOUT_FILENO);
+  std::string problem;
+  try {
+    CatalogReader catalog(directory);
+    const std::vector<std::string>& names = catalog.fieldNames();
+    csv.writeRow(std::vector<std::string_view>(names.begin(), names.end()));
+    while (catalog.next()) csv.writeRow(catalog.fields());
+  } catch (const Failure& failure) {
+    problem = failure.what();
+  }
+  // The rows before a defect are shown, then the defect.
+  try {
+    csv.flush();
+  } catch (const Failure& failure) {
+    if (problem.empty()) problem = failure.what();
+  }
+  if (problem.empty()) return 0;
+  std::fprintf(stderr, "sylk2tav: %s\n", problem.c_str());
+  return 1;
+}
+
+}  // namespace sylk2tav

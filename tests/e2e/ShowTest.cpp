@@ -1,0 +1,177 @@
+// sylk2tav --show: catalogs written by real conversions, shown as CSV, whole or spoiled.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "support/Process.h"
+
+namespace sylk2tav {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ProcessOptions;
+using testing::readFile;
+using testing::runSylk2tav;
+using testing::TempDirectory;
+using testing::writeFile;
+
+// Values with commas, quotes and blanks, as cells of a SYLK file and as the CSV rows that
+// show what the conversion stored: a comma in a value comes back as ", ", the text after
+// the first double quote is the value, trailing blanks are gone.
+const std::string kSylk =
+    "ID;PWXL\r\nB;Y3;X3\r\n"
+    "C;Y1;X1;K\"Smith,John\"\r\nC;X2;K\"6 ft 2 \"\" tall\"\r\nC;X3;K\"  indented   \"\r\n"
+    "C;Y2;X1;K\"\"\"\"\r\nC;X2;K\"a,b,,c\"\r\nC;X3;K\"\"\r\n"
+    "C;Y3;X1;K\"plain\"\r\nC;X2;K\"x\"\r\nC;X3;K\"last\"\r\nE\r\n";
+const std::string kAnswers = "data.slk\nyName, full\nSay \"it\"\nnote\n";
+const std::string kCsv =
+    "\"Name, full\",\"Say \"\"it\"\"\",note\r\n"
+    "\"Smith, John\",\"6 ft 2 \"\"\"\" tall\",  indented\r\n"
+    "\"\"\"\"\"\",\"a, b, , c\",\r\n"
+    "plain,x,last\r\n";
+constexpr std::size_t kRecordLength = 167;
+
+struct Show : ::testing::Test {
+  TempDirectory directory;
+  void convert() {
+    writeFile("data.slk", kSylk);
+    auto result = runSylk2tav(directory.path(), kAnswers);
+    ASSERT_EQ(result.err, "");
+    ASSERT_EQ(readFile("CONVERT.DAT").size(), 4 * kRecordLength);
+  }
+};
+
+TEST_F(Show, ARoundTripGivesTheCellsAndChangesNothing) {
+  convert();
+  std::string set = readFile("CONVERT.SET");
+  std::string dat = readFile("CONVERT.DAT");
+  // Files that may only be read, looked at by a user other than their owner (when the tests
+  // run as root): an open for writing would fail.
+  fs::permissions(directory.path(), fs::perms::all);
+  for (const char* file : {"CONVERT.SET", "CONVERT.DAT"}) {
+    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  }
+  ProcessOptions asNobody{RLIM_INFINITY, false, 65534};
+  for (auto arguments : {std::vector<std::string>{"--show"}, {"--show", "."}, {"-q", "--show"}}) {
+    auto result = runSylk2tav(directory.path(), "", asNobody, arguments);
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out, kCsv);
+  }
+  fs::create_directory("elsewhere");
+  auto result = runSylk2tav(directory.path() / "elsewhere", "", {}, {"--show", ".."});
+  EXPECT_EQ(result.out, kCsv);
+  EXPECT_EQ(readFile("CONVERT.SET"), set);
+  EXPECT_EQ(readFile("CONVERT.DAT"), dat);
+}
+
+TEST_F(Show, ACatalogCutByAFailureShowsItsRows) {
+  // The third row's value is longer than an item may be: the conversion stops there.
+  writeFile("data.slk", "ID;P\r\nB;Y3;X1\r\nC;Y1;X1;K\"one\"\r\nC;Y2;X1;K\"two\"\r\nC;Y3;X1;K\"" +
+                            std::string(40000, 'x') + "\"\r\nE\r\n");
+  auto conversion = runSylk2tav(directory.path(), "data.slk\nyn\n");
+  ASSERT_NE(conversion.err, "");
+  std::size_t records = readFile("CONVERT.DAT").size() / 67 - 1;
+  ASSERT_GE(records, 1u);
+  auto result = runSylk2tav(directory.path(), "", {}, {"--show"});
+  EXPECT_EQ(result.exitStatus, 0) << result.err;
+  EXPECT_EQ(result.out.rfind("n\r\none\r\n", 0), 0u) << result.out;
+  EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), records + 1);
+}
+
+struct DefectCase {
+  const char* name;
+  std::function<void()> spoil;  // runs in the directory of a converted catalog
+  std::string err;              // after "sylk2tav: "
+  std::size_t rowsBefore = 0;   // data rows shown before the line
+  bool headerShown = true;
+};
+
+void PrintTo(const DefectCase& c, std::ostream* out) { *out << c.name; }
+
+void spoilData(const std::function<void(std::string&)>& change) {
+  std::string dat = readFile("CONVERT.DAT");
+  change(dat);
+  writeFile("CONVERT.DAT", dat);
+}
+
+class ShowDefects : public ::testing::TestWithParam<DefectCase> {};
+
+TEST_P(ShowDefects, ShowTheRowsBeforeThemAndExit1) {
+  const DefectCase& c = GetParam();
+  TempDirectory directory;
+  writeFile("data.slk", kSylk);
+  runSylk2tav(directory.path(), kAnswers);
+  c.spoil();
+  auto result = runSylk2tav(directory.path(), "", {}, {"--show"});
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_EQ(result.err, "sylk2tav: " + c.err + "\n");
+  std::string shown;
+  if (c.headerShown) {
+    std::size_t end = 0;
+    for (std::size_t row = 0; row <= c.rowsBefore; ++row) end = kCsv.find("\r\n", end) + 2;
+    shown = kCsv.substr(0, end);
+  }
+  EXPECT_EQ(result.out, shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Catalogs, ShowDefects,
+    ::testing::Values(
+        DefectCase{"noCatalog",
+                   [] {
+                     fs::remove("CONVERT.SET");
+                     fs::remove("CONVERT.DAT");
+                   },
+                   "cannot open 'CONVERT.SET': No such file or directory", 0, false},
+        DefectCase{"noDataFile", [] { fs::remove("CONVERT.DAT"); },
+                   "cannot open 'CONVERT.DAT': No such file or directory", 0, false},
+        DefectCase{"shortNameFile", [] { fs::resize_file("CONVERT.SET", 320); },
+                   "CONVERT.SET is 320 bytes long, shorter than the 336 of its 21 slots", 0, false},
+        DefectCase{"recordLengthUnlikeTheFields",
+                   [] { spoilData([](std::string& dat) { dat[46] = 100; }); },
+                   "CONVERT.DAT gives a record length of 100, not 50 x fields + 17 for 1 to 21 "
+                   "fields",
+                   0, false},
+        DefectCase{"widthsAgainstTheRecordLength",
+                   [] { spoilData([](std::string& dat) { dat[4 + 2 * 5] = 50; }); },
+                   "CONVERT.DAT gives slot 6 a width of 50, not the 0 that its record length of "
+                   "167 says",
+                   0, false},
+        DefectCase{"partialRecord",
+                   [] { spoilData([](std::string& dat) { dat.resize(dat.size() - 127); }); },
+                   "CONVERT.DAT ends with a partial record of 40 bytes", 2},
+        DefectCase{"statusOfTheSecondRecord",
+                   [] { spoilData([](std::string& dat) { dat[2 * kRecordLength + 3] = 0; }); },
+                   "record 3 of CONVERT.DAT has status 00 00 00 00, not 2.0 (00 00 00 82)", 1}));
+
+TEST(ShowLarge, AFortyMegabyteCatalogStreamsInLittleMemory) {
+  TempDirectory directory;
+  std::string names;
+  std::string row = "C;Y1;X1;K\"v1\"\r\n";
+  for (int field = 1; field <= 21; ++field) {
+    names += "f" + std::to_string(field) + "\n";
+    if (field > 1)
+      row += "C;X" + std::to_string(field) + ";K\"v" + std::to_string(field) + "\"\r\n";
+  }
+  writeFile("data.slk", "ID;P\r\nB;Y1;X21\r\n" + row + "E\r\n");
+  runSylk2tav(directory.path(), "data.slk\ny" + names);
+  std::string dat = readFile("CONVERT.DAT");
+  ASSERT_EQ(dat.size(), 2 * 1067u);
+  constexpr std::size_t kRecords = 40'000;
+  std::string record = dat.substr(1067);
+  dat.reserve(1067 * (kRecords + 1));
+  for (std::size_t count = 1; count < kRecords; ++count) dat += record;
+  writeFile("CONVERT.DAT", dat);
+
+  auto result =
+      runSylk2tav(directory.path(), "", ProcessOptions{RLIM_INFINITY, false, 0, true}, {"--show"});
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), kRecords + 1);
+  EXPECT_EQ(result.out.substr(result.out.size() - 13), "v19,v20,v21\r\n");
+  EXPECT_LT(result.peakKilobytes, 16 * 1024);
+}
+
+}  // namespace
+}  // namespace sylk2tav

@@ -1,0 +1,73 @@
+// Sources that never end or never answer: the work per item is bounded, so a stream of
+// NUL bytes fails soon with flat memory, and a signal ends a run blocked on its source.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "support/Process.h"
+
+namespace sylk2tav {
+namespace {
+
+using testing::ProcessOptions;
+using testing::runSylk2tav;
+using testing::TempDirectory;
+using Clock = std::chrono::steady_clock;
+
+TEST(UnendingInput, AStreamOfNulBytesFailsSoonWithFlatMemory) {
+  TempDirectory directory;
+  ProcessOptions options;
+  options.measureMemory = true;
+  auto start = Clock::now();
+  auto result = runSylk2tav(directory.path(), "/dev/zero\nyA\n", options);
+  EXPECT_LT(Clock::now() - start, std::chrono::seconds(10));
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_EQ(result.err, "sylk2tav: an item of '/dev/zero' spans more than 1 MiB of the file\n");
+  EXPECT_LT(result.peakKilobytes, 16 * 1024);
+}
+
+TEST(UnendingInput, SpacesWithoutEndFailLikeNulBytes) {
+  TempDirectory directory;
+  testing::writeFile("blank.slk", "ID;P\r\nB;Y1;X1\r\n" + std::string(3 << 20, ' '));
+  auto result = runSylk2tav(directory.path(), "blank.slk\nyA\n");
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_EQ(result.err, "sylk2tav: an item of 'blank.slk' spans more than 1 MiB of the file\n");
+}
+
+// The source is a FIFO that this test holds open and never writes to after the bounds
+// record, so the run waits in a read of its third item until SIGTERM comes.
+TEST(UnendingInput, SigtermEndsARunThatWaitsForItsSource) {
+  TempDirectory directory;
+  ASSERT_EQ(::mkfifo("data.slk", 0600), 0);
+  int source = ::open("data.slk", O_RDWR | O_CLOEXEC);
+  ASSERT_GE(source, 0);
+  std::string head = "ID;P\r\nB;Y1;X1\r\n";
+  ASSERT_EQ(::write(source, head.data(), head.size()), static_cast<ssize_t>(head.size()));
+
+  std::atomic<pid_t> pid{0};
+  ProcessOptions options;
+  options.onStart = [&pid](pid_t child) { pid = child; };
+  testing::ProcessResult result;
+  std::thread run([&] { result = runSylk2tav(directory.path(), "data.slk\nyA\n", options); });
+  // The header of CONVERT.DAT is written once the names are in: the run is now reading.
+  auto deadline = Clock::now() + std::chrono::seconds(60);
+  while (Clock::now() < deadline && !(std::filesystem::exists("CONVERT.DAT") &&
+                                      std::filesystem::file_size("CONVERT.DAT") >= 54)) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // into the blocked read
+  auto signalled = Clock::now();
+  ::kill(pid, SIGTERM);
+  run.join();
+  EXPECT_LT(Clock::now() - signalled, std::chrono::seconds(3));
+  EXPECT_EQ(result.exitStatus, 128 + SIGTERM);
+  ::close(source);
+}
+
+}  // namespace
+}  // namespace sylk2tav
