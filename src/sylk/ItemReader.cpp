@@ -148,6 +148,7 @@ std::string_view ItemReader::gathered() const {
 }
 
 std::string_view ItemReader::readItem(bool plain) {
+  if (std::optional<std::string_view> item = readItemInBuffer(plain)) return *item;
   runLength_ = 0;
   isSpilled_ = false;
   spilled_.clear();
@@ -169,6 +170,30 @@ std::string_view ItemReader::readItem(bool plain) {
   inProgress_ = false;
   checkSpan();
   return item;
+}
+
+// Most items begin with a byte that is kept and end, inside the buffer, at a comma or at a
+// CR that no 1Ah follows, with no byte to drop between: such an item is the stretch of the
+// buffer before that end, less its trailing spaces. Anything else is read byte by byte.
+std::optional<std::string_view> ItemReader::readItemInBuffer(bool plain) {
+  const std::uint8_t* start = buffer() + position_;
+  const std::uint8_t* end = buffer() + length_;
+  if (start == end || *start <= kSpace || (*start == kQuote && !plain)) return std::nullopt;
+  const std::uint8_t* stop = findStop(start, end, kUnquotedStops, kComma);
+  if (stop == end || static_cast<std::size_t>(stop - start) > kMostItemBytes) return std::nullopt;
+  std::size_t after = static_cast<std::size_t>(stop - buffer()) + 1;
+  if (*stop == kComma) {
+    lastEnding_ = Ending::Comma;
+  } else if (*stop == kCr && after < length_ && buffer()[after] != kEndOfData) {
+    if (buffer()[after] == kLf) ++after;
+    lastEnding_ = Ending::LineEnd;
+  } else {
+    return std::nullopt;
+  }
+  itemStart_ = consumed();
+  position_ = after;
+  while (stop > start && stop[-1] == kSpace) --stop;
+  return std::string_view(reinterpret_cast<const char*>(start), static_cast<std::size_t>(stop - start));
 }
 
 void ItemReader::readQuoted() {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -72,6 +73,7 @@ class ItemReader {
   std::uint64_t consumed() const { return bufferStart_ + position_; }
   void checkSpan() const;
   std::string_view readItem(bool plain);
+  std::optional<std::string_view> readItemInBuffer(bool plain);
   void endLineAfterCr();
   std::uint8_t* buffer() { return buffers_.get() + (current_ ? kBufferSize : 0); }
   // Adds bytes of the buffer to the item being read: while they follow one another, the

@@ -61,7 +61,11 @@ INSTANTIATE_TEST_SUITE_P(
         ItemCase{"unclosedQuote", "\"abc", {"abc"}, true, true},
         ItemCase{"quotedThenOtherByte", "\"ab\"cd\r", {"ab", "cd"}, true, true},
         ItemCase{"quotedThenCrLf", "\"ab\"\r\nc", {"ab", "c"}, true, true},
-        ItemCase{"emptyLines", "\r\r\n", {"", ""}, true, true}),
+        ItemCase{"emptyLines", "\r\r\n", {"", ""}, true, true},
+        ItemCase{"crThenEndOfData", "ab\r\x1a" "cd\r", {"ab"}, true, true},
+        ItemCase{"blanksBeforeAComma", "ab  ,cd \r\n", {"ab", "cd"}, true, true},
+        ItemCase{"commaFirst", ",x\r", {"", "x"}, true, true},
+        ItemCase{"crThenOtherByte", "ab\rcd\r\n", {"ab", "cd"}, true, true}),
     [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST(ItemReader, ReadsItemsAcrossBufferBoundaries) {
