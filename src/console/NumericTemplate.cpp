@@ -1,5 +1,6 @@
 #include "console/NumericTemplate.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +11,8 @@ namespace {
 
 constexpr int kSignificantDigits = 7;  // what a single-precision value carries
 constexpr int kMostExtraPositions = 4;  // beyond this an overflowing value prints exponential
+// A field takes its positions, or at most this many bytes more ("%", sign, digits, marks).
+constexpr std::size_t kFieldRoom = 24;
 
 // Writes the digits of a whole value of 1e7 or more into `digits`, the positions beyond
 // seven significant digits as 0; returns their count.
@@ -25,54 +28,62 @@ int wholeDigits(double magnitude, char* digits) {
   return count;
 }
 
-}  // namespace
+std::size_t writeExponential(char* into, double whole) {
+  char text[32];
+  int length = std::snprintf(text, sizeof text, "%%%.*E", kSignificantDigits - 1, whole);
+  std::memcpy(into, text, static_cast<std::size_t>(length));
+  return static_cast<std::size_t>(length);
+}
 
-void formatField(std::string& out, double value, int positions, bool grouping) {
+// Writes one field at `into`, which has room for `positions` + kFieldRoom bytes; returns
+// how many it wrote.
+std::size_t writeField(char* into, double value, int positions, bool grouping) {
   double whole = std::round(value);  // halves away from zero
   bool negative = whole < 0;
-  if (!(std::fabs(whole) < 1e40)) {  // beyond any single-precision value: the exponential form
-    char text[32];
-    std::snprintf(text, sizeof text, "%%%.*E", kSignificantDigits - 1, whole);
-    out += text;
-    return;
-  }
-  char number[72];
-  int length = 0;
   double magnitude = std::fabs(whole);
+  if (!(magnitude < 1e40)) return writeExponential(into, whole);  // beyond any single value
+  char number[72];
+  char* const end = number + sizeof number;
+  char* first = end;
   if (magnitude < 1e7) {
     // The usual case, a count or record number: its digits from the right, grouped as they go.
     auto rest = static_cast<unsigned long>(magnitude);
-    char* end = number + sizeof number;
-    char* at = end;
     for (int placed = 0;; ++placed) {
-      if (grouping && placed > 0 && placed % 3 == 0) *--at = ',';
-      *--at = static_cast<char>('0' + rest % 10);
+      if (grouping && placed > 0 && placed % 3 == 0) *--first = ',';
+      *--first = static_cast<char>('0' + rest % 10);
       rest /= 10;
       if (rest == 0) break;
     }
-    if (negative) *--at = '-';
-    length = static_cast<int>(end - at);
-    std::memmove(number, at, static_cast<std::size_t>(length));
   } else {
     char digits[48];
     int count = wholeDigits(magnitude, digits);
-    if (negative) number[length++] = '-';
-    for (int i = 0; i < count; ++i) {
-      if (grouping && i > 0 && (count - i) % 3 == 0) number[length++] = ',';
-      number[length++] = digits[i];
+    for (int i = count - 1, placed = 0; i >= 0; --i, ++placed) {
+      if (grouping && placed > 0 && placed % 3 == 0) *--first = ',';
+      *--first = digits[i];
     }
   }
+  if (negative) *--first = '-';
+  auto length = static_cast<int>(end - first);
   if (length <= positions) {
-    out.append(static_cast<std::size_t>(positions - length), ' ');
-    out.append(number, static_cast<std::size_t>(length));
-  } else if (length - positions <= kMostExtraPositions) {
-    out += '%';
-    out.append(number, static_cast<std::size_t>(length));
-  } else {
-    char text[32];
-    std::snprintf(text, sizeof text, "%%%.*E", kSignificantDigits - 1, whole);
-    out += text;
+    std::size_t pad = static_cast<std::size_t>(positions - length);
+    std::memset(into, ' ', pad);
+    std::memcpy(into + pad, first, static_cast<std::size_t>(length));
+    return pad + static_cast<std::size_t>(length);
   }
+  if (length - positions <= kMostExtraPositions) {
+    into[0] = '%';
+    std::memcpy(into + 1, first, static_cast<std::size_t>(length));
+    return 1 + static_cast<std::size_t>(length);
+  }
+  return writeExponential(into, whole);
+}
+
+}  // namespace
+
+void formatField(std::string& out, double value, int positions, bool grouping) {
+  std::size_t base = out.size();
+  out.resize(base + static_cast<std::size_t>(std::max(positions, 0)) + kFieldRoom);
+  out.resize(base + writeField(out.data() + base, value, positions, grouping));
 }
 
 std::string formatField(double value, int positions, bool grouping) {
@@ -81,15 +92,21 @@ std::string formatField(double value, int positions, bool grouping) {
   return out;
 }
 
+// The text is written in place into room made once, rather than appended piece by piece:
+// the record loop prints a template for every record.
 void formatTemplate(std::string& out, std::string_view pattern,
                     std::initializer_list<double> values) {
+  std::size_t base = out.size();
+  out.resize(base + pattern.size() + values.size() * kFieldRoom);
+  char* into = out.data() + base;
   const double* next = values.begin();
   std::size_t at = 0;
   while (at < pattern.size()) {
     std::size_t field = next == values.end() ? std::string_view::npos : pattern.find('#', at);
     if (field != at) {
       std::string_view literal = pattern.substr(at, field - at);
-      out.append(literal);
+      std::memcpy(into, literal.data(), literal.size());
+      into += literal.size();
       at += literal.size();
       continue;
     }
@@ -100,8 +117,9 @@ void formatTemplate(std::string& out, std::string_view pattern,
       ++positions;
       ++at;
     }
-    formatField(out, *next++, positions, grouping);
+    into += writeField(into, *next++, positions, grouping);
   }
+  out.resize(static_cast<std::size_t>(into - out.data()));
 }
 
 std::string formatTemplate(std::string_view pattern, std::initializer_list<double> values) {

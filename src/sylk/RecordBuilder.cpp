@@ -38,7 +38,9 @@ RecordBuilder::RecordBuilder(ItemReader& reader, int fieldCount, std::string sou
     : reader_(reader), fields_(fieldCount), sourceName_(std::move(sourceName)) {}
 
 std::string& RecordBuilder::slot(float number) {
-  double whole = roundHalfEven(number);
+  // A whole column number in range, the usual case, is its own rounding.
+  bool plain = number >= 0 && number < kSlots && number == static_cast<float>(static_cast<int>(number));
+  double whole = plain ? number : roundHalfEven(number);
   if (!(whole >= 0 && whole < kSlots)) {
     char text[32];
     std::snprintf(text, sizeof text, "%g", static_cast<double>(number));
