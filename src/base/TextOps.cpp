@@ -144,16 +144,7 @@ double leadingNumber(std::string_view text) {
   return negative ? -value : value;
 }
 
-std::string_view firstChars(std::string_view text, int count) {
-  if (count < 0) raiseFailure("an item of the file is too short");
-  return text.substr(0, static_cast<std::size_t>(count));
-}
-
-std::string_view lastChars(std::string_view text, int count) {
-  if (count < 0) raiseFailure("an item of the file is too short");
-  std::size_t n = static_cast<std::size_t>(count);
-  return n >= text.size() ? text : text.substr(text.size() - n);
-}
+void raiseNegativeCount() { raiseFailure("an item of the file is too short"); }
 
 float toSingle(double value) {
   // From here on a value rounds to infinity: FLT_MAX plus half of its last unit.
