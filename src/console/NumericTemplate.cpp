@@ -46,14 +46,21 @@ std::size_t writeField(char* into, double value, int positions, bool grouping) {
   char* const end = number + sizeof number;
   char* first = end;
   if (magnitude < 1e7) {
-    // The usual case, a count or record number: its digits from the right, grouped as they go.
-    auto rest = static_cast<unsigned long>(magnitude);
-    for (int placed = 0;; ++placed) {
-      if (grouping && placed > 0 && placed % 3 == 0) *--first = ',';
+    // The usual case, a count or record number: its digits from the right, three at a
+    // time, each group marked as it goes.
+    auto rest = static_cast<unsigned>(magnitude);
+    for (; rest >= 1000; rest /= 1000) {
+      unsigned group = rest % 1000;
+      first -= 3;
+      first[0] = static_cast<char>('0' + group / 100);
+      first[1] = static_cast<char>('0' + group / 10 % 10);
+      first[2] = static_cast<char>('0' + group % 10);
+      if (grouping) *--first = ',';
+    }
+    do {
       *--first = static_cast<char>('0' + rest % 10);
       rest /= 10;
-      if (rest == 0) break;
-    }
+    } while (rest != 0);
   } else {
     char digits[48];
     int count = wholeDigits(magnitude, digits);
