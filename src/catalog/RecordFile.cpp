@@ -81,14 +81,7 @@ void RecordFile::close() {
 
 void RecordFile::layout(const std::vector<int>& widths) { layout_ = FieldLayout(widths, recordLength_); }
 
-void RecordFile::store(std::size_t field, std::string_view value) {
-  if (field >= layout_.size()) raiseFailure("no such field in the layout");
-  std::uint8_t* target = buffer_.data() + layout_.offset(field);
-  std::size_t width = layout_.width(field);
-  std::size_t count = std::min(value.size(), width);
-  if (count > 0) std::memcpy(target, value.data(), count);
-  std::memset(target + count, ' ', width - count);
-}
+void RecordFile::raiseNoSuchField() { raiseFailure("no such field in the layout"); }
 
 void RecordFile::put(double number) {
   if (!(number >= 1)) raiseFailure("a record number below 1");

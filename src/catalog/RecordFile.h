@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -46,8 +47,16 @@ class RecordFile {
   RecordFile& operator=(const RecordFile&) = delete;
 
   void layout(const std::vector<int>& widths);
-  // Copies the value into the field, cut to its width and filled with spaces.
-  void store(std::size_t field, std::string_view value);
+  // Copies the value into the field, cut to its width and filled with spaces. Inline, as
+  // every cell of every record is stored.
+  void store(std::size_t field, std::string_view value) {
+    if (field >= layout_.size()) raiseNoSuchField();
+    std::uint8_t* target = buffer_.data() + layout_.offset(field);
+    std::size_t width = layout_.width(field);
+    std::size_t count = value.size() < width ? value.size() : width;
+    if (count > 0) std::memcpy(target, value.data(), count);
+    std::memset(target + count, ' ', width - count);
+  }
   // Writes the whole buffer as record `number` (from 1) at once; the buffer stays as it is.
   void put(double number);
   void close();
@@ -58,6 +67,7 @@ class RecordFile {
   static void erase(const std::string& path, std::optional<FileIdentity> guarded = std::nullopt);
 
  private:
+  [[noreturn]] static void raiseNoSuchField();
   std::string path_;
   int fd_ = -1;
   bool writable_ = true;  // false when only a read-only open was allowed
