@@ -19,7 +19,7 @@ constexpr int kBlankWidth = 79;
 void showAndStore(Console& console, const RecordBuilder& builder, ConversionState& state) {
   CatalogDataFile& dataFile = *state.dataFile;
   for (int k = 1; k <= state.fieldCount; ++k) {
-    const std::string& value = builder.value(k);
+    std::string_view value = builder.value(k);
     console.printLineOverBlanks(k + kFirstValueRow - 1, kBlankWidth, value);
     dataFile.setField(k, value);
     if (value.size() > CatalogDataFile::kFieldWidth && state.losses.longValues++ == 0) {

@@ -37,7 +37,14 @@ float nextRecordNumber(float recordNumber) {
 RecordBuilder::RecordBuilder(ItemReader& reader, int fieldCount, std::string sourceName)
     : reader_(reader), fields_(fieldCount), sourceName_(std::move(sourceName)) {}
 
-std::string& RecordBuilder::slot(float number) {
+void RecordBuilder::SlotText::grow(std::size_t size) {
+  std::size_t capacity = capacity_ == 0 ? 64 : capacity_;
+  while (capacity < size) capacity *= 2;
+  bytes_ = std::make_unique<char[]>(capacity);  // the old bytes are overwritten at once
+  capacity_ = capacity;
+}
+
+RecordBuilder::SlotText& RecordBuilder::slot(float number) {
   // A whole column number in range, the usual case, is its own rounding.
   bool plain = number >= 0 && number < kSlots && number == static_cast<float>(static_cast<int>(number));
   double whole = plain ? number : roundHalfEven(number);

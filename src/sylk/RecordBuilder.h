@@ -4,6 +4,8 @@
 #pragma once
 
 #include <array>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -39,7 +41,7 @@ class RecordBuilder {
   // record is neither shown nor written, and the conversion is finished.
   bool buildRecord();
   // The value of slot 1 to the field count in the record just built.
-  const std::string& value(int slot) const { return values_[static_cast<std::size_t>(slot)]; }
+  std::string_view value(int slot) const { return values_[static_cast<std::size_t>(slot)].view(); }
   // After the record is written: its values are emptied and the next number counted.
   // Returns the number to write it under, the record number + 1.
   float finishRecord();
@@ -55,10 +57,29 @@ class RecordBuilder {
   bool lastCellLost() const { return lastCellLost_; }
 
  private:
+  // A slot's value: storage that only grows, and an assignment that is one copy, as a
+  // value is stored for every cell.
+  class SlotText {
+   public:
+    void assign(std::string_view text) {
+      if (text.size() > capacity_) grow(text.size());
+      if (!text.empty()) std::memcpy(bytes_.get(), text.data(), text.size());
+      size_ = text.size();
+    }
+    void clear() { size_ = 0; }
+    std::string_view view() const { return {bytes_.get(), size_}; }
+
+   private:
+    void grow(std::size_t size);
+    std::unique_ptr<char[]> bytes_;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = 0;
+  };
+
   // Adds the following pieces to `item_` with ", " while it does not end in a double quote
   // or its last piece was cut at a comma. False when the data ended first.
   bool joinPieces();
-  std::string& slot(float number);
+  SlotText& slot(float number);
   void storeItem(float number);
   void endOfData();
 
@@ -69,7 +90,7 @@ class RecordBuilder {
   // The view lasts until the next item is read; what must outlive it is copied.
   std::string_view item_;
   std::string joined_;
-  std::array<std::string, kSlots> values_;
+  std::array<SlotText, kSlots> values_;
   float startColumn_ = 1;
   float recordNumber_ = 1;
   bool endFlag_ = false;
