@@ -35,7 +35,7 @@ class Failure : public std::runtime_error {
 // Thrown by line entry when the user presses Ctrl-C or Ctrl-Break.
 struct BreakRequest {};
 
-// Thrown when SIGINT, SIGTERM or SIGHUP arrived from outside; the run ends with 128 + signal.
+// Thrown when a terminating signal arrived from outside; the run ends with 128 + signal.
 struct SignalExit {
   int signalNumber;
 };

@@ -26,6 +26,7 @@ struct ConversionState {
   std::optional<FileIdentity> sourceIdentity() const;
 
   std::string sourcePath;                       // exactly as typed
+  std::string openPath;                         // the typed path as the host names the file
   std::unique_ptr<ItemReader> reader;           // the SYLK file, after its bounds item
   float recordCount = 0;                        // as the bounds item declares
   float fieldCount = 0;

@@ -43,7 +43,7 @@ DimensionRecord parseDimensionItem(std::string_view text) {
 }
 
 void runDimensionStage(Console& console, ConversionState& state) {
-  state.reader = std::make_unique<ItemReader>(state.sourcePath);
+  state.reader = std::make_unique<ItemReader>(state.openPath);
   std::string item;
   state.reader->readItem(item);  // the ID record: never examined
   state.reader->readItem(item);

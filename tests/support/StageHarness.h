@@ -22,7 +22,7 @@ struct StageHarness {
   // Writes the SYLK file, types the answers and runs every stage; Failure propagates.
   void convert(const std::string& sylk, const std::string& answers) {
     writeFile("input.slk", sylk);
-    state.sourcePath = "input.slk";
+    state.sourcePath = state.openPath = "input.slk";
     keyboard.type(answers);
     for (Stage stage : conversionStages()) stage(console, state);
     state.closeFiles();
