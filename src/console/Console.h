@@ -41,6 +41,9 @@ class Console {
 
   // Line entry at the cursor; Ctrl-C or Ctrl-Break throws BreakRequest after "*Break*".
   std::string readLine();
+  // A text read by readLine as the host names its files: typed on a UTF-8 terminal, code
+  // page 437 turned back into UTF-8; redirected, the bytes as they came.
+  std::string hostText(std::string_view typed) const;
   // One key without echo: its code, or 0 for keys without a character and Ctrl-Break.
   std::uint8_t readKey();
 
@@ -58,6 +61,8 @@ class Console {
   };
 
   void changed();
+  // After a stop: the terminal's modes again, and the whole screen drawn anew.
+  void resumeIfContinued();
   void newLine();
   void writeText(std::string_view text);  // print, without asking the display to draw
   std::optional<std::uint8_t> nextStreamByte();
