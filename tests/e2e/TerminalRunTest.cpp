@@ -1,10 +1,14 @@
 // The whole program on a real terminal (tmux at 80 x 25): what a person sees and types.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cctype>
 #include <csignal>
 #include <cstring>
+#include <thread>
 
+#include "support/Process.h"
 #include "support/TempDirectory.h"
 #include "support/TmuxSession.h"
 
@@ -282,6 +286,57 @@ TEST_F(TerminalConversion, ATypedNameWithAnAccentOpensTheFileOfThatName) {
   EXPECT_EQ(session.row(3), "Record number:        2 of        2");
   EXPECT_EQ(session.text().find("sylk2tav:"), std::string::npos) << session.text();
   EXPECT_EQ(testing::readFile("CONVERT.DAT").substr(67 * 2 + 4, 4), "r2c1");  // one field
+}
+
+// With the screen going to a file, standard error (the terminal) shows a progress line while
+// the records are written, and nothing of it is left when the run ends. The source is a FIFO
+// that this test feeds a row at a time until the line shows, so the run is surely still
+// converting when the pane is read, however fast or slow the machine.
+TEST(TerminalProgress, ShowsWhileRecordsAreWrittenAndIsErasedAtTheEnd) {
+  TempDirectory directory;
+  constexpr int kRows = 5000;
+  std::string head = "ID;PWXL\r\nB;Y" + std::to_string(kRows) + ";X1\r\n";
+  auto row = [](int number) { return "C;Y" + std::to_string(number) + ";X1;K\"r\"\r\n"; };
+  ASSERT_EQ(::mkfifo("data.slk", 0600), 0);
+  int source = ::open("data.slk", O_RDWR | O_CLOEXEC);
+  ASSERT_GE(source, 0);
+  auto feed = [source](const std::string& bytes) {
+    for (std::size_t at = 0; at < bytes.size();) {
+      ssize_t count = ::write(source, bytes.data() + at, bytes.size() - at);
+      ASSERT_GT(count, 0);
+      at += static_cast<std::size_t>(count);
+    }
+  };
+  writeFile("answers", "data.slk\nyValue\n");
+  TmuxSession session(directory.path(), "", "< answers > screen.txt");
+  feed(head);
+  int fed = 0;
+  bool shown = false;
+  while (!shown && fed < kRows - 1) {
+    feed(row(++fed));
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (fed % 20 == 0) shown = session.row(1).find("records written") != std::string::npos;
+  }
+  ASSERT_TRUE(shown) << session.text();
+  EXPECT_EQ(session.row(1).rfind("sylk2tav: ", 0), 0u) << session.text();
+  EXPECT_NE(session.row(1).find(" of 'data.slk' read, "), std::string::npos) << session.text();
+  std::string rest;
+  for (int number = fed + 1; number <= kRows; ++number) rest += row(number);
+  feed(rest + "E\r\n");
+  ::close(source);
+  ASSERT_TRUE(session.waitFor("EXIT:0", 60)) << session.text();
+  EXPECT_EQ(session.row(1), "EXIT:0");  // the progress line is gone, and nothing else was said
+  EXPECT_EQ(session.row(2), "");
+
+  // The transcript and the catalog are what a run without a terminal anywhere writes.
+  TempDirectory plain;
+  std::string rows;
+  for (int number = 1; number <= kRows; ++number) rows += row(number);
+  writeFile("data.slk", head + rows + "E\r\n");
+  auto redirected = testing::runSylk2tav(plain.path(), "data.slk\nyValue\n");
+  EXPECT_EQ(redirected.err, "");
+  EXPECT_EQ(testing::readFile(directory.path() / "screen.txt"), redirected.out);
+  EXPECT_EQ(testing::readFile(directory.path() / "CONVERT.DAT"), testing::readFile("CONVERT.DAT"));
 }
 
 }  // namespace

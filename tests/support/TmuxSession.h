@@ -24,7 +24,9 @@ class TmuxSession {
   // back its own (as an interactive shell's line editor does) and waits for a line before it
   // takes the program back with fg. After the program ends, the pane shows "EXIT:<status>",
   // and the modes (stty -a) are saved, so that a test can see how the terminal was left.
-  explicit TmuxSession(const std::filesystem::path& directory, const std::string& environment = "") {
+  // `redirections` follow the program's name on its command line ("< answers > out.txt").
+  explicit TmuxSession(const std::filesystem::path& directory, const std::string& environment = "",
+                       const std::string& redirections = "") {
     static int counter = 0;
     socket_ = "sylk2tav-test-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
     pidFile_ = directory / ".sylk2tav.pid";
@@ -37,7 +39,8 @@ class TmuxSession {
         << "saveModes() { stty -a > \"$1.new\"; mv \"$1.new\" \"$1\"; }\n"
         << "saveModes .sylk2tav.before; shellModes=$(stty -g)\n"
         << "env --default-signal=TTIN,TTOU LANG=C.UTF-8 LC_ALL= " << environment
-        << " sh -c 'echo $$ > .sylk2tav.pid; exec " << SYLK2TAV_BINARY << "'\n"
+        << " sh -c 'echo $$ > .sylk2tav.pid; exec " << SYLK2TAV_BINARY << " " << redirections
+        << "'\n"
         << "status=$?\n"
         << "while jobs %1 > /dev/null 2>&1; do\n"
         << "  saveModes .sylk2tav.stopped; stty \"$shellModes\"\n"
