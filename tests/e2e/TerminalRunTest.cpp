@@ -1,13 +1,12 @@
 // The whole program on a real terminal (tmux at 80 x 25): what a person sees and types.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <cctype>
 #include <csignal>
 #include <cstring>
 #include <thread>
 
+#include "support/Fifo.h"
 #include "support/Process.h"
 #include "support/TempDirectory.h"
 #include "support/TmuxSession.h"
@@ -297,16 +296,8 @@ TEST(TerminalProgress, ShowsWhileRecordsAreWrittenAndIsErasedAtTheEnd) {
   constexpr int kRows = 5000;
   std::string head = "ID;PWXL\r\nB;Y" + std::to_string(kRows) + ";X1\r\n";
   auto row = [](int number) { return "C;Y" + std::to_string(number) + ";X1;K\"r\"\r\n"; };
-  ASSERT_EQ(::mkfifo("data.slk", 0600), 0);
-  int source = ::open("data.slk", O_RDWR | O_CLOEXEC);
-  ASSERT_GE(source, 0);
-  auto feed = [source](const std::string& bytes) {
-    for (std::size_t at = 0; at < bytes.size();) {
-      ssize_t count = ::write(source, bytes.data() + at, bytes.size() - at);
-      ASSERT_GT(count, 0);
-      at += static_cast<std::size_t>(count);
-    }
-  };
+  testing::Fifo source("data.slk");
+  auto feed = [&source](const std::string& bytes) { source.feed(bytes); };
   writeFile("answers", "data.slk\nyValue\n");
   TmuxSession session(directory.path(), "", "< answers > screen.txt");
   feed(head);
@@ -323,7 +314,7 @@ TEST(TerminalProgress, ShowsWhileRecordsAreWrittenAndIsErasedAtTheEnd) {
   std::string rest;
   for (int number = fed + 1; number <= kRows; ++number) rest += row(number);
   feed(rest + "E\r\n");
-  ::close(source);
+  source.close();
   ASSERT_TRUE(session.waitFor("EXIT:0", 60)) << session.text();
   EXPECT_EQ(session.row(1), "EXIT:0");  // the progress line is gone, and nothing else was said
   EXPECT_EQ(session.row(2), "");
