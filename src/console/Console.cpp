@@ -44,9 +44,14 @@ void Console::resumeIfContinued() {
 }
 
 void Console::changed() {
-  checkForTerminationSignal();
-  if (continuedNotice != 0) resumeIfContinued();
+  // The record loop comes here on every print: one test of both notices, the work elsewhere.
+  if (terminationSignal != 0 || continuedNotice != 0) [[unlikely]] actOnSignals();
   display_.update(screen_, false);
+}
+
+void Console::actOnSignals() {
+  checkForTerminationSignal();
+  resumeIfContinued();
 }
 
 void Console::show() { display_.update(screen_, true); }

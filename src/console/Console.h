@@ -63,6 +63,8 @@ class Console {
   void changed();
   // After a stop: the terminal's modes again, and the whole screen drawn anew.
   void resumeIfContinued();
+  // Leaves through SignalExit after a terminating signal, or resumes after a stop.
+  void actOnSignals();
   void newLine();
   void writeText(std::string_view text);  // print, without asking the display to draw
   std::optional<std::uint8_t> nextStreamByte();

@@ -9,7 +9,6 @@
 #include "console/CodePage437.h"
 #include "console/FdWriter.h"
 #include "console/TerminalHandback.h"
-#include "base/Failure.h"
 #include "base/Signals.h"
 
 namespace sylk2tav {

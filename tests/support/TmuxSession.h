@@ -2,6 +2,7 @@
 // with send-keys and read with capture-pane. It needs no terminal of its own.
 #pragma once
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <array>
@@ -50,7 +51,21 @@ class TmuxSession {
     std::string program = "cd '" + directory.string() + "' && bash --norc --noprofile .sylk2tav.run";
     tmux("new-session -d -x 80 -y 25 -s t " + quote(program));
   }
-  ~TmuxSession() { tmux("kill-server"); }
+  // A program still running is ended before its shell: once the shell is gone its process
+  // group is orphaned, and the kernel's SIGHUP and SIGCONT to it could meet the program
+  // anywhere, even inside a sanitizer's leak check at exit, which then never ends.
+  ~TmuxSession() {
+    std::ifstream in(pidFile_);
+    int pid = 0;
+    if (in >> pid && pid > 0 && ::kill(pid, SIGTERM) == 0) {
+      ::kill(pid, SIGCONT);  // a stopped program takes its SIGTERM once continued
+      auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      while (::kill(pid, 0) == 0 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+    }
+    tmux("kill-server");
+  }
   TmuxSession(const TmuxSession&) = delete;
   TmuxSession& operator=(const TmuxSession&) = delete;
 
