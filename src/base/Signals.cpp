@@ -1,17 +1,32 @@
 #include "base/Signals.h"
 
+#include <atomic>
+#include <cerrno>
+
 #include "base/Failure.h"
 
 namespace sylk2tav {
 namespace {
 
 volatile std::sig_atomic_t resized = 0;
+std::atomic<StopPreparation> stopPreparation{nullptr};
+static_assert(std::atomic<StopPreparation>::is_always_lock_free, "read inside a signal handler");
 
-extern "C" void onTermination(int signalNumber) {
-  if (terminationSignal == 0) terminationSignal = signalNumber;
-}
-
-extern "C" void onResize(int) { resized = 1; }
+// Every signal whose default action ends the process and that comes from outside. The
+// faults (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGABRT, SIGSYS) are left alone: they
+// come from the instruction or call that raised them, and returning to it only repeats it.
+constexpr int kTerminating[] = {
+    SIGHUP,  SIGINT,  SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGTERM, SIGVTALRM, SIGPROF, SIGXCPU,
+#ifdef SIGPOLL
+    SIGPOLL,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+};
 
 void handle(int signalNumber, void (*handler)(int)) {
   struct sigaction action {};
@@ -21,15 +36,48 @@ void handle(int signalNumber, void (*handler)(int)) {
   sigaction(signalNumber, &action, nullptr);
 }
 
+extern "C" void onTermination(int signalNumber) {
+  if (terminationSignal == 0) terminationSignal = signalNumber;
+}
+
+extern "C" void onResize(int) { resized = 1; }
+
+extern "C" void onContinue(int) { continuedNotice = 1; }
+
+// The terminal is handed back here rather than from a loop, since nothing else runs before
+// the process stops. Then the stop itself: SIGTSTP with its default action, raised while it
+// is blocked (as it is inside its own handler) and delivered on unblocking.
+extern "C" void onStop(int) {
+  int savedErrno = errno;
+  if (StopPreparation prepare = stopPreparation.load()) prepare();
+  struct sigaction byDefault {};
+  byDefault.sa_handler = SIG_DFL;
+  sigemptyset(&byDefault.sa_mask);
+  sigaction(SIGTSTP, &byDefault, nullptr);
+  std::raise(SIGTSTP);
+  sigset_t stop, previous;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &stop, &previous);  // the process stops here until continued
+  sigprocmask(SIG_SETMASK, &previous, nullptr);
+  handle(SIGTSTP, onStop);
+  // An orphaned process group is not stopped at all; either way the terminal is ours again.
+  continuedNotice = 1;
+  errno = savedErrno;
+}
+
 }  // namespace
 
 void installSignalHandlers() {
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);
-  handle(SIGINT, onTermination);
-  handle(SIGTERM, onTermination);
-  handle(SIGHUP, onTermination);
+  for (int signalNumber : kTerminating) handle(signalNumber, onTermination);
+  for (int signalNumber = SIGRTMIN; signalNumber <= SIGRTMAX; ++signalNumber) {
+    handle(signalNumber, onTermination);
+  }
   handle(SIGWINCH, onResize);
+  handle(SIGCONT, onContinue);
+  handle(SIGTSTP, onStop);
 }
 
 void exitForSignal(int signalNumber) { throw SignalExit{signalNumber}; }
@@ -39,5 +87,7 @@ bool takeResizeNotice() {
   resized = 0;
   return true;
 }
+
+void setStopPreparation(StopPreparation prepare) { stopPreparation.store(prepare); }
 
 }  // namespace sylk2tav

@@ -1,19 +1,24 @@
 // Signals from outside: handlers only record what arrived; the console and the keyboard look
 // at the record at their next step and leave the run through SignalExit, so that every
-// resource is released by its owner on the way out.
+// resource is released by its owner on the way out. A stop is the one exception: the process
+// stops inside the handler, so the terminal is handed back from there.
 #pragma once
 
 #include <csignal>
 
 namespace sylk2tav {
 
-// Ignores SIGPIPE and SIGXFSZ (so they surface as write failures) and catches SIGINT,
-// SIGTERM, SIGHUP and SIGWINCH without restarting interrupted system calls.
+// Ignores SIGPIPE and SIGXFSZ (so they surface as write failures); catches every signal
+// whose default would end the process, except the faults a program raises on itself, and
+// SIGWINCH, SIGTSTP and SIGCONT, all without restarting interrupted system calls.
 void installSignalHandlers();
 
 // The terminating signal that arrived, or 0. The record loop asks on every print, so the
 // question is answered inline.
 inline volatile std::sig_atomic_t terminationSignal = 0;
+
+// Set when the process has been continued after a stop (or sent SIGCONT for any reason).
+inline volatile std::sig_atomic_t continuedNotice = 0;
 
 [[noreturn]] void exitForSignal(int signalNumber);
 
@@ -24,5 +29,18 @@ inline void checkForTerminationSignal() {
 
 // True once after the terminal's size changed.
 bool takeResizeNotice();
+
+// True once after the process was continued: the terminal may have been used by others
+// meanwhile and must be taken again.
+inline bool takeContinueNotice() {
+  if (continuedNotice == 0) return false;
+  continuedNotice = 0;
+  return true;
+}
+
+// Runs inside the SIGTSTP handler, just before the process stops; it may do only
+// async-signal-safe work. Null for nothing.
+using StopPreparation = void (*)();
+void setStopPreparation(StopPreparation prepare);
 
 }  // namespace sylk2tav

@@ -66,6 +66,21 @@ std::optional<std::uint8_t> cp437FromUnicode(char32_t character) {
   return std::nullopt;
 }
 
+std::string cp437ToUtf8(std::string_view text) {
+  std::string converted;
+  converted.reserve(text.size() * 2);
+  for (char byte : text) {
+    auto code = static_cast<std::uint8_t>(byte);
+    if (code < 0x80) {
+      converted += byte;
+      continue;
+    }
+    char encoded[4];
+    converted.append(encoded, static_cast<std::size_t>(encodeUtf8(kGlyphs[code], encoded)));
+  }
+  return converted;
+}
+
 int encodeUtf8(char32_t c, char* out) {
   if (c < 0x80) {
     out[0] = static_cast<char>(c);

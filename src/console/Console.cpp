@@ -27,21 +27,32 @@ std::string positionText(int row, int column) {
 }  // namespace
 
 Console::Console(Display& display, Keyboard& keyboard) : display_(display), keyboard_(keyboard) {
-  keyboard_.setInterruptHandler([this] { display_.update(screen_, true); });
+  keyboard_.setInterruptHandler([this] {
+    resumeIfContinued();
+    display_.update(screen_, true);
+  });
 }
 
 Console::~Console() {
   keyboard_.setInterruptHandler(nullptr);
-  try {
-    display_.update(screen_, true);
-  } catch (const Failure&) {
-    // Only reached on a way out that has already failed or been reported.
-  }
+  display_.finish(screen_);
+}
+
+void Console::resumeIfContinued() {
+  if (!takeContinueNotice()) return;
+  keyboard_.resume();
+  display_.resume();
 }
 
 void Console::changed() {
-  checkForTerminationSignal();
+  // The record loop comes here on every print: one test of both notices, the work elsewhere.
+  if (terminationSignal != 0 || continuedNotice != 0) [[unlikely]] actOnSignals();
   display_.update(screen_, false);
+}
+
+void Console::actOnSignals() {
+  checkForTerminationSignal();
+  resumeIfContinued();
 }
 
 void Console::show() { display_.update(screen_, true); }
@@ -136,7 +147,14 @@ void Console::discardTypeAhead() { keyboard_.discardTypeAhead(); }
 void Console::pauseBriefly() {
   show();
   timespec left{0, kPauseNanoseconds};
-  while (::nanosleep(&left, &left) != 0 && errno == EINTR) checkForTerminationSignal();
+  checkForTerminationSignal();
+  while (::nanosleep(&left, &left) != 0 && errno == EINTR) {
+    checkForTerminationSignal();
+    if (continuedNotice != 0) {
+      resumeIfContinued();
+      show();
+    }
+  }
 }
 
 std::optional<std::uint8_t> Console::nextStreamByte() {
@@ -167,6 +185,8 @@ std::uint8_t Console::readKey() {
     return key->kind == KeyKind::Character ? key->code : 0;
   }
 }
+
+std::string Console::hostText(std::string_view typed) const { return keyboard_.hostText(typed); }
 
 std::string Console::readLine() {
   if (screen_.wrapPending()) screen_.lineEnd();  // the entry starts where the next byte would go

@@ -45,6 +45,9 @@ class Console {
 
   // Line entry at the cursor; Ctrl-C or Ctrl-Break throws BreakRequest after "*Break*".
   std::string readLine();
+  // A text read by readLine as the host names its files: typed on a UTF-8 terminal, code
+  // page 437 turned back into UTF-8; redirected, the bytes as they came.
+  std::string hostText(std::string_view typed) const;
   // One key without echo: its code, or 0 for keys without a character and Ctrl-Break.
   std::uint8_t readKey();
 
@@ -62,6 +65,10 @@ class Console {
   };
 
   void changed();
+  // After a stop: the terminal's modes again, and the whole screen drawn anew.
+  void resumeIfContinued();
+  // Leaves through SignalExit after a terminating signal, or resumes after a stop.
+  void actOnSignals();
   void newLine();
   void writeText(std::string_view text);  // print, without asking the display to draw
   std::optional<std::uint8_t> nextStreamByte();

@@ -30,8 +30,13 @@ class Display {
   // The model changed. With `now`, it must be shown before the call returns (the program is
   // about to wait or to end); otherwise the display may wait to coalesce changes.
   virtual void update(const Screen& screen, bool now) = 0;
+  // The model one last time, on the way out (from a destructor): never throws, and after a
+  // terminating signal never waits for long.
+  virtual void finish(const Screen& screen) = 0;
   // True when the display is the terminal itself.
   virtual bool isTerminal() const = 0;
+  // The process was stopped and continued: whatever the terminal shows now is not the model.
+  virtual void resume() {}
 };
 
 }  // namespace sylk2tav

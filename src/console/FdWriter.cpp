@@ -1,23 +1,60 @@
 #include "console/FdWriter.h"
 
+#include <limits.h>
+#include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 
 #include "base/Failure.h"
+#include "base/Signals.h"
 
 namespace sylk2tav {
+namespace {
+
+// After a terminating signal, how long the way out waits for the output to take bytes.
+constexpr int kLastWaitMilliseconds = 200;
+
+}  // namespace
 
 void writeAll(int fd, std::string_view bytes, const char* what) {
   while (!bytes.empty()) {
     ssize_t written = ::write(fd, bytes.data(), bytes.size());
     if (written < 0) {
-      if (errno == EINTR) continue;
+      if (errno == EINTR) {
+        checkForTerminationSignal();
+        continue;
+      }
       raiseSystemFailure(std::string("cannot write to ") + what, errno);
     }
     bytes.remove_prefix(static_cast<std::size_t>(written));
+    // A signal that comes once part of the bytes are written cuts the write short instead.
+    if (!bytes.empty()) checkForTerminationSignal();
   }
+}
+
+bool writeAllOnTheWayOut(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    std::size_t chunk = bytes.size();
+    if (terminationSignal != 0) {
+      // No further signal will interrupt a blocked write now, so wait only as long as the
+      // output is ready, and offer at most what a ready pipe takes without blocking.
+      pollfd watch{fd, POLLOUT, 0};
+      if (::poll(&watch, 1, kLastWaitMilliseconds) <= 0 || (watch.revents & POLLOUT) == 0) {
+        return false;
+      }
+      chunk = std::min<std::size_t>(chunk, PIPE_BUF);
+    }
+    ssize_t written = ::write(fd, bytes.data(), chunk);
+    if (written < 0) {
+      if (errno == EINTR) continue;  // after a terminating signal, the wait above bounds this
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return true;
 }
 
 }  // namespace sylk2tav

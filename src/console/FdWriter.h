@@ -6,7 +6,14 @@
 
 namespace sylk2tav {
 
-// Throws a Failure naming `what` (for example "standard output") when the write fails.
+// Throws a Failure naming `what` (for example "standard output") when the write fails, and
+// SignalExit when a terminating signal interrupts it (a reader that never reads must not
+// hold the program).
 void writeAll(int fd, std::string_view bytes, const char* what);
+
+// For the last writes on the way out, from destructors: never throws. It gives up when the
+// write fails, and once a terminating signal has arrived, when the output does not take the
+// bytes within a moment. True when every byte was written.
+bool writeAllOnTheWayOut(int fd, std::string_view bytes);
 
 }  // namespace sylk2tav

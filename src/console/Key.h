@@ -24,6 +24,7 @@ enum class KeyKind : std::uint8_t {
   Function,    // `code` holds the number, 1 to 12
   CtrlBreak,
   Unknown,     // a sequence that names no key we know
+  Modified,    // a known key with Shift, Alt or Ctrl in a combination line entry does not use
   Unmappable,  // a typed character that code page 437 lacks
 };
 
@@ -33,7 +34,6 @@ struct Key {
 
   static constexpr Key character(std::uint8_t byte) { return Key{KeyKind::Character, byte}; }
   static constexpr Key special(KeyKind kind, std::uint8_t code = 0) { return Key{kind, code}; }
-  bool is(std::uint8_t byte) const { return kind == KeyKind::Character && code == byte; }
   bool operator==(const Key&) const = default;
 };
 

@@ -9,34 +9,57 @@ constexpr std::uint8_t kEsc = 0x1B;
 
 DecodedKey done(Key key, std::size_t consumed) { return DecodedKey{key, consumed}; }
 
-Key letterKey(std::uint8_t letter, int modifier) {
-  bool ctrl = modifier == 5;
+// The xterm modifier parameter: 1 + (1 Shift, 2 Alt, 4 Ctrl); 0 when there is none.
+constexpr int kNoModifier = 1, kShift = 2, kCtrl = 5, kCtrlShift = 6;
+
+// A key of line entry with its modifier: Ctrl-Left, Ctrl-Right and Ctrl-End have keys of
+// their own; every other combination is a key that line entry does not know.
+Key modified(KeyKind kind, int modifier) {
+  if (modifier == 0 || modifier == kNoModifier) return Key::special(kind);
+  if (modifier == kCtrl) {
+    if (kind == KeyKind::Left) return Key::special(KeyKind::CtrlLeft);
+    if (kind == KeyKind::Right) return Key::special(KeyKind::CtrlRight);
+    if (kind == KeyKind::End) return Key::special(KeyKind::CtrlEnd);
+  }
+  return Key::special(KeyKind::Modified);
+}
+
+// The final letter of a CSI or SS3 sequence. Function keys keep their number whatever the
+// modifier, since line entry gives them no meaning either way.
+Key letterKey(std::uint8_t letter, int modifier, bool ss3) {
   switch (letter) {
-    case 'A': return Key::special(KeyKind::Up);
-    case 'B': return Key::special(KeyKind::Down);
-    case 'C': return Key::special(ctrl ? KeyKind::CtrlRight : KeyKind::Right);
-    case 'D': return Key::special(ctrl ? KeyKind::CtrlLeft : KeyKind::Left);
-    case 'H': return Key::special(KeyKind::Home);
-    case 'F': return Key::special(ctrl ? KeyKind::CtrlEnd : KeyKind::End);
+    case 'A': return modified(KeyKind::Up, modifier);
+    case 'B': return modified(KeyKind::Down, modifier);
+    case 'C': return modified(KeyKind::Right, modifier);
+    case 'D': return modified(KeyKind::Left, modifier);
+    case 'H': return modified(KeyKind::Home, modifier);
+    case 'F': return modified(KeyKind::End, modifier);
     case 'P': return Key::special(KeyKind::Function, 1);
     case 'Q': return Key::special(KeyKind::Function, 2);
     case 'R': return Key::special(KeyKind::Function, 3);
     case 'S': return Key::special(KeyKind::Function, 4);
-    case 'c': return Key::special(KeyKind::CtrlRight);  // rxvt
-    case 'd': return Key::special(KeyKind::CtrlLeft);   // rxvt
+    // rxvt: ESC O a to d are Ctrl with Up, Down, Right, Left; ESC [ a to d are Shift with them
+    case 'a': return modified(KeyKind::Up, ss3 ? kCtrl : kShift);
+    case 'b': return modified(KeyKind::Down, ss3 ? kCtrl : kShift);
+    case 'c': return modified(KeyKind::Right, ss3 ? kCtrl : kShift);
+    case 'd': return modified(KeyKind::Left, ss3 ? kCtrl : kShift);
     default: return Key::special(KeyKind::Unknown);
   }
 }
 
-Key tildeKey(int number, int modifier) {
-  bool ctrl = modifier == 5;
+// ESC [ number final, where the final "~" takes its modifier as a parameter and rxvt's
+// finals name it: "$" Shift, "^" Ctrl, "@" Ctrl and Shift.
+Key tildeKey(int number, std::uint8_t final, int modifier) {
+  if (final == '$') modifier = kShift;
+  if (final == '^') modifier = kCtrl;
+  if (final == '@') modifier = kCtrlShift;
   switch (number) {
-    case 1: case 7: return Key::special(KeyKind::Home);
-    case 2: return Key::special(KeyKind::Insert);
-    case 3: return Key::special(KeyKind::Delete);
-    case 4: case 8: return Key::special(ctrl ? KeyKind::CtrlEnd : KeyKind::End);
-    case 5: return Key::special(KeyKind::PageUp);
-    case 6: return Key::special(KeyKind::PageDown);
+    case 1: case 7: return modified(KeyKind::Home, modifier);
+    case 2: return modified(KeyKind::Insert, modifier);
+    case 3: return modified(KeyKind::Delete, modifier);
+    case 4: case 8: return modified(KeyKind::End, modifier);
+    case 5: return modified(KeyKind::PageUp, modifier);
+    case 6: return modified(KeyKind::PageDown, modifier);
     case 11: case 12: case 13: case 14: case 15:
       return Key::special(KeyKind::Function, static_cast<std::uint8_t>(number - 10));
     case 17: case 18: case 19: case 20: case 21:
@@ -47,7 +70,7 @@ Key tildeKey(int number, int modifier) {
   }
 }
 
-// ESC [ params final: parameters are digits and ";", the final byte is 40h to 7Eh.
+// ESC [ params final: parameters are digits and ";", the final byte is 40h to 7Eh (or "$").
 DecodedKey decodeCsi(const std::uint8_t* bytes, std::size_t length, bool complete) {
   int numbers[2] = {0, 0};
   int count = 0;
@@ -62,7 +85,7 @@ DecodedKey decodeCsi(const std::uint8_t* bytes, std::size_t length, bool complet
       count = count == 0 ? 2 : count + 1;
     } else if (byte == '[' && at == 2) {
       continue;  // the Linux console's ESC [ [ A for F1
-    } else if (byte >= 0x40 && byte <= 0x7E) {
+    } else if ((byte >= 0x40 && byte <= 0x7E) || byte == '$') {  // rxvt ends Shift keys in "$"
       if (at == 3 && bytes[2] == '[') {
         if (byte >= 'A' && byte <= 'E') {
           return done(Key::special(KeyKind::Function, static_cast<std::uint8_t>(byte - 'A' + 1)),
@@ -71,8 +94,9 @@ DecodedKey decodeCsi(const std::uint8_t* bytes, std::size_t length, bool complet
         return done(Key::special(KeyKind::Unknown), at + 1);
       }
       int modifier = count >= 2 ? numbers[1] : 0;
-      if (byte == '~') return done(tildeKey(numbers[0], modifier), at + 1);
-      return done(letterKey(byte, modifier), at + 1);
+      bool tilde = byte == '~' || byte == '$' || byte == '^' || byte == '@';
+      if (tilde && count >= 1) return done(tildeKey(numbers[0], byte, modifier), at + 1);
+      return done(letterKey(byte, modifier, false), at + 1);
     } else if (byte < 0x20 || byte > 0x7E) {
       return done(Key::special(KeyKind::Unknown), at);  // not a sequence after all
     }
@@ -91,7 +115,7 @@ DecodedKey decodeEscape(const std::uint8_t* bytes, std::size_t length, bool comp
     std::size_t at = 2;
     int modifier = 0;
     if (at < length && bytes[at] >= '0' && bytes[at] <= '9') modifier = bytes[at++] - '0';
-    if (at < length) return done(letterKey(bytes[at], modifier), at + 1);
+    if (at < length) return done(letterKey(bytes[at], modifier, true), at + 1);
     return complete ? done(Key::special(KeyKind::Unknown), length) : DecodedKey{};
   }
   return done(Key::character(kEsc), 1);  // ESC before an ordinary key: Esc, then that key

@@ -3,6 +3,8 @@
 
 #include <functional>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include "console/Key.h"
@@ -19,6 +21,10 @@ class Keyboard {
   // byte as a character key, as it is.
   virtual std::optional<Key> readKey() = 0;
   virtual void discardTypeAhead() = 0;
+  // The process was stopped and continued: takes the terminal's modes again.
+  virtual void resume() {}
+  // A typed text (code page 437 bytes) in the encoding that file names have on this host.
+  virtual std::string hostText(std::string_view typed) const { return std::string(typed); }
 
   // Called when a signal interrupts a wait, after a terminating signal has been acted on;
   // the console uses it to redraw after a change of the terminal's size.

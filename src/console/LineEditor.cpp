@@ -111,7 +111,7 @@ LineEditor::Outcome LineEditor::applySpecial(Key key) {
       text_.erase(cursor_);
       break;
     default:
-      return Outcome::Refused;  // Up, Down, PgUp, PgDn, unknown and unmappable keys
+      return Outcome::Refused;  // Up, Down, PgUp, PgDn, modified, unknown and unmappable keys
   }
   insertMode_ = false;  // every movement ends insert mode
   return Outcome::Editing;

@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "console/FdWriter.h"
-#include "base/Failure.h"
 
 namespace sylk2tav {
 namespace {
@@ -14,13 +13,8 @@ constexpr std::size_t kBufferSize = 64 * 1024;
 
 StreamDisplay::StreamDisplay(int fd) : fd_(fd), buffer_(std::make_unique<char[]>(kBufferSize)) {}
 
-StreamDisplay::~StreamDisplay() {
-  try {
-    flush();
-  } catch (const Failure&) {
-    // The end of the run flushed already and reported any failure; nothing more to say.
-  }
-}
+// The end of the run flushed already and reported any failure; nothing more to say.
+StreamDisplay::~StreamDisplay() { flushOnTheWayOut(); }
 
 void StreamDisplay::append(const char* bytes, std::size_t count) {
   if (count == 0) return;  // an empty view may have no storage at all
@@ -72,6 +66,14 @@ void StreamDisplay::printedLine(std::string_view first, std::string_view second)
 
 void StreamDisplay::update(const Screen&, bool now) {
   if (now) flush();
+}
+
+void StreamDisplay::finish(const Screen&) { flushOnTheWayOut(); }
+
+void StreamDisplay::flushOnTheWayOut() {
+  std::string_view pending(buffer_.get(), used_);
+  used_ = 0;
+  writeAllOnTheWayOut(fd_, pending);
 }
 
 void StreamDisplay::flush() {

@@ -19,10 +19,12 @@ class StreamDisplay : public Display {
   void printedLine(std::string_view first, std::string_view second) override;
   void bell() override {}
   void update(const Screen& screen, bool now) override;
+  void finish(const Screen& screen) override;
   bool isTerminal() const override { return false; }
 
  private:
   void flush();
+  void flushOnTheWayOut();
 
   // Copies into the buffer, writing it out first when the bytes would not fit.
   void append(const char* bytes, std::size_t count);

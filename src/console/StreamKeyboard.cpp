@@ -17,6 +17,7 @@ void Keyboard::interrupted() {
 std::optional<Key> StreamKeyboard::readKey() {
   while (position_ == length_) {
     if (ended_) return std::nullopt;
+    checkForTerminationSignal();  // one that came before the read began would not wake it
     ssize_t count = ::read(fd_, buffer_.data(), buffer_.size());
     if (count < 0) {
       if (errno == EINTR) {

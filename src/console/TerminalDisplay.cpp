@@ -8,7 +8,7 @@
 
 #include "console/CodePage437.h"
 #include "console/FdWriter.h"
-#include "base/Failure.h"
+#include "console/TerminalHandback.h"
 #include "base/Signals.h"
 
 namespace sylk2tav {
@@ -24,6 +24,8 @@ long coarseMilliseconds() {
   return now.tv_sec * 1000L + now.tv_nsec / 1'000'000L;
 }
 constexpr const char* kColours = "\x1b[0;37;40m";  // light grey on black
+// Colours reset, the terminal's default cursor shape (DECSCUSR 0), the cursor shown.
+constexpr const char* kResetTerminal = "\x1b[0m\x1b[0 q\x1b[?25h";
 
 }  // namespace
 
@@ -36,24 +38,38 @@ TerminalDisplay::TerminalDisplay(int fd, bool utf8) : fd_(fd) {
   }
   frame_.reserve(32 * 1024);
   querySize();
+  keepDisplay(fd_);
+  setDisplayLeavingRow(rowAfterText(), terminalRows_);
 }
 
 TerminalDisplay::~TerminalDisplay() {
+  dropDisplay();
   frame_.clear();
-  frame_ += "\x1b[0m\x1b[0 q\x1b[?25h";
-  int row = cursorRow_;
-  if (cursorColumn_ != 1 || cursorWrapPending_) ++row;  // the prompt goes below the last text
+  frame_ += kResetTerminal;
+  int row = rowAfterText();
   if (row <= terminalRows_) {
     moveCursor(row, 1);
   } else {
     moveCursor(terminalRows_, 1);
-    frame_ += "\r\n";
+    frame_ += "\r\n";  // scroll one line, so that the prompt has a row of its own
   }
-  try {
-    writeAll(fd_, frame_, "the terminal");
-  } catch (const Failure&) {
-    // The terminal is gone; there is nobody left to restore it for.
-  }
+  writeAllOnTheWayOut(fd_, frame_);  // a terminal that is gone needs no restoring
+}
+
+int TerminalDisplay::rowAfterText() const {
+  bool lineStarted = cursorColumn_ != 1 || cursorWrapPending_;
+  return lineStarted ? cursorRow_ + 1 : cursorRow_;  // the prompt goes below the last text
+}
+
+void TerminalDisplay::resume() {
+  querySize();
+  redrawAll_ = true;
+  shownShape_ = Screen::CursorShape::Hidden;  // the stop showed the default cursor
+}
+
+void TerminalDisplay::finish(const Screen& screen) {
+  if (!compose(screen, true)) return;
+  writeAllOnTheWayOut(fd_, frame_);
 }
 
 void TerminalDisplay::querySize() {
@@ -65,15 +81,20 @@ void TerminalDisplay::querySize() {
 }
 
 void TerminalDisplay::update(const Screen& screen, bool now) {
+  if (compose(screen, now)) writeAll(fd_, frame_, "the terminal");
+}
+
+bool TerminalDisplay::compose(const Screen& screen, bool now) {
   if (takeResizeNotice()) {
     querySize();
     redrawAll_ = true;
   }
-  if (screen.version() == drawnVersion_ && !redrawAll_ && !bellPending_) return;
+  if (screen.version() == drawnVersion_ && !redrawAll_ && !bellPending_) return false;
   long time = coarseMilliseconds();
-  if (!now && !redrawAll_ && time - lastDraw_ < kFrameMilliseconds) return;
+  if (!now && !redrawAll_ && time - lastDraw_ < kFrameMilliseconds) return false;
   lastDraw_ = time;
   draw(screen);
+  return true;
 }
 
 void TerminalDisplay::moveCursor(int row, int column) {
@@ -116,7 +137,7 @@ void TerminalDisplay::draw(const Screen& screen) {
     bellPending_ = false;
   }
   drawnVersion_ = screen.version();
-  writeAll(fd_, frame_, "the terminal");
+  setDisplayLeavingRow(rowAfterText(), terminalRows_);
 }
 
 void TerminalDisplay::drawCursor(const Screen& screen) {

@@ -1,7 +1,8 @@
 // Draws the screen model on a real terminal with ANSI/xterm sequences: light grey on black,
 // code page 437 glyphs in UTF-8, only the cells that changed, at most every 40 ms unless
-// asked to show the screen now. On destruction it hands the terminal back as it found it:
-// colours reset, default cursor shown, on the row after the program's last text.
+// asked to show the screen now. On destruction, and while the process is stopped, it hands
+// the terminal back as it found it: colours reset, default cursor shown, on the row after
+// the program's last text.
 #pragma once
 
 #include <array>
@@ -25,11 +26,16 @@ class TerminalDisplay : public Display {
   void printedLine(std::string_view, std::string_view) override {}
   void bell() override { bellPending_ = true; }
   void update(const Screen& screen, bool now) override;
+  void finish(const Screen& screen) override;
   bool isTerminal() const override { return true; }
+  void resume() override;
 
  private:
   void querySize();
+  // Puts the next frame in frame_; false when nothing is to be drawn yet.
+  bool compose(const Screen& screen, bool now);
   void draw(const Screen& screen);
+  int rowAfterText() const;
   void moveCursor(int row, int column);
   void drawCursor(const Screen& screen);
 

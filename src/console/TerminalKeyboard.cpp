@@ -6,7 +6,9 @@
 #include <cerrno>
 #include <cstring>
 
+#include "console/CodePage437.h"
 #include "console/KeyDecoder.h"
+#include "console/TerminalHandback.h"
 #include "base/Failure.h"
 
 namespace sylk2tav {
@@ -19,18 +21,37 @@ TerminalKeyboard::TerminalKeyboard(int fd, bool utf8) : fd_(fd), utf8_(utf8) {
   if (::tcgetattr(fd_, &saved_) != 0) {
     raiseSystemFailure("cannot read the terminal's mode", errno);
   }
-  termios raw = saved_;
-  raw.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INLCR | IGNCR | INPCK | ISTRIP | IXON);
-  raw.c_cflag |= CS8;
-  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN | ISIG);
-  raw.c_cc[VMIN] = 1;
-  raw.c_cc[VTIME] = 0;
-  if (::tcsetattr(fd_, TCSAFLUSH, &raw) != 0) {
-    raiseSystemFailure("cannot put the terminal in raw mode", errno);
+  raw_ = saved_;
+  raw_.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INLCR | IGNCR | INPCK | ISTRIP | IXON);
+  raw_.c_cflag |= CS8;
+  raw_.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN | ISIG);
+  raw_.c_cc[VMIN] = 1;
+  raw_.c_cc[VTIME] = 0;
+  keepKeyboardModes(fd_, saved_);
+  if (::tcsetattr(fd_, TCSAFLUSH, &raw_) != 0) {
+    int error = errno;
+    dropKeyboardModes();
+    raiseSystemFailure("cannot put the terminal in raw mode", error);
   }
 }
 
-TerminalKeyboard::~TerminalKeyboard() { ::tcsetattr(fd_, TCSAFLUSH, &saved_); }
+TerminalKeyboard::~TerminalKeyboard() {
+  ::tcsetattr(fd_, TCSAFLUSH, &saved_);
+  dropKeyboardModes();
+}
+
+void TerminalKeyboard::resume() {
+  // In the background the modes are not ours to set (and trying would stop the process
+  // again); the SIGCONT of the next fg comes back here.
+  if (!ownsTerminal(fd_)) return;
+  while (::tcsetattr(fd_, TCSANOW, &raw_) != 0 && errno == EINTR) {
+  }
+}
+
+std::string TerminalKeyboard::hostText(std::string_view typed) const {
+  // Without UTF-8 no byte above 7Fh can have been typed, so the text is the host's already.
+  return utf8_ ? cp437ToUtf8(typed) : std::string(typed);
+}
 
 void TerminalKeyboard::discardTypeAhead() {
   ::tcflush(fd_, TCIFLUSH);

@@ -1,5 +1,6 @@
 // Keys from a terminal: puts it in raw mode (no echo, no line buffering, no signals from
-// keys) for its lifetime and restores the saved mode on destruction, whatever the way out.
+// keys) for its lifetime and restores the saved mode on destruction, whatever the way out,
+// and for the time the process is stopped.
 #pragma once
 
 #include <termios.h>
@@ -22,6 +23,8 @@ class TerminalKeyboard : public Keyboard {
   bool isTerminal() const override { return true; }
   std::optional<Key> readKey() override;
   void discardTypeAhead() override;
+  void resume() override;
+  std::string hostText(std::string_view typed) const override;
 
  private:
   // Reads what the terminal has; with a timeout, false when nothing came in time.
@@ -30,6 +33,7 @@ class TerminalKeyboard : public Keyboard {
   int fd_;
   bool utf8_;
   termios saved_{};
+  termios raw_{};
   bool ended_ = false;
   std::array<std::uint8_t, 256> pending_{};
   std::size_t start_ = 0;

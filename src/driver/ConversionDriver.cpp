@@ -57,6 +57,7 @@ bool ConversionDriver::runDialogue(ConversionState& state) {
   console_.printLine("Enter drive, path, and the name of the file to be");
   console_.print("converted (include the filebname extension): ");
   state.sourcePath = console_.readLine();
+  state.openPath = console_.hostText(state.sourcePath);
   console_.printLine();
   console_.printLine();
   console_.print("Existing CONVERT catalog will be erased. OK to continue? (Y/N)? ");

@@ -29,6 +29,7 @@ struct ConversionState {
   std::optional<FileIdentity> sourceIdentity() const;
 
   std::string sourcePath;                       // exactly as typed
+  std::string openPath;                         // the typed path as the host names the file
   std::unique_ptr<ItemReader> reader;           // the SYLK file, after its bounds item
   float recordCount = 0;                        // as the bounds item declares
   int fieldCount = 0;                           // 1 to 21 once the dimension stage is done

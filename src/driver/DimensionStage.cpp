@@ -46,7 +46,7 @@ std::string diagnosis(const ConversionState& state, const std::optional<std::str
 }  // namespace
 
 void runDimensionStage(Console& console, ConversionState& state) {
-  state.reader = std::make_unique<ItemReader>(state.sourcePath);
+  state.reader = std::make_unique<ItemReader>(state.openPath);
   std::optional<std::string> bounds;
   DimensionRecord dimensions;
   try {

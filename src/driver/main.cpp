@@ -107,8 +107,14 @@ int main(int argc, char** argv) {
   } catch (const Failure& failure) {
     outcome = RunOutcome{255, {failure.what()}, {}};
   }
+  // A closed standard output fails the run and then the closing path's flush again, with
+  // the same words: one line says it.
+  const std::string* previous = nullptr;
   for (const std::string& line : outcome.failures) {
-    std::fprintf(stderr, "sylk2tav: %s\n", line.c_str());
+    if (previous == nullptr || line != *previous) {
+      std::fprintf(stderr, "sylk2tav: %s\n", line.c_str());
+    }
+    previous = &line;
   }
   if (!commandLine.quiet) {
     for (const std::string& line : outcome.warnings) {

@@ -138,9 +138,11 @@ TEST_F(ConsoleTest, ReadKeyGivesCodesAndZeroForKeysWithoutACharacter) {
   keyboard.type("y\x1b\x03");
   keyboard.add(Key::special(KeyKind::Function, 1));
   keyboard.add(Key::special(KeyKind::CtrlBreak));
+  keyboard.add(Key::special(KeyKind::Modified));
   EXPECT_EQ(console.readKey(), 'y');
   EXPECT_EQ(console.readKey(), 27);
   EXPECT_EQ(console.readKey(), 3);
+  EXPECT_EQ(console.readKey(), 0);
   EXPECT_EQ(console.readKey(), 0);
   EXPECT_EQ(console.readKey(), 0);
   EXPECT_THROW(console.readKey(), Failure);  // the keyboard has ended

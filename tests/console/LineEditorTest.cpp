@@ -1,5 +1,7 @@
 #include "console/LineEditor.h"
 
+#include "console/KeyDecoder.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -94,6 +96,49 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"functionKeysInsertNothing", "a{F1}b", "ab", 2, false},
         EditCase{"upDownAndControlsBeep", "a{Up}{Down}{CtrlA}b", "ab", 2, false, 3},
         EditCase{"commasAndQuotesKept", "a, \"b\"", "a, \"b\"", 6, false}),
+    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
+
+struct ModifiedCase {
+  const char* name;
+  std::string bytes;
+};
+
+void PrintTo(const ModifiedCase& c, std::ostream* out) { *out << c.name; }
+
+class ModifiedKey : public ::testing::TestWithParam<ModifiedCase> {};
+
+// Shift, Alt and Ctrl with keys that line entry knows only plain (or only with Ctrl) beep,
+// and leave the entry, its cursor and its mode as they were.
+TEST_P(ModifiedKey, BeepsAndChangesNothing) {
+  const std::string& bytes = GetParam().bytes;
+  for (bool insert : {false, true}) {
+    LineEditor editor;
+    for (Key key : script(insert ? "ab cd{Left}{Left}{Ins}" : "ab cd{Left}{Left}")) {
+      editor.apply(key);
+    }
+    DecodedKey decoded =
+        decodeKey(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), true, true);
+    ASSERT_EQ(decoded.consumed, bytes.size());
+    EXPECT_EQ(editor.apply(decoded.key), LineEditor::Outcome::Refused);
+    EXPECT_EQ(editor.text(), "ab cd");
+    EXPECT_EQ(editor.cursor(), 3u);
+    EXPECT_EQ(editor.insertMode(), insert);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sequences, ModifiedKey,
+    ::testing::Values(ModifiedCase{"ctrlHome", "\x1b[1;5H"}, ModifiedCase{"ctrlDel", "\x1b[3;5~"},
+                      ModifiedCase{"ctrlIns", "\x1b[2;5~"}, ModifiedCase{"shiftLeft", "\x1b[1;2D"},
+                      ModifiedCase{"altRight", "\x1b[1;3C"},
+                      ModifiedCase{"ctrlShiftLeft", "\x1b[1;6D"},
+                      ModifiedCase{"ctrlShiftEnd", "\x1b[1;6F"},
+                      ModifiedCase{"ctrlAltEnd", "\x1b[1;7F"},
+                      ModifiedCase{"ctrlPageUp", "\x1b[5;5~"},
+                      ModifiedCase{"shiftLeftSs3", "\x1bO2D"},
+                      ModifiedCase{"altRightSs3", "\x1bO3C"},
+                      ModifiedCase{"shiftInsRxvt", "\x1b[2$"},
+                      ModifiedCase{"shiftLeftRxvt", "\x1b[d"}),
     [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST(LineEditor, HoldsAtMost255Characters) {

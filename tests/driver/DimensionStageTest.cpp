@@ -24,7 +24,7 @@ struct DimensionStage : ::testing::Test {
 
 TEST_F(DimensionStage, ShowsTheCountsOnRow13) {
   writeFile("data.slk", "ID;PWXL\rB;Y1234;X21\r");
-  state.sourcePath = "data.slk";
+  state.sourcePath = state.openPath = "data.slk";
   runDimensionStage(console, state);
   EXPECT_EQ(trimmedRow(console.screen(), 13),
             "There are    1,234 records.        There are 21 fields.");
@@ -35,7 +35,7 @@ TEST_F(DimensionStage, ShowsTheCountsOnRow13) {
 
 TEST_F(DimensionStage, AFirstLineWithACommaMakesItsSecondHalfTheBoundsItem) {
   writeFile("data.slk", "ID;P,B;Y3;X2\rB;Y9;X9\r");
-  state.sourcePath = "data.slk";
+  state.sourcePath = state.openPath = "data.slk";
   runDimensionStage(console, state);
   EXPECT_EQ(state.recordCount, 3);
   EXPECT_EQ(state.fieldCount, 2);
@@ -44,7 +44,7 @@ TEST_F(DimensionStage, AFirstLineWithACommaMakesItsSecondHalfTheBoundsItem) {
 TEST_F(DimensionStage, RefusesFieldCountsOutsideOneTo21) {
   for (const char* bounds : {"B;Y3;X25", "B;Y3;X0", "B;Y3;X2.5", "B;Y3;X-1"}) {
     writeFile("data.slk", std::string("ID;P\r") + bounds + "\r");
-    state.sourcePath = "data.slk";
+    state.sourcePath = state.openPath = "data.slk";
     EXPECT_THROW(runDimensionStage(console, state), Failure) << bounds;
     EXPECT_EQ(trimmedRow(console.screen(), 14),
               "The catalog holds 1 to 21 fields; this file cannot be converted.");
@@ -53,7 +53,7 @@ TEST_F(DimensionStage, RefusesFieldCountsOutsideOneTo21) {
 
 TEST_F(DimensionStage, AFileOfOneItemFails) {
   writeFile("data.slk", "ID;P\r");
-  state.sourcePath = "data.slk";
+  state.sourcePath = state.openPath = "data.slk";
   EXPECT_THROW(runDimensionStage(console, state), Failure);
 }
 

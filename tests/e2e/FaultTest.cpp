@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cstring>
 #include <functional>
 
 #include "support/Process.h"
@@ -120,7 +123,11 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"pathWithAQuestionMark", [] { writeFile("d?.slk", sylkRows(1)); }, "d?.slk\ny",
                   {}, "wildcards"},
         FaultCase{"stdoutIsAClosedPipe", [] { writeFile("data.slk", sylkRows(3)); }, kData,
-                  ProcessOptions{RLIM_INFINITY, true}, "cannot write to standard output", {},
+                  ProcessOptions{RLIM_INFINITY, true}, "cannot write to standard output",
+                  [](const auto& result) {
+                    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1)
+                        << result.err;  // the closing path fails the same way: one line
+                  },
                   255, false},
         FaultCase{"oneGigabyteItem",
                   [] {
@@ -158,6 +165,25 @@ TEST(Fault, AMillionRowsConvertWithFlatMemory) {
   EXPECT_EQ(dat.substr(67 * 1'000'000 + 4, 11), "row 1000000");
 }
 
+TEST(Fault, ASignalEndsARunWhoseOutputNobodyReads) {
+  TempDirectory directory;
+  writeFile("data.slk", sylkRows(200'000));
+  ProcessOptions options;
+  options.signalWhenOutputIsFull = SIGTERM;
+  auto result = runSylk2tav(directory.path(), kData, options);
+  EXPECT_EQ(result.exitStatus, 128 + SIGTERM);  // within the 20 seconds it is given
+  std::string dat = readFile("CONVERT.DAT");
+  EXPECT_GT(recordsIn(dat, 117), 0u);
+  EXPECT_EQ(dat.size() % 117, 0u);
+}
+
+// Test listings name a signal by its abbreviation: Sigterm, Sigquit, ...
+std::string signalName(int signalNumber) {
+  std::string name = std::string("Sig") + ::sigabbrev_np(signalNumber);
+  for (std::size_t at = 3; at < name.size(); ++at) name[at] = static_cast<char>(std::tolower(name[at]));
+  return name;
+}
+
 class SignalDuringRecords : public ::testing::TestWithParam<int> {};
 
 TEST_P(SignalDuringRecords, RestoresTheTerminalAndKeepsTheRecords) {
@@ -179,6 +205,7 @@ TEST_P(SignalDuringRecords, RestoresTheTerminalAndKeepsTheRecords) {
   ::kill(session.programPid(), signalNumber);
   ASSERT_TRUE(session.waitFor("EXIT:" + std::to_string(128 + signalNumber))) << session.text();
   EXPECT_TRUE(session.terminalRestored());
+  EXPECT_TRUE(session.modesAsBefore());
   std::string dat = readFile("CONVERT.DAT");
   EXPECT_GT(recordsIn(dat, 117), 0u);
   EXPECT_LT(recordsIn(dat, 117), 1'000'000u);  // it stopped part way
@@ -186,10 +213,9 @@ TEST_P(SignalDuringRecords, RestoresTheTerminalAndKeepsTheRecords) {
   EXPECT_EQ(dat.size() % 117, 0u);  // whole records only
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, SignalDuringRecords, ::testing::Values(SIGTERM, SIGHUP),
-                         [](const auto& caseInfo) {
-                           return std::string(caseInfo.param == SIGTERM ? "Sigterm" : "Sighup");
-                         });
+INSTANTIATE_TEST_SUITE_P(Signals, SignalDuringRecords,
+                         ::testing::Values(SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM),
+                         [](const auto& caseInfo) { return signalName(caseInfo.param); });
 
 }  // namespace
 }  // namespace sylk2tav

@@ -1,8 +1,13 @@
 // The whole program on a real terminal (tmux at 80 x 25): what a person sees and types.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <csignal>
+#include <cstring>
+#include <thread>
 
+#include "support/Fifo.h"
+#include "support/Process.h"
 #include "support/TempDirectory.h"
 #include "support/TmuxSession.h"
 
@@ -151,6 +156,63 @@ TEST_F(TerminalRun, SigtermWhileWaitingRestoresTheTerminal) {
   EXPECT_TRUE(session.terminalRestored()) << session.text();
 }
 
+// Test listings name a signal by its abbreviation: Sigtstp, Sigquit, ...
+std::string signalName(int signalNumber) {
+  std::string name = std::string("Sig") + ::sigabbrev_np(signalNumber);
+  for (std::size_t at = 3; at < name.size(); ++at) name[at] = static_cast<char>(std::tolower(name[at]));
+  return name;
+}
+
+class TerminalSignal : public TerminalRun, public ::testing::WithParamInterface<int> {};
+
+TEST_P(TerminalSignal, AtAPromptRestoresTheTerminalAndEndsWithItsNumber) {
+  session.type("abc");
+  ASSERT_TRUE(session.waitFor(std::string(kPrompt) + "abc"));
+  ::kill(session.programPid(), GetParam());
+  ASSERT_TRUE(session.waitFor("EXIT:" + std::to_string(128 + GetParam()))) << session.text();
+  EXPECT_TRUE(session.terminalRestored()) << session.text();
+  EXPECT_TRUE(session.modesAsBefore());
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, TerminalSignal,
+                         ::testing::Values(SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF,
+                                           SIGXCPU, SIGPOLL, SIGPWR),
+                         [](const auto& caseInfo) { return signalName(caseInfo.param); });
+
+// A stop from outside: SIGTSTP hands the terminal back before the program stops; SIGSTOP,
+// SIGTTIN and SIGTTOU stop it with no warning. Either way, taken back with the shell's fg,
+// it has the terminal's modes again, draws its whole screen and goes on with the line.
+class TerminalStop : public TerminalRun, public ::testing::WithParamInterface<int> {};
+
+TEST_P(TerminalStop, AtAPromptTheProgramStopsAndGoesOnWithTheLine) {
+  session.type("abc");
+  ASSERT_TRUE(session.waitFor(std::string(kPrompt) + "abc"));
+  ::kill(session.programPid(), GetParam());
+  std::string stoppedModes = session.waitForStop();
+  ASSERT_NE(stoppedModes, "") << session.text();
+  if (GetParam() == SIGTSTP) {
+    EXPECT_TRUE(TmuxSession::cooked(stoppedModes)) << stoppedModes;
+    EXPECT_TRUE(session.cursor().visible);
+  }
+  session.press("C-l");  // while stopped the terminal is the shell's: it draws over the screen
+  session.resumeFromShell();
+  ASSERT_TRUE(session.waitFor("Start by having FILEMAKER")) << session.text();
+  EXPECT_EQ(session.row(1), shades() + " Filemaker + Conversion Utility " + shades());
+  EXPECT_EQ(session.row(11), std::string(kPrompt) + "abc");
+  session.type("def");
+  session.press("Enter");
+  ASSERT_TRUE(session.waitFor(kQuestion)) << session.text();
+  EXPECT_EQ(session.row(11), std::string(kPrompt) + "abcdef");
+  session.press("Escape");
+  ASSERT_TRUE(session.waitFor("EXIT:0")) << session.text();
+  EXPECT_TRUE(session.terminalRestored()) << session.text();
+  EXPECT_TRUE(session.modesAsBefore());
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, TerminalStop,
+                         ::testing::Values(SIGTSTP, SIGSTOP, SIGTTIN, SIGTTOU),
+                         [](const auto& caseInfo) { return signalName(caseInfo.param); });
+
 }  // namespace
 }  // namespace sylk2tav
 
@@ -171,9 +233,9 @@ std::string sylkOfRows(int rows, int fields) {
 
 struct TerminalConversion : ::testing::Test {
   TempDirectory directory;
-  void convert(TmuxSession& session, int fields) {
+  void convert(TmuxSession& session, int fields, const std::string& path = "data.slk") {
     ASSERT_TRUE(session.waitFor("filebname extension):"));
-    session.type("data.slk");
+    session.type(path);
     session.press("Enter");
     ASSERT_TRUE(session.waitFor("(Y/N)?"));
     session.type("y");
@@ -214,6 +276,58 @@ TEST_F(TerminalConversion, TwentyOneFieldsScrollTheBannerAway) {
   EXPECT_EQ(session.row(22), "");
   EXPECT_EQ(session.row(23), "The entry numbers above have been converted.");
   EXPECT_EQ(session.row(24), "EXIT:0");
+}
+
+TEST_F(TerminalConversion, ATypedNameWithAnAccentOpensTheFileOfThatName) {
+  writeFile("caf\u00e9.slk", sylkOfRows(2, 1));
+  TmuxSession session(directory.path());
+  convert(session, 1, "caf\u00e9.slk");
+  EXPECT_EQ(session.row(3), "Record number:        2 of        2");
+  EXPECT_EQ(session.text().find("sylk2tav:"), std::string::npos) << session.text();
+  EXPECT_EQ(testing::readFile("CONVERT.DAT").substr(67 * 2 + 4, 4), "r2c1");  // one field
+}
+
+// With the screen going to a file, standard error (the terminal) shows a progress line while
+// the records are written, and nothing of it is left when the run ends. The source is a FIFO
+// that this test feeds a row at a time until the line shows, so the run is surely still
+// converting when the pane is read, however fast or slow the machine.
+TEST(TerminalProgress, ShowsWhileRecordsAreWrittenAndIsErasedAtTheEnd) {
+  TempDirectory directory;
+  constexpr int kRows = 5000;
+  std::string head = "ID;PWXL\r\nB;Y" + std::to_string(kRows) + ";X1\r\n";
+  auto row = [](int number) { return "C;Y" + std::to_string(number) + ";X1;K\"r\"\r\n"; };
+  testing::Fifo source("data.slk");
+  auto feed = [&source](const std::string& bytes) { source.feed(bytes); };
+  writeFile("answers", "data.slk\nyValue\n");
+  TmuxSession session(directory.path(), "", "< answers > screen.txt");
+  feed(head);
+  int fed = 0;
+  bool shown = false;
+  while (!shown && fed < kRows - 1) {
+    feed(row(++fed));
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (fed % 20 == 0) shown = session.row(1).find("records written") != std::string::npos;
+  }
+  ASSERT_TRUE(shown) << session.text();
+  EXPECT_EQ(session.row(1).rfind("sylk2tav: ", 0), 0u) << session.text();
+  EXPECT_NE(session.row(1).find(" of 'data.slk' read, "), std::string::npos) << session.text();
+  std::string rest;
+  for (int number = fed + 1; number <= kRows; ++number) rest += row(number);
+  feed(rest + "E\r\n");
+  source.close();
+  ASSERT_TRUE(session.waitFor("EXIT:0", 60)) << session.text();
+  EXPECT_EQ(session.row(1), "EXIT:0");  // the progress line is gone, and nothing else was said
+  EXPECT_EQ(session.row(2), "");
+
+  // The transcript and the catalog are what a run without a terminal anywhere writes.
+  TempDirectory plain;
+  std::string rows;
+  for (int number = 1; number <= kRows; ++number) rows += row(number);
+  writeFile("data.slk", head + rows + "E\r\n");
+  auto redirected = testing::runSylk2tav(plain.path(), "data.slk\nyValue\n");
+  EXPECT_EQ(redirected.err, "");
+  EXPECT_EQ(testing::readFile(directory.path() / "screen.txt"), redirected.out);
+  EXPECT_EQ(testing::readFile(directory.path() / "CONVERT.DAT"), testing::readFile("CONVERT.DAT"));
 }
 
 }  // namespace

@@ -1,12 +1,11 @@
 // One writer per catalog: a second run in a directory whose catalog is being written fails
 // before it touches anything, and the first run's catalog comes out whole.
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <sys/stat.h>
 
 #include <chrono>
 #include <thread>
 
+#include "support/Fifo.h"
 #include "support/Process.h"
 
 namespace sylk2tav {
@@ -28,24 +27,14 @@ std::string rows(int from, int to) {
   return text;
 }
 
-void writeAll(int fd, const std::string& bytes) {
-  for (std::size_t at = 0; at < bytes.size();) {
-    ssize_t count = ::write(fd, bytes.data() + at, bytes.size() - at);
-    ASSERT_GT(count, 0);
-    at += static_cast<std::size_t>(count);
-  }
-}
-
 // The first run reads a FIFO that this test feeds, so it is surely converting while the
 // second run starts, however the machine schedules them.
 TEST(TwoRuns, TheSecondFailsAndTheFirstCatalogIsWhole) {
   TempDirectory directory;
   constexpr int kRows = 20000;
   constexpr std::size_t kRecordLength = 3 * 50 + 17;
-  ASSERT_EQ(::mkfifo("big.slk", 0600), 0);
-  int source = ::open("big.slk", O_RDWR | O_CLOEXEC);
-  ASSERT_GE(source, 0);
-  writeAll(source, "ID;PWXL\r\nB;Y" + std::to_string(kRows) + ";X3\r\n" + rows(1, 100));
+  testing::Fifo source("big.slk");
+  source.feed("ID;PWXL\r\nB;Y" + std::to_string(kRows) + ";X3\r\n" + rows(1, 100));
 
   testing::ProcessResult first;
   std::thread run([&] { first = runSylk2tav(directory.path(), "big.slk\nyA\nB\nC\n"); });
@@ -63,8 +52,8 @@ TEST(TwoRuns, TheSecondFailsAndTheFirstCatalogIsWhole) {
   EXPECT_NE(second.out.find("The entry numbers above have been converted.\r\n"), std::string::npos);
   EXPECT_EQ(second.out.find("Enter the name of field number"), std::string::npos);
 
-  writeAll(source, rows(101, kRows) + "E\r\n");
-  ::close(source);
+  source.feed(rows(101, kRows) + "E\r\n");
+  source.close();
   run.join();
   EXPECT_EQ(first.exitStatus, 0) << first.err;
   std::string dat = readFile("CONVERT.DAT");

@@ -1,14 +1,13 @@
 // Sources that never end or never answer: the work per item is bounded, so a stream of
 // NUL bytes fails soon with flat memory, and a signal ends a run blocked on its source.
 #include <gtest/gtest.h>
-#include <fcntl.h>
 #include <signal.h>
-#include <sys/stat.h>
 
 #include <atomic>
 #include <chrono>
 #include <thread>
 
+#include "support/Fifo.h"
 #include "support/Process.h"
 
 namespace sylk2tav {
@@ -43,11 +42,8 @@ TEST(UnendingInput, SpacesWithoutEndFailLikeNulBytes) {
 // record, so the run waits in a read of its third item until SIGTERM comes.
 TEST(UnendingInput, SigtermEndsARunThatWaitsForItsSource) {
   TempDirectory directory;
-  ASSERT_EQ(::mkfifo("data.slk", 0600), 0);
-  int source = ::open("data.slk", O_RDWR | O_CLOEXEC);
-  ASSERT_GE(source, 0);
-  std::string head = "ID;P\r\nB;Y1;X1\r\n";
-  ASSERT_EQ(::write(source, head.data(), head.size()), static_cast<ssize_t>(head.size()));
+  testing::Fifo source("data.slk");
+  source.feed("ID;P\r\nB;Y1;X1\r\n");
 
   std::atomic<pid_t> pid{0};
   ProcessOptions options;
@@ -66,7 +62,6 @@ TEST(UnendingInput, SigtermEndsARunThatWaitsForItsSource) {
   run.join();
   EXPECT_LT(Clock::now() - signalled, std::chrono::seconds(3));
   EXPECT_EQ(result.exitStatus, 128 + SIGTERM);
-  ::close(source);
 }
 
 }  // namespace

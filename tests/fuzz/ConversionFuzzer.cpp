@@ -28,6 +28,7 @@ class NullDisplay : public Display {
   void lineEnd() override {}
   void bell() override {}
   void update(const Screen&, bool) override {}
+  void finish(const Screen&) override {}
   bool isTerminal() const override { return false; }
 };
 

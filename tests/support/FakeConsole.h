@@ -19,6 +19,7 @@ class RecordingDisplay : public Display {
   void lineEnd() override { stream += "\r\n"; }
   void bell() override { ++bells; }
   void update(const Screen&, bool now) override { shows += now ? 1 : 0; }
+  void finish(const Screen&) override { ++shows; }
   bool isTerminal() const override { return terminal_; }
 
   std::string stream;  // what a redirected standard output would hold

@@ -3,17 +3,22 @@
 #pragma once
 
 #include <fcntl.h>
+#include <limits.h>
 #include <cerrno>
 #include <grp.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/TempDirectory.h"
@@ -34,9 +39,47 @@ struct ProcessOptions {
   // Runs sylk2tav under bench/measure, so that its peak memory is its own and not that of
   // this test process, which the child starts as a copy of.
   bool measureMemory = false;
+  // When non-zero, standard output is a pipe that nobody reads: once it is full (the child
+  // waits in a write), the child is sent this signal and given 20 seconds to end.
+  int signalWhenOutputIsFull = 0;
   // Told the child's pid as soon as it runs, so that a test on another thread can signal it.
   std::function<void(pid_t)> onStart;
 };
+
+// The child runs as another user from a copy of the binary inside its own directory, named
+// from there, since the build folder may lie under one that only its owner may enter.
+inline std::string binaryForOtherUser(const std::filesystem::path& scratch) {
+  namespace fs = std::filesystem;
+  fs::copy_file(SYLK2TAV_BINARY, scratch / "sylk2tav", fs::copy_options::overwrite_existing);
+  fs::permissions(scratch, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                               fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(scratch / "sylk2tav", fs::perms::owner_all | fs::perms::group_read |
+                                            fs::perms::group_exec | fs::perms::others_read |
+                                            fs::perms::others_exec);
+  return "./" + (scratch.filename() / "sylk2tav").string();  // from the child's directory
+}
+
+// The state letter of a process as /proc shows it: R running, S sleeping, T stopped, ...
+inline char processState(pid_t pid) {
+  std::string stat = readFile("/proc/" + std::to_string(pid) + "/stat");
+  std::size_t end = stat.rfind(')');  // the command name in parentheses may hold anything
+  return end == std::string::npos || end + 2 >= stat.size() ? '?' : stat[end + 2];
+}
+
+// Waits for the child; a child still running after `seconds` is killed.
+inline int waitWithDeadline(pid_t child, int seconds, rusage& usage) {
+  int status = 0;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (::wait4(child, &status, WNOHANG, &usage) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      ::kill(child, SIGKILL);
+      ::wait4(child, &status, 0, &usage);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return status;
+}
 
 inline ProcessResult runSylk2tav(const std::filesystem::path& directory, const std::string& input,
                                  ProcessOptions options = {},
@@ -49,6 +92,13 @@ inline ProcessResult runSylk2tav(const std::filesystem::path& directory, const s
   // Standard output is a pipe, so that a file-size limit of the child binds the catalog only.
   int outPipe[2];
   if (::pipe(outPipe) != 0) return {};
+  if (options.closedStdout) {
+    // The reader is gone before the child exists, so that its first write already fails.
+    ::close(outPipe[0]);
+    outPipe[0] = -1;
+  }
+  std::string binary = SYLK2TAV_BINARY;
+  if (options.runAs != 0 && ::geteuid() == 0) binary = binaryForOtherUser(scratch);
   pid_t child = ::fork();
   if (child == 0) {
     if (::chdir(directory.c_str()) != 0) _exit(120);
@@ -57,7 +107,7 @@ inline ProcessResult runSylk2tav(const std::filesystem::path& directory, const s
     ::dup2(in, 0);
     ::dup2(err, 2);
     ::dup2(outPipe[1], 1);
-    ::close(outPipe[0]);
+    if (outPipe[0] >= 0) ::close(outPipe[0]);
     ::close(outPipe[1]);
     if (options.fileSizeLimit != RLIM_INFINITY) {
       rlimit limit{options.fileSizeLimit, options.fileSizeLimit};
@@ -75,7 +125,7 @@ inline ProcessResult runSylk2tav(const std::filesystem::path& directory, const s
     if (options.measureMemory) {
       argv = {const_cast<char*>(MEASURE_BINARY), report.data(), const_cast<char*>("--")};
     }
-    argv.push_back(const_cast<char*>(SYLK2TAV_BINARY));
+    argv.push_back(binary.data());
     for (std::string& argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);
     ::unsetenv("TERM");
@@ -85,8 +135,22 @@ inline ProcessResult runSylk2tav(const std::filesystem::path& directory, const s
   ::close(outPipe[1]);
   if (options.onStart) options.onStart(child);
   ProcessResult result;
+  int status = 0;
+  rusage usage{};
   if (options.closedStdout) {
-    ::close(outPipe[0]);  // the reader is gone before the first write
+    ::wait4(child, &status, 0, &usage);
+  } else if (options.signalWhenOutputIsFull != 0) {
+    // Full, and the child asleep: it waits inside a write that nothing will let finish.
+    int capacity = ::fcntl(outPipe[0], F_GETPIPE_SZ);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (int queued = 0; std::chrono::steady_clock::now() < deadline;) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      ::ioctl(outPipe[0], FIONREAD, &queued);
+      if (queued > capacity - PIPE_BUF && processState(child) == 'S') break;
+    }
+    ::kill(child, options.signalWhenOutputIsFull);
+    status = waitWithDeadline(child, 20, usage);
+    ::close(outPipe[0]);
   } else {
     char chunk[65536];
     for (ssize_t count; (count = ::read(outPipe[0], chunk, sizeof chunk)) != 0;) {
@@ -94,10 +158,8 @@ inline ProcessResult runSylk2tav(const std::filesystem::path& directory, const s
       else if (errno != EINTR) break;
     }
     ::close(outPipe[0]);
+    ::wait4(child, &status, 0, &usage);
   }
-  int status = 0;
-  rusage usage{};
-  ::wait4(child, &status, 0, &usage);
   result.peakKilobytes = usage.ru_maxrss;
   result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   if (options.measureMemory) {

@@ -29,7 +29,7 @@ struct StageHarness {
   // that stage's outcome alone.
   void convertThrough(Stage last, const std::string& sylk, const std::string& answers) {
     writeFile("input.slk", sylk);
-    state.sourcePath = "input.slk";
+    state.sourcePath = state.openPath = "input.slk";
     keyboard.type(answers);
     std::vector<Stage> stages = conversionStages();
     auto end = std::find(stages.begin(), stages.end(), last);

@@ -2,6 +2,7 @@
 // with send-keys and read with capture-pane. It needs no terminal of its own.
 #pragma once
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <array>
@@ -18,19 +19,53 @@ namespace sylk2tav::testing {
 
 class TmuxSession {
  public:
-  // Starts sylk2tav in `directory`; after it ends, the pane shows "EXIT:<status>" and the
-  // terminal's modes (stty -a), so that a test can see how the terminal was left.
-  explicit TmuxSession(const std::filesystem::path& directory, const std::string& environment = "") {
+  // Starts sylk2tav in `directory` under a shell with job control, as a person's shell would
+  // run it: in a process group of its own, in the terminal's foreground, so that a stop
+  // really stops it. While it is stopped, the shell saves the modes the program left, puts
+  // back its own (as an interactive shell's line editor does) and waits for a line before it
+  // takes the program back with fg. After the program ends, the pane shows "EXIT:<status>",
+  // and the modes (stty -a) are saved, so that a test can see how the terminal was left.
+  // `redirections` follow the program's name on its command line ("< answers > out.txt").
+  explicit TmuxSession(const std::filesystem::path& directory, const std::string& environment = "",
+                       const std::string& redirections = "") {
     static int counter = 0;
     socket_ = "sylk2tav-test-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
     pidFile_ = directory / ".sylk2tav.pid";
     sttyFile_ = directory / ".sylk2tav.stty";
-    std::string program = "cd '" + directory.string() + "' && env LANG=C.UTF-8 LC_ALL= " + environment +
-                          " sh -c 'echo $$ > .sylk2tav.pid; exec " + SYLK2TAV_BINARY +
-                          "'; echo EXIT:$?; stty -a > .sylk2tav.stty; sleep 600";
+    beforeFile_ = directory / ".sylk2tav.before";
+    stoppedFile_ = directory / ".sylk2tav.stopped";
+    // tmux starts the pane with SIGTTIN and SIGTTOU ignored; a login shell has them default.
+    std::ofstream(directory / ".sylk2tav.run")
+        << "set -m\n"
+        << "saveModes() { stty -a > \"$1.new\"; mv \"$1.new\" \"$1\"; }\n"
+        << "saveModes .sylk2tav.before; shellModes=$(stty -g)\n"
+        << "env --default-signal=TTIN,TTOU LANG=C.UTF-8 LC_ALL= " << environment
+        << " sh -c 'echo $$ > .sylk2tav.pid; exec " << SYLK2TAV_BINARY << " " << redirections
+        << "'\n"
+        << "status=$?\n"
+        << "while jobs %1 > /dev/null 2>&1; do\n"
+        << "  saveModes .sylk2tav.stopped; stty \"$shellModes\"\n"
+        << "  read -r _; fg > /dev/null; status=$?\n"
+        << "done\n"
+        << "echo EXIT:$status; saveModes .sylk2tav.stty; sleep 600\n";
+    std::string program = "cd '" + directory.string() + "' && bash --norc --noprofile .sylk2tav.run";
     tmux("new-session -d -x 80 -y 25 -s t " + quote(program));
   }
-  ~TmuxSession() { tmux("kill-server"); }
+  // A program still running is ended before its shell: once the shell is gone its process
+  // group is orphaned, and the kernel's SIGHUP and SIGCONT to it could meet the program
+  // anywhere, even inside a sanitizer's leak check at exit, which then never ends.
+  ~TmuxSession() {
+    std::ifstream in(pidFile_);
+    int pid = 0;
+    if (in >> pid && pid > 0 && ::kill(pid, SIGTERM) == 0) {
+      ::kill(pid, SIGCONT);  // a stopped program takes its SIGTERM once continued
+      auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      while (::kill(pid, 0) == 0 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+    }
+    tmux("kill-server");
+  }
   TmuxSession(const TmuxSession&) = delete;
   TmuxSession& operator=(const TmuxSession&) = delete;
 
@@ -93,18 +128,25 @@ class TmuxSession {
   }
   // True when, after the program ended, the terminal is back in its normal mode.
   bool terminalRestored() {
-    std::string tail;
-    for (int attempt = 0; attempt < 100 && tail.empty(); ++attempt) {
-      std::ifstream in(sttyFile_);
-      std::ostringstream all;
-      all << in.rdbuf();
-      tail = all.str();
-      for (char& c : tail) c = c == '\n' ? ' ' : c;
-      if (tail.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return tail.find("-icanon") == std::string::npos && tail.find(" icanon") != std::string::npos &&
-           tail.find("-echo ") == std::string::npos && tail.find(" echo ") != std::string::npos &&
-           tail.find(" isig") != std::string::npos && cursor().visible;
+    std::string modes = modesIn(sttyFile_);
+    return cooked(modes) && modes.find(" isig") != std::string::npos && cursor().visible;
+  }
+  // True when, after the program ended, the terminal's modes are exactly those it started with.
+  bool modesAsBefore() {
+    std::string after = modesIn(sttyFile_);
+    return !after.empty() && after == modesIn(beforeFile_);
+  }
+  // Waits until the program has stopped and the shell has saved the modes it left; those
+  // modes, or "" when it did not stop in time.
+  std::string waitForStop(double seconds = 10) { return modesIn(stoppedFile_, seconds); }
+  // Has the shell take the stopped program back into the foreground (fg).
+  void resumeFromShell() {
+    std::filesystem::remove(stoppedFile_);
+    press("C-j");  // the shell's read ends at a line feed whatever modes the program left
+  }
+  // True when the modes (as stty -a prints them) are a terminal's normal ones: lines and echo.
+  static bool cooked(const std::string& modes) {
+    return modes.find(" icanon") != std::string::npos && modes.find(" echo ") != std::string::npos;
   }
 
  private:
@@ -126,9 +168,25 @@ class TmuxSession {
     return output;
   }
 
+  // The modes saved in `file`, on one line; waits up to `seconds` for the file.
+  static std::string modesIn(const std::filesystem::path& file, double seconds = 2) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    for (;;) {
+      std::ifstream in(file);
+      std::ostringstream all;
+      all << in.rdbuf();
+      std::string modes = all.str();
+      for (char& c : modes) c = c == '\n' ? ' ' : c;
+      if (!modes.empty() || std::chrono::steady_clock::now() >= deadline) return modes;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
+
   std::string socket_;
   std::filesystem::path pidFile_;
   std::filesystem::path sttyFile_;
+  std::filesystem::path beforeFile_;
+  std::filesystem::path stoppedFile_;
 };
 
 }  // namespace sylk2tav::testing

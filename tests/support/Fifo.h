@@ -1,0 +1,45 @@
+// A FIFO in the current directory that the test holds open for writing, as the source of a
+// run: the run reads what the test feeds it, when the test feeds it, and sees the end of
+// its data only once the FIFO is closed. So a test can be sure that a run is still reading.
+#pragma once
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <stdexcept>
+#include <string>
+
+namespace sylk2tav::testing {
+
+class Fifo {
+ public:
+  explicit Fifo(const std::string& name) {
+    if (::mkfifo(name.c_str(), 0600) != 0) throw std::runtime_error("mkfifo " + name);
+    // Open for reading too, so that the open does not wait for a reader; close-on-exec, so
+    // that no child holds a writing end and the run sees the end when this one closes.
+    fd_ = ::open(name.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd_ < 0) throw std::runtime_error("open " + name);
+  }
+  ~Fifo() { close(); }
+  Fifo(const Fifo&) = delete;
+  Fifo& operator=(const Fifo&) = delete;
+
+  // Blocks while the FIFO is full, until the run reads.
+  void feed(const std::string& bytes) {
+    for (std::size_t at = 0; at < bytes.size();) {
+      ssize_t count = ::write(fd_, bytes.data() + at, bytes.size() - at);
+      if (count <= 0) throw std::runtime_error("write to a FIFO");
+      at += static_cast<std::size_t>(count);
+    }
+  }
+  void close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+}  // namespace sylk2tav::testing
