@@ -40,6 +40,14 @@ extern "C" void onTermination(int signalNumber) {
   if (terminationSignal == 0) terminationSignal = signalNumber;
 }
 
+// A terminating signal that the program was started with ignored (nohup, a shell's
+// background job) stays ignored, as the one who started it asked.
+void catchUnlessIgnored(int signalNumber) {
+  struct sigaction current {};
+  if (sigaction(signalNumber, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) return;
+  handle(signalNumber, onTermination);
+}
+
 extern "C" void onResize(int) { resized = 1; }
 
 extern "C" void onContinue(int) { continuedNotice = 1; }
@@ -71,9 +79,9 @@ extern "C" void onStop(int) {
 void installSignalHandlers() {
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);
-  for (int signalNumber : kTerminating) handle(signalNumber, onTermination);
+  for (int signalNumber : kTerminating) catchUnlessIgnored(signalNumber);
   for (int signalNumber = SIGRTMIN; signalNumber <= SIGRTMAX; ++signalNumber) {
-    handle(signalNumber, onTermination);
+    catchUnlessIgnored(signalNumber);
   }
   handle(SIGWINCH, onResize);
   handle(SIGCONT, onContinue);

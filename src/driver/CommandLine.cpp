@@ -87,7 +87,7 @@ std::string usageText() {
          "  printf 'data.slk\\nyName\\nCity\\n' | sylk2tav\n"
          "\n"
          "Options:\n"
-         "  -q, --quiet       write no warnings to standard error\n"
+         "  -q, --quiet       write no warnings and no progress line to standard error\n"
          "      --show [DIR]  write the catalog in DIR (default: the current directory) to\n"
          "                    standard output as CSV, checking it and changing nothing\n"
          "  -h, --help        show this text and exit\n"

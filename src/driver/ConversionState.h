@@ -29,7 +29,8 @@ struct ConversionState {
   std::optional<FileIdentity> sourceIdentity() const;
 
   std::string sourcePath;                       // exactly as typed
-  std::string openPath;                         // the typed path as the host names the file
+  std::string openPath;                         // the typed path as the host names the file;
+                                                // failure and warning lines name it so too
   std::unique_ptr<ItemReader> reader;           // the SYLK file, after its bounds item
   float recordCount = 0;                        // as the bounds item declares
   int fieldCount = 0;                           // 1 to 21 once the dimension stage is done

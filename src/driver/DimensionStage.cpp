@@ -32,7 +32,7 @@ std::string quotedItem(const std::string& item) {
 // `detail` stands as it is.
 std::string diagnosis(const ConversionState& state, const std::optional<std::string>& bounds,
                       const std::string& detail) {
-  const std::string source = "'" + state.sourcePath + "'";
+  const std::string source = "'" + state.openPath + "'";
   if (state.reader->endsLinesWithLineFeedAlone()) {
     return source + " ends its lines with LF alone; this program reads CR or CR LF line ends";
   }
@@ -70,7 +70,7 @@ void runDimensionStage(Console& console, ConversionState& state) {
     char count[32];
     std::snprintf(count, sizeof count, "%g", static_cast<double>(dimensions.fieldCount));
     raiseFailure(diagnosis(state, bounds,
-                           "'" + state.sourcePath + "' declares " + count +
+                           "'" + state.openPath + "' declares " + count +
                                " fields; the catalog holds 1 to 21"));
   }
   state.fieldCount = static_cast<int>(dimensions.fieldCount);

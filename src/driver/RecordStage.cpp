@@ -42,7 +42,7 @@ void countLosses(const RecordBuilder& builder, Losses& losses) {
 void runRecordStage(Console& console, ConversionState& state) {
   console.clear();
   printBanner(console, "      Converting The Files      ");
-  RecordBuilder builder(*state.reader, state.fieldCount, state.sourcePath);
+  RecordBuilder builder(*state.reader, state.fieldCount, state.openPath);
   builder.start();
   for (;;) {
     console.moveTo(kNumberRow, 1);
@@ -53,7 +53,7 @@ void runRecordStage(Console& console, ConversionState& state) {
     float written = builder.recordNumber();
     state.dataFile->writeRecord(builder.finishRecord());
     if (state.progress != nullptr) {
-      state.progress->update(state.sourcePath, state.reader->bytesRead(),
+      state.progress->update(state.openPath, state.reader->bytesRead(),
                              state.reader->fileSize(), written);
     }
     if (builder.fileEnded()) {

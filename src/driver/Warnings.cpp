@@ -49,12 +49,12 @@ std::vector<std::string> warningLines(const ConversionState& state) {
                                 std::to_string(losses.firstCellOutside.field)));
   }
   if (losses.lastCellLost) {
-    lines.push_back("the last cell of '" + state.sourcePath + "' (record " +
+    lines.push_back("the last cell of '" + state.openPath + "' (record " +
                     number(losses.lastCellRecord) +
                     ") was not converted: the file ends right after it, without an E line");
   }
   if (losses.recordsCounted && losses.recordsWritten != state.recordCount) {
-    lines.push_back("'" + state.sourcePath + "' declares " + number(state.recordCount) +
+    lines.push_back("'" + state.openPath + "' declares " + number(state.recordCount) +
                     " records; " + number(losses.recordsWritten) +
                     (losses.recordsWritten == 1 ? " was" : " were") + " converted");
   }

@@ -4,6 +4,7 @@
 #include <signal.h>
 
 #include <atomic>
+#include <csignal>
 #include <chrono>
 #include <thread>
 
@@ -62,6 +63,31 @@ TEST(UnendingInput, SigtermEndsARunThatWaitsForItsSource) {
   run.join();
   EXPECT_LT(Clock::now() - signalled, std::chrono::seconds(3));
   EXPECT_EQ(result.exitStatus, 128 + SIGTERM);
+}
+
+// nohup starts a program with SIGHUP ignored; it stays ignored, so the run goes on to its end.
+TEST(UnendingInput, AHangupIgnoredAtTheStartStaysIgnored) {
+  TempDirectory directory;
+  testing::Fifo source("data.slk");
+  source.feed("ID;P\r\nB;Y1;X1\r\n");
+  std::atomic<pid_t> pid{0};
+  ProcessOptions options;
+  options.onStart = [&pid](pid_t child) { pid = child; };
+  testing::ProcessResult result;
+  std::signal(SIGHUP, SIG_IGN);  // inherited by the child, as nohup would leave it
+  std::thread run([&] { result = runSylk2tav(directory.path(), "data.slk\nyA\n", options); });
+  auto deadline = Clock::now() + std::chrono::seconds(60);
+  while (Clock::now() < deadline && !(std::filesystem::exists("CONVERT.DAT") &&
+                                      std::filesystem::file_size("CONVERT.DAT") >= 54)) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ::kill(pid, SIGHUP);
+  source.feed("C;Y1;X1;K\"a\"\r\nE\r\n");
+  source.close();
+  run.join();
+  std::signal(SIGHUP, SIG_DFL);
+  EXPECT_EQ(result.exitStatus, 0) << result.err;
+  EXPECT_EQ(testing::readFile("CONVERT.DAT").size(), 2u * 67);
 }
 
 }  // namespace
