@@ -172,12 +172,27 @@ std::string_view ItemReader::readItem(bool plain) {
   return item;
 }
 
-// Most items begin with a byte that is kept and end, inside the buffer, at a comma or at a
-// CR that no 1Ah follows, with no byte to drop between: such an item is the stretch of the
-// buffer before that end, less its trailing spaces. Anything else is read byte by byte.
+std::optional<std::string_view> ItemReader::joinNextPlainItem(std::string_view item) {
+  const std::uint8_t* comma = buffer() + position_ - 1;
+  // Only a view that ends at the comma before the read position lies in the buffer there.
+  if (lastEnding_ != Ending::Comma || position_ == 0 ||
+      reinterpret_cast<const std::uint8_t*>(item.data()) + item.size() != comma ||
+      position_ + 1 >= length_ || buffer()[position_] != kSpace || buffer()[position_ + 1] <= kSpace) {
+    return std::nullopt;
+  }
+  std::optional<std::string_view> piece = readItemInBuffer(true);
+  if (!piece) return std::nullopt;
+  return std::string_view(item.data(), item.size() + 2 + piece->size());
+}
+
+// Most items begin, after any spaces, with a byte that is kept and end, inside the buffer,
+// at a comma or at a CR that no 1Ah follows, with no byte to drop between: such an item is
+// the stretch of the buffer before that end, less its trailing spaces. Anything else is read
+// byte by byte.
 std::optional<std::string_view> ItemReader::readItemInBuffer(bool plain) {
   const std::uint8_t* start = buffer() + position_;
   const std::uint8_t* end = buffer() + length_;
+  while (start != end && *start == kSpace) ++start;
   if (start == end || *start <= kSpace || (*start == kQuote && !plain)) return std::nullopt;
   const std::uint8_t* stop = findStop(start, end, kUnquotedStops, kComma);
   if (stop == end || static_cast<std::size_t>(stop - start) > kMostItemBytes) return std::nullopt;

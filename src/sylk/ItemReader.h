@@ -37,12 +37,18 @@ class ItemReader {
   // The next item as plain text: the bytes up to the next comma or line end, trimmed as an
   // unquoted item is, with no quote rule at all. Fails like nextItem.
   std::string_view nextPlainItem() { return readItem(true); }
+  // When `item`, a view this reader gave, ended at the comma just read and one blank and
+  // then the next item as plain text follow it, all in the buffer as they are: the stretch
+  // from `item` to the end of that item, which is `item`, ", " and it joined. Else nothing
+  // is read. The view lasts as the views of nextItem do.
+  std::optional<std::string_view> joinNextPlainItem(std::string_view item);
   // The next item as a string of its own.
   void readItem(std::string& item) { item.assign(nextItem()); }
   std::string readItem() { return std::string(nextItem()); }
   Ending lastEnding() const { return lastEnding_; }
   // True when no byte remains before the end of the data.
   bool atEnd() {
+    if (position_ < length_ && buffer()[position_] != 0x1A) return false;
     if (next() < 0) return true;
     putBack();
     return false;

@@ -1,6 +1,7 @@
 #include "sylk/RecordBuilder.h"
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -17,12 +18,28 @@ bool endsInQuote(std::string_view text) { return !text.empty() && text.back() ==
 
 std::string_view takeValue(std::string_view item) {
   item = firstChars(item, static_cast<int>(item.size()) - 1);
-  std::size_t quote = item.find('"');
+  // The quote of a cell stands a few bytes in ("X2;K\""): looked for by hand there, as a
+  // library search costs more than the scan for so short a way.
+  constexpr std::size_t kNear = 8;
+  std::size_t near = item.size() < kNear ? item.size() : kNear;
+  for (std::size_t at = 0; at < near; ++at) {
+    if (item[at] == '"') return item.substr(at + 1);
+  }
+  std::size_t quote = item.find('"', near);
   return quote == std::string_view::npos ? item : item.substr(quote + 1);
 }
 
 float columnNumber(std::string_view text) {
   if (text.size() < 2) raiseFailure("a cell of the file has no column number");
+  // A column of one or two digits before its ";" is the number of nearly every cell, and
+  // is what the general reading gives for it.
+  auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  if (text.size() >= 3 && digit(text[1])) {
+    if (text[2] == ';') return static_cast<float>(text[1] - '0');
+    if (text.size() >= 4 && digit(text[2]) && text[3] == ';') {
+      return static_cast<float>((text[1] - '0') * 10 + (text[2] - '0'));
+    }
+  }
   return toSingle(leadingNumber(text.substr(1)));
 }
 
@@ -76,18 +93,27 @@ void RecordBuilder::endOfData() {
   lastCellLost_ = item_.starts_with("C;");
 }
 
+void RecordBuilder::raiseLongJoin() const {
+  raiseFailure("a cell of '" + sourceName_ + "' is longer than 32767 bytes");
+}
+
 // A piece cut at a comma belongs to the cell even when it ends in a quote (a value such as
 // "Paris, " or " ,a"), and a piece that continues a cell is plain text, so that a quote at
 // its start cannot swallow the lines after it.
 bool RecordBuilder::joinPieces() {
   while (!endsInQuote(item_) || reader_.lastEnding() == ItemReader::Ending::Comma) {
     if (reader_.atEnd()) return false;
+    // Mostly the comma was followed by one blank, so the joined cell is in the buffer as
+    // it stands, and stays a view of it.
+    if (std::optional<std::string_view> whole = reader_.joinNextPlainItem(item_)) {
+      if (whole->size() > kLongestJoin) raiseLongJoin();
+      item_ = *whole;
+      continue;
+    }
     // The reader's view of the item ends with the next read: the cell is joined in a copy.
     if (item_.data() != joined_.data()) joined_.assign(item_);
     std::string_view piece = reader_.nextPlainItem();
-    if (joined_.size() + 2 + piece.size() > kLongestJoin) {
-      raiseFailure("a cell of '" + sourceName_ + "' is longer than 32767 bytes");
-    }
+    if (joined_.size() + 2 + piece.size() > kLongestJoin) raiseLongJoin();
     joined_ += ", ";
     joined_ += piece;
     item_ = joined_;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 #include "base/Failure.h"
@@ -107,6 +108,75 @@ TEST(ItemReader, AViewOutlastsTheRefillOfAtEnd) {
     EXPECT_EQ(quoted, "quoted, q") << shift;
     EXPECT_EQ(reader.nextPlainItem(), "last");
     EXPECT_TRUE(reader.atEnd());
+  }
+}
+
+// Joining in the buffer gives what joining a copy with ", " and the next plain item gives,
+// and leaves the reader where that read leaves it; it joins only where the bytes stand so.
+TEST(ItemReader, AJoinInTheBufferIsTheJoinOfTheItems) {
+  struct Case {
+    std::string bytes;
+    bool inBuffer;
+  };
+  for (const Case& c : {Case{"a, b\r\nz\r", true}, Case{"a, \"b\"\rz", true},
+                        Case{"a, b  ,z", true}, Case{"a, b, c\rz", true}, Case{"a,  b\rz", false},
+                        Case{"a ,b\rz", false}, Case{"a,b\rz", false}, Case{"\"q\", b\rz", false},
+                        Case{"a, b", false}, Case{"a, b\x1arest", false}, Case{"a, b\n c\rz", false},
+                        Case{"a, \tb\rz", false}, Case{"a\r b\rz", false},
+                        Case{std::string("a, b\0c\rz", 9), false}}) {
+    TempDirectory directory;
+    writeFile("join.slk", c.bytes);
+    ItemReader joining("join.slk");
+    ItemReader copying("join.slk");
+    std::string_view first = joining.nextItem();
+    std::string expected(copying.nextItem());
+    std::string shown = "'" + c.bytes + "'";
+    if (copying.atEnd()) {
+      EXPECT_FALSE(joining.joinNextPlainItem(first)) << shown;
+      continue;
+    }
+    expected += ", ";
+    expected += copying.nextPlainItem();
+    std::optional<std::string_view> joined = joining.joinNextPlainItem(first);
+    EXPECT_EQ(joined.has_value(), c.inBuffer) << shown;
+    std::string got = joined ? std::string(*joined) : std::string(first) + ", " + std::string(joining.nextPlainItem());
+    EXPECT_EQ(got, expected) << shown;
+    EXPECT_EQ(joining.lastEnding(), copying.lastEnding()) << shown;
+    while (!copying.atEnd()) {
+      ASSERT_FALSE(joining.atEnd()) << shown;
+      EXPECT_EQ(joining.readItem(), copying.readItem()) << shown;
+    }
+    EXPECT_TRUE(joining.atEnd()) << shown;
+  }
+}
+
+// Wherever the buffer's edge falls near the comma, a join is the join of the items.
+TEST(ItemReader, AJoinNearTheBufferEdgeIsTheJoinOfTheItems) {
+  constexpr std::size_t kBuffer = 64 * 1024;
+  for (std::size_t shift = 0; shift < 12; ++shift) {
+    TempDirectory directory;
+    std::string bytes;
+    std::size_t lines = 0;
+    for (; bytes.size() + 12 <= kBuffer - 8 + shift; ++lines) bytes += "fffffffffff\r";
+    bytes += std::string(kBuffer - 8 + shift - bytes.size(), 'g') + "\rC;X1;K\"ab, cd, e\"\rz";
+    writeFile("edge.slk", bytes);
+    ItemReader reader("edge.slk");
+    for (std::size_t line = 0; line <= lines; ++line) reader.nextItem();
+    std::string_view item = reader.nextItem();
+    std::string joined(item);
+    while (reader.lastEnding() == ItemReader::Ending::Comma) {
+      ASSERT_FALSE(reader.atEnd());
+      if (std::optional<std::string_view> whole = reader.joinNextPlainItem(item)) {
+        item = *whole;
+        joined = std::string(item);
+      } else {
+        joined += ", ";
+        joined += reader.nextPlainItem();
+        item = {};
+      }
+    }
+    EXPECT_EQ(joined, "C;X1;K\"ab, cd, e\"") << shift;
+    EXPECT_EQ(reader.readItem(), "z") << shift;
   }
 }
 

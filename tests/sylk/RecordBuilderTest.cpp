@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "base/Failure.h"
+#include "base/TextOps.h"
 
 namespace sylk2tav {
 namespace {
@@ -13,7 +14,9 @@ TEST(TakeValue, CutsTheLastCharacterAndTakesWhatFollowsTheQuote) {
   };
   for (const Case& c : {Case{"X1;K\"ann\"", "ann"}, Case{"C;Y1;X1;K\"ann\"", "ann"},
                         Case{"X2;K12", "X2;K1"}, Case{"K\"\"", ""}, Case{"x", ""},
-                        Case{"X1;K\"a\"b\"", "a\"b"}}) {
+                        Case{"X1;K\"a\"b\"", "a\"b"}, Case{"X12;Y345;K\"far\"", "far"},
+                        Case{"X1234567\"", "X1234567"}, Case{"X123456\"\"", ""},
+                        Case{"X1234567\"ab\"", "ab"}}) {
     std::string item = c.item;
     EXPECT_EQ(std::string(takeValue(item)), c.value) << c.item;
   }
@@ -25,6 +28,15 @@ TEST(ColumnNumber, ReadsTheNumberAfterTheFirstCharacter) {
   EXPECT_EQ(columnNumber("X12;K\"v\""), 12);
   EXPECT_EQ(columnNumber("X2"), 2);
   EXPECT_THROW(columnNumber("X"), Failure);
+}
+
+// The short reading of one or two digits before a ";" against the general one.
+TEST(ColumnNumber, ShortColumnsReadAsAnyNumberDoes) {
+  for (const char* text : {"X7;K1", "X0;", "X07;", "X21;K", "X99;", "X1;", "X123;", "X1.5;",
+                           "X 3;", "X3", "X3 ;", "X-2;", "X1E1;", "X&H10;", "X12", "X9x;"}) {
+    std::string_view view(text);
+    EXPECT_EQ(columnNumber(view), toSingle(leadingNumber(view.substr(1)))) << text;
+  }
 }
 
 TEST(NextRecordNumber, FailsWhereSinglePrecisionStopsCounting) {
