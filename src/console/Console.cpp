@@ -128,11 +128,11 @@ void Console::printLineOverBlanks(int row, int blankWidth, std::string_view text
 
 void Console::printTemplate(std::string_view pattern, std::initializer_list<double> values,
                             bool endLine) {
-  templateText_.clear();
-  formatTemplate(templateText_, pattern, values);
-  Screen::Written written = screen_.write(templateText_);
+  if (!template_.isFor(pattern)) template_.prepare(pattern);
+  std::string_view text = template_.format(values);
+  Screen::Written written = screen_.write(text);
   for (int bells = written.bells; bells > 0; --bells) display_.bell();
-  display_.printed(templateText_, written.holdsLineEnds);
+  display_.printed(text, written.holdsLineEnds);
   if (endLine) newLine();
   changed();
 }

@@ -11,6 +11,7 @@
 
 #include "console/Display.h"
 #include "console/Keyboard.h"
+#include "console/NumericTemplate.h"
 #include "console/Screen.h"
 
 namespace sylk2tav {
@@ -85,7 +86,9 @@ class Console {
   Screen screen_;
   bool labelsShown_ = false;
   std::array<std::uint8_t, Screen::kColumns> rowUnderLabels_{};
-  std::string templateText_;  // reused, so that printing a template allocates nothing
+  // The last template printed, kept filled: the record loop prints the same one for every
+  // record, and so allocates nothing and writes only the digits that changed.
+  PreparedTemplate template_;
   bool skipLineFeed_ = false;  // a CR ended the last redirected line; an LF after it is its
 };
 

@@ -129,6 +129,66 @@ void formatTemplate(std::string& out, std::string_view pattern,
   out.resize(static_cast<std::size_t>(into - out.data()));
 }
 
+void PreparedTemplate::prepare(std::string_view pattern) {
+  pattern_.assign(pattern);
+  prepared_ = true;
+  built_ = false;
+}
+
+// The whole text anew, as formatTemplate writes it, noting where each field's text stands.
+void PreparedTemplate::rebuild(std::initializer_list<double> values) {
+  fields_.clear();
+  text_.resize(pattern_.size() + values.size() * kFieldRoom);
+  std::string_view pattern = pattern_;
+  char* const start = text_.data();
+  char* into = start;
+  const double* next = values.begin();
+  std::size_t at = 0;
+  while (at < pattern.size()) {
+    std::size_t field = next == values.end() ? std::string_view::npos : pattern.find('#', at);
+    if (field != at) {
+      std::string_view literal = pattern.substr(at, field - at);
+      std::memcpy(into, literal.data(), literal.size());
+      into += literal.size();
+      at += literal.size();
+      continue;
+    }
+    Field entry{static_cast<std::size_t>(into - start), 0, 0, false, *next++};
+    while (at < pattern.size() && (pattern[at] == '#' || pattern[at] == ',')) {
+      entry.grouping = entry.grouping || pattern[at] == ',';
+      ++entry.positions;
+      ++at;
+    }
+    entry.length = writeField(into, entry.value, entry.positions, entry.grouping);
+    into += entry.length;
+    fields_.push_back(entry);
+  }
+  text_.resize(static_cast<std::size_t>(into - start));
+  valueCount_ = values.size();
+  built_ = true;
+}
+
+std::string_view PreparedTemplate::format(std::initializer_list<double> values) {
+  if (!built_ || values.size() != valueCount_) {
+    rebuild(values);
+    return text_;
+  }
+  const double* next = values.begin();
+  for (Field& field : fields_) {
+    double value = *next++;
+    if (value == field.value) continue;  // equal values, 0 and -0 too, print alike
+    scratch_.resize(static_cast<std::size_t>(field.positions) + kFieldRoom);
+    std::size_t length = writeField(scratch_.data(), value, field.positions, field.grouping);
+    if (length != field.length) {  // the text after it moves
+      rebuild(values);
+      return text_;
+    }
+    std::memcpy(text_.data() + field.offset, scratch_.data(), length);
+    field.value = value;
+  }
+  return text_;
+}
+
 std::string formatTemplate(std::string_view pattern, std::initializer_list<double> values) {
   std::string out;
   formatTemplate(out, pattern, values);

@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace sylk2tav {
 
@@ -12,6 +13,35 @@ namespace sylk2tav {
 void formatTemplate(std::string& out, std::string_view pattern,
                     std::initializer_list<double> values);
 std::string formatTemplate(std::string_view pattern, std::initializer_list<double> values);
+
+// A template read once and filled again and again: a field whose value is the one it had
+// the last time keeps its text, and a field whose text keeps its length is written where it
+// stands, as the record loop fills its record number line for every record.
+class PreparedTemplate {
+ public:
+  bool isFor(std::string_view pattern) const { return prepared_ && pattern == pattern_; }
+  void prepare(std::string_view pattern);
+  // What formatTemplate gives for the prepared pattern and these values.
+  std::string_view format(std::initializer_list<double> values);
+
+ private:
+  struct Field {
+    std::size_t offset;  // where its text stands in `text_`
+    std::size_t length;
+    int positions;
+    bool grouping;
+    double value;
+  };
+  void rebuild(std::initializer_list<double> values);
+
+  bool prepared_ = false;
+  std::string pattern_;
+  std::string text_;
+  std::vector<Field> fields_;
+  std::size_t valueCount_ = 0;
+  bool built_ = false;
+  std::string scratch_;
+};
 
 // One value in a field of `positions` positions; `grouping` puts "," between groups of three.
 void formatField(std::string& out, double value, int positions, bool grouping);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+
 namespace sylk2tav {
 namespace {
 
@@ -52,6 +55,42 @@ INSTANTIATE_TEST_SUITE_P(
         FieldCase{999, 4, true, " 999"},                  // no group mark before three digits
         FieldCase{-100000, 8, true, "-100,000"},
         FieldCase{9999999, 9, true, "9,999,999"}));       // the largest below 1e7
+
+// Filled again and again, a prepared template gives what formatting it anew gives, as its
+// fields grow and shrink, turn NaN or run short of values.
+TEST(PreparedTemplate, FillsAsFormattingAnewDoes) {
+  const double nan = std::nan("");
+  struct Step {
+    const char* pattern;
+    std::initializer_list<double> values;
+  };
+  PreparedTemplate prepared;
+  for (const Step& step : {
+           Step{"Record number: #######, of #######,", {1, 1234}},
+           Step{"Record number: #######, of #######,", {2, 1234}},
+           Step{"Record number: #######, of #######,", {999, 1234}},
+           Step{"Record number: #######, of #######,", {1000, 1234}},
+           Step{"Record number: #######, of #######,", {1000, 1234}},
+           Step{"Record number: #######, of #######,", {-0.0, 0}},
+           Step{"Record number: #######, of #######,", {12345678, 16777216}},
+           Step{"Record number: #######, of #######,", {12345679, 16777216}},
+           Step{"Record number: #######, of #######,", {nan, 5}},
+           Step{"Record number: #######, of #######,", {nan, 5}},
+           Step{"Record number: #######, of #######,", {7}},
+           Step{"Record number: #######, of #######,", {8}},
+           Step{"Record number: #######, of #######,", {8, 9}},
+           Step{"## and ##", {1, 2}},
+           Step{"## and ##", {1, 123}},
+           Step{"## and ##", {1.4, 2.6}},
+           Step{"no fields", {}},
+           Step{"#", {1e300}},
+           Step{"#", {2}},
+       }) {
+    if (!prepared.isFor(step.pattern)) prepared.prepare(step.pattern);
+    EXPECT_EQ(std::string(prepared.format(step.values)), formatTemplate(step.pattern, step.values))
+        << step.pattern << " with " << step.values.size() << " values";
+  }
+}
 
 TEST(NumericTemplate, TextAfterTheLastFieldFollowsTheValue) {
   EXPECT_EQ(formatTemplate("a ## b ## c", {1, 22}), "a  1 b 22 c");
