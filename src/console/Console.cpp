@@ -106,7 +106,23 @@ void Console::printLine(std::string_view text) {
 }
 
 void Console::printLineOverBlanks(int row, int blankWidth, std::string_view text) {
-  static const std::string kBlanks(Screen::kColumns, ' ');
+  placeLineOverBlanks(row, blankWidth, text);
+  changed();
+}
+
+void Console::printLinesOverBlanks(int firstRow, int blankWidth,
+                                   std::span<const std::string_view> texts) {
+  int row = firstRow;
+  for (std::string_view text : texts) placeLineOverBlanks(row++, blankWidth, text);
+  changed();
+}
+
+void Console::placeLineOverBlanks(int row, int blankWidth, std::string_view text) {
+  static constexpr std::array<char, Screen::kColumns> kBlanks = [] {
+    std::array<char, Screen::kColumns> blanks{};
+    blanks.fill(' ');
+    return blanks;
+  }();
   int lastRow = labelsShown_ ? Screen::kScrollRows : Screen::kRows;
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
   bool direct = row >= 1 && row <= lastRow && blankWidth >= 0 && blankWidth <= Screen::kColumns &&
@@ -123,7 +139,6 @@ void Console::printLineOverBlanks(int row, int blankWidth, std::string_view text
   screen_.writeRowStart(row, blankWidth, text);
   display_.printedLine(blanks, text);
   screen_.lineEnd();
-  changed();
 }
 
 void Console::printTemplate(std::string_view pattern, std::initializer_list<double> values,

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -38,6 +39,9 @@ class Console {
   // line: moveTo(row, 1), print of the blanks, moveTo(row, 1) and printLine(text) in one
   // step, which places a text that fits its row directly.
   void printLineOverBlanks(int row, int blankWidth, std::string_view text);
+  // printLineOverBlanks of each text in turn, from `firstRow` down, as one change of the
+  // screen: a record's values are shown this way.
+  void printLinesOverBlanks(int firstRow, int blankWidth, std::span<const std::string_view> texts);
   // Numbers through a template of "#" fields; wraps after column 80 rather than moving on.
   void printTemplate(std::string_view pattern, std::initializer_list<double> values,
                      bool endLine);
@@ -72,6 +76,8 @@ class Console {
   void actOnSignals();
   void newLine();
   void writeText(std::string_view text);  // print, without asking the display to draw
+  // printLineOverBlanks, the display asked to draw only where the general way goes.
+  void placeLineOverBlanks(int row, int blankWidth, std::string_view text);
   std::optional<std::uint8_t> nextStreamByte();
   std::string readEditedLine(Entry& entry);
   std::string readStreamLine(Entry& entry);
