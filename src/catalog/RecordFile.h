@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/ByteCopy.h"
 #include "base/FileIdentity.h"
 
 namespace sylk2tav {
@@ -54,8 +55,8 @@ class RecordFile {
     std::uint8_t* target = buffer_.data() + layout_.offset(field);
     std::size_t width = layout_.width(field);
     std::size_t count = value.size() < width ? value.size() : width;
-    if (count > 0) std::memcpy(target, value.data(), count);
-    std::memset(target + count, ' ', width - count);
+    copyBytes(target, value.data(), count);
+    fillBlanks(target + count, width - count);
   }
   // Writes the whole buffer as record `number` (from 1) at once; the buffer stays as it is.
   void put(double number);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "base/ByteCopy.h"
 #include "base/ByteScan.h"
 
 namespace sylk2tav {
@@ -129,9 +130,9 @@ Screen::Written Screen::write(std::string_view text) {
 void Screen::writeRowStart(int row, int blankWidth, std::string_view glyphs) {
   std::uint8_t* cells = cells_[row - 1].data();
   std::size_t count = glyphs.size();
-  if (count > 0) std::memcpy(cells, glyphs.data(), count);
+  copyBytes(cells, glyphs.data(), count);
   if (static_cast<std::size_t>(blankWidth) > count) {
-    std::memset(cells + count, kBlank, static_cast<std::size_t>(blankWidth) - count);
+    fillBlanks(cells + count, static_cast<std::size_t>(blankWidth) - count);
   }
   row_ = row;
   column_ = 1 + static_cast<int>(count);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "base/ByteCopy.h"
 #include "console/FdWriter.h"
 
 namespace sylk2tav {
@@ -55,9 +56,9 @@ void StreamDisplay::printedLine(std::string_view first, std::string_view second)
     return;
   }
   char* into = buffer_.get() + used_;
-  if (!first.empty()) std::memcpy(into, first.data(), first.size());
+  copyBytes(into, first.data(), first.size());
   into += first.size();
-  if (!second.empty()) std::memcpy(into, second.data(), second.size());
+  copyBytes(into, second.data(), second.size());
   into += second.size();
   into[0] = '\r';
   into[1] = '\n';

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/ByteCopy.h"
+
 namespace sylk2tav {
 
 class ItemReader;
@@ -63,7 +65,7 @@ class RecordBuilder {
    public:
     void assign(std::string_view text) {
       if (text.size() > capacity_) grow(text.size());
-      if (!text.empty()) std::memcpy(bytes_.get(), text.data(), text.size());
+      copyBytes(bytes_.get(), text.data(), text.size());
       size_ = text.size();
     }
     void clear() { size_ = 0; }

@@ -1,0 +1,29 @@
+#include "base/ByteCopy.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace sylk2tav {
+namespace {
+
+// Every length up to 200 at several offsets: the bytes copied or blanked are exactly the
+// ones asked for, and the bytes around them stay as they were.
+TEST(ByteCopy, CopiesAndBlanksExactlyTheBytesAskedFor) {
+  for (std::size_t length = 0; length <= 200; ++length) {
+    for (std::size_t offset : {0u, 1u, 7u, 15u}) {
+      std::vector<std::uint8_t> source(length + 32), copied(length + 64, 0xEE), blanked(length + 64, 0xEE);
+      for (std::size_t i = 0; i < source.size(); ++i) source[i] = static_cast<std::uint8_t>(i * 37 + length);
+      copyBytes(copied.data() + offset + 16, source.data() + offset, length);
+      fillBlanks(blanked.data() + offset + 16, length);
+      for (std::size_t i = 0; i < copied.size(); ++i) {
+        bool inside = i >= offset + 16 && i < offset + 16 + length;
+        ASSERT_EQ(copied[i], inside ? source[i - 16] : 0xEE) << "length " << length << " at " << i;
+        ASSERT_EQ(blanked[i], inside ? ' ' : 0xEE) << "length " << length << " at " << i;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace sylk2tav
