@@ -12,8 +12,9 @@
 
 namespace sylk2tav {
 
-// The first byte in [at, end) that is below 20h or equal to `extra`; `end` if none.
-inline const std::uint8_t* findControlOr(const std::uint8_t* at, const std::uint8_t* end,
+// The first byte in [at, end) that is below 20h or equal to `extra`; `end` if none. Always
+// inline: it is called for every item and every value, mostly for a few dozen bytes.
+[[gnu::always_inline]] inline const std::uint8_t* findControlOr(const std::uint8_t* at, const std::uint8_t* end,
                                          std::uint8_t extra) {
 #ifdef __SSE2__
   const __m128i highestControl = _mm_set1_epi8(0x1F);

@@ -147,8 +147,7 @@ std::string_view ItemReader::gathered() const {
   return {reinterpret_cast<const char*>(runStart_), runLength_};
 }
 
-std::string_view ItemReader::readItem(bool plain) {
-  if (std::optional<std::string_view> item = readItemInBuffer(plain)) return *item;
+std::string_view ItemReader::readItemByteByByte(bool plain) {
   runLength_ = 0;
   isSpilled_ = false;
   spilled_.clear();
@@ -183,32 +182,6 @@ std::optional<std::string_view> ItemReader::joinNextPlainItem(std::string_view i
   std::optional<std::string_view> piece = readItemInBuffer(true);
   if (!piece) return std::nullopt;
   return std::string_view(item.data(), item.size() + 2 + piece->size());
-}
-
-// Most items begin, after any spaces, with a byte that is kept and end, inside the buffer,
-// at a comma or at a CR that no 1Ah follows, with no byte to drop between: such an item is
-// the stretch of the buffer before that end, less its trailing spaces. Anything else is read
-// byte by byte.
-std::optional<std::string_view> ItemReader::readItemInBuffer(bool plain) {
-  const std::uint8_t* start = buffer() + position_;
-  const std::uint8_t* end = buffer() + length_;
-  while (start != end && *start == kSpace) ++start;
-  if (start == end || *start <= kSpace || (*start == kQuote && !plain)) return std::nullopt;
-  const std::uint8_t* stop = findStop(start, end, kUnquotedStops, kComma);
-  if (stop == end || static_cast<std::size_t>(stop - start) > kMostItemBytes) return std::nullopt;
-  std::size_t after = static_cast<std::size_t>(stop - buffer()) + 1;
-  if (*stop == kComma) {
-    lastEnding_ = Ending::Comma;
-  } else if (*stop == kCr && after < length_ && buffer()[after] != kEndOfData) {
-    if (buffer()[after] == kLf) ++after;
-    lastEnding_ = Ending::LineEnd;
-  } else {
-    return std::nullopt;
-  }
-  itemStart_ = consumed();
-  position_ = after;
-  while (stop > start && stop[-1] == kSpace) --stop;
-  return std::string_view(reinterpret_cast<const char*>(start), static_cast<std::size_t>(stop - start));
 }
 
 void ItemReader::readQuoted() {

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/ByteScan.h"
 #include "base/FileIdentity.h"
 
 namespace sylk2tav {
@@ -33,10 +34,16 @@ class ItemReader {
   // The next item. Fails when only spaces, or nothing, remain before the end of the data,
   // and for an item beyond kMostItemBytes. The view mostly points into the read buffer, so
   // an item costs no copy; it stays valid until the next item is read (atEnd keeps it).
-  std::string_view nextItem() { return readItem(false); }
+  std::string_view nextItem() {
+    if (std::optional<std::string_view> item = readItemInBuffer(false)) return *item;
+    return readItemByteByByte(false);
+  }
   // The next item as plain text: the bytes up to the next comma or line end, trimmed as an
   // unquoted item is, with no quote rule at all. Fails like nextItem.
-  std::string_view nextPlainItem() { return readItem(true); }
+  std::string_view nextPlainItem() {
+    if (std::optional<std::string_view> item = readItemInBuffer(true)) return *item;
+    return readItemByteByByte(true);
+  }
   // When `item`, a view this reader gave, ended at the comma just read and one blank and
   // then the next item as plain text follow it, all in the buffer as they are: the stretch
   // from `item` to the end of that item, which is `item`, ", " and it joined. Else nothing
@@ -78,7 +85,7 @@ class ItemReader {
   bool refill();
   std::uint64_t consumed() const { return bufferStart_ + position_; }
   void checkSpan() const;
-  std::string_view readItem(bool plain);
+  std::string_view readItemByteByByte(bool plain);
   std::optional<std::string_view> readItemInBuffer(bool plain);
   void endLineAfterCr();
   std::uint8_t* buffer() { return buffers_.get() + (current_ ? kBufferSize : 0); }
@@ -113,5 +120,40 @@ class ItemReader {
   bool ended_ = false;
   Ending lastEnding_ = Ending::EndOfData;
 };
+
+// Most items begin, after any spaces, with a byte that is kept and end, inside the buffer,
+// at a comma or at a CR that no 1Ah follows, with no byte to drop between: such an item is
+// the stretch of the buffer before that end, less its trailing spaces. Anything else is read
+// byte by byte. Inline, as nearly every item of the file is read here.
+inline std::optional<std::string_view> ItemReader::readItemInBuffer(bool plain) {
+  constexpr std::uint8_t kCr = 0x0D, kLf = 0x0A, kNul = 0x00, kEndOfData = 0x1A, kQuote = 0x22,
+                         kComma = 0x2C, kSpace = 0x20;
+  const std::uint8_t* const base = buffer();
+  const std::uint8_t* start = base + position_;
+  const std::uint8_t* end = base + length_;
+  while (start != end && *start == kSpace) ++start;
+  if (start == end || *start <= kSpace || (*start == kQuote && !plain)) return std::nullopt;
+  // What ends an unquoted item, or drops out of it, is a comma or a control byte; the scan
+  // finds those, and passes over the control bytes that are kept (a tab).
+  auto stops = [&](std::uint8_t byte) {
+    return byte == kComma || byte == kCr || byte == kLf || byte == kNul || byte == kEndOfData;
+  };
+  const std::uint8_t* stop = findControlOr(start, end, kComma);
+  while (stop != end && !stops(*stop)) stop = findControlOr(stop + 1, end, kComma);
+  if (stop == end || static_cast<std::size_t>(stop - start) > kMostItemBytes) return std::nullopt;
+  std::size_t after = static_cast<std::size_t>(stop - base) + 1;
+  if (*stop == kComma) {
+    lastEnding_ = Ending::Comma;
+  } else if (*stop == kCr && after < length_ && base[after] != kEndOfData) {
+    if (base[after] == kLf) ++after;
+    lastEnding_ = Ending::LineEnd;
+  } else {
+    return std::nullopt;
+  }
+  itemStart_ = consumed();
+  position_ = after;
+  while (stop > start && stop[-1] == kSpace) --stop;
+  return std::string_view(reinterpret_cast<const char*>(start), static_cast<std::size_t>(stop - start));
+}
 
 }  // namespace sylk2tav
