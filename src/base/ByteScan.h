@@ -1,5 +1,5 @@
 // Finding the first control byte (below 20h) of a text, or the first of one chosen byte,
-// sixteen bytes at a time: the screen, the stream display and the item reader look at
+// or that byte alone, sixteen bytes at a time: the screen, the stream display and the item reader look at
 // every byte, so this is the hot path of the record loop.
 #pragma once
 
@@ -36,6 +36,30 @@ namespace sylk2tav {
   }
 #endif
   while (at < end && *at >= 0x20 && *at != extra) ++at;
+  return at;
+}
+
+// The first byte in [at, end) equal to `wanted`; `end` if none. Inline for the same reason:
+// a cell's quote is looked for a few bytes into every value.
+[[gnu::always_inline]] inline const std::uint8_t* findByte(const std::uint8_t* at,
+                                                            const std::uint8_t* end,
+                                                            std::uint8_t wanted) {
+#ifdef __SSE2__
+  const __m128i pattern = _mm_set1_epi8(static_cast<char>(wanted));
+  auto matches = [&](const std::uint8_t* from) {
+    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, pattern)));
+  };
+  if (end - at >= 16) {
+    for (; end - at >= 16; at += 16) {
+      if (unsigned found = matches(at)) return at + __builtin_ctz(found);
+    }
+    if (at == end) return end;
+    unsigned found = matches(end - 16);
+    return found != 0 ? end - 16 + __builtin_ctz(found) : end;
+  }
+#endif
+  while (at < end && *at != wanted) ++at;
   return at;
 }
 

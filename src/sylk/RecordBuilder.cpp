@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "base/ByteScan.h"
 #include "base/Failure.h"
 #include "base/TextOps.h"
 #include "sylk/ItemReader.h"
@@ -18,15 +19,12 @@ bool endsInQuote(std::string_view text) { return !text.empty() && text.back() ==
 
 std::string_view takeValue(std::string_view item) {
   item = firstChars(item, static_cast<int>(item.size()) - 1);
-  // The quote of a cell stands a few bytes in ("X2;K\""): looked for by hand there, as a
-  // library search costs more than the scan for so short a way.
-  constexpr std::size_t kNear = 8;
-  std::size_t near = item.size() < kNear ? item.size() : kNear;
-  for (std::size_t at = 0; at < near; ++at) {
-    if (item[at] == '"') return item.substr(at + 1);
-  }
-  std::size_t quote = item.find('"', near);
-  return quote == std::string_view::npos ? item : item.substr(quote + 1);
+  // The quote of a cell stands a few bytes in ("X2;K\""): an inline scan finds it sooner
+  // than a library search is called.
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(item.data());
+  const std::uint8_t* quote = findByte(bytes, bytes + item.size(), '"');
+  if (quote == bytes + item.size()) return item;
+  return item.substr(static_cast<std::size_t>(quote - bytes) + 1);
 }
 
 float columnNumber(std::string_view text) {
@@ -100,7 +98,13 @@ void RecordBuilder::raiseLongJoin() const {
 // A piece cut at a comma belongs to the cell even when it ends in a quote (a value such as
 // "Paris, " or " ,a"), and a piece that continues a cell is plain text, so that a quote at
 // its start cannot swallow the lines after it.
-bool RecordBuilder::joinPieces() {
+// Most cells are whole in one item: that test stays inline in the record loop.
+inline bool RecordBuilder::joinPieces() {
+  if (endsInQuote(item_) && reader_.lastEnding() != ItemReader::Ending::Comma) return !reader_.atEnd();
+  return joinFurtherPieces();
+}
+
+bool RecordBuilder::joinFurtherPieces() {
   while (!endsInQuote(item_) || reader_.lastEnding() == ItemReader::Ending::Comma) {
     if (reader_.atEnd()) return false;
     // Mostly the comma was followed by one blank, so the joined cell is in the buffer as

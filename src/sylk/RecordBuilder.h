@@ -81,6 +81,7 @@ class RecordBuilder {
   // Adds the following pieces to `item_` with ", " while it does not end in a double quote
   // or its last piece was cut at a comma. False when the data ended first.
   bool joinPieces();
+  bool joinFurtherPieces();
   [[noreturn]] void raiseLongJoin() const;
   SlotText& slot(float number);
   void storeItem(float number);
