@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/ByteCopy.h"
+
 namespace sylk2tav {
 namespace {
 
@@ -38,7 +40,10 @@ std::size_t writeExponential(char* into, double whole) {
 // Writes one field at `into`, which has room for `positions` + kFieldRoom bytes; returns
 // how many it wrote.
 std::size_t writeField(char* into, double value, int positions, bool grouping) {
-  double whole = std::round(value);  // halves away from zero
+  // Halves away from zero; a count or record number is whole already.
+  double whole = value >= 0 && value < 1e15 && value == static_cast<double>(static_cast<long long>(value))
+                     ? value
+                     : std::round(value);
   bool negative = whole < 0;
   double magnitude = std::fabs(whole);
   if (!(magnitude < 1e40)) return writeExponential(into, whole);  // beyond any single value
@@ -73,8 +78,8 @@ std::size_t writeField(char* into, double value, int positions, bool grouping) {
   auto length = static_cast<int>(end - first);
   if (length <= positions) {
     std::size_t pad = static_cast<std::size_t>(positions - length);
-    std::memset(into, ' ', pad);
-    std::memcpy(into + pad, first, static_cast<std::size_t>(length));
+    fillBlanks(into, pad);
+    copyBytes(into + pad, first, static_cast<std::size_t>(length));
     return pad + static_cast<std::size_t>(length);
   }
   if (length - positions <= kMostExtraPositions) {
@@ -168,6 +173,28 @@ void PreparedTemplate::rebuild(std::initializer_list<double> values) {
   built_ = true;
 }
 
+// A whole count below a million that grows by one: its last digit goes up in place, the
+// nines before it turning to noughts, unless the carry would reach past its first digit.
+bool PreparedTemplate::countOnward(const Field& field) {
+  if (!(field.value >= 0 && field.value < 999999 &&
+        field.value == static_cast<double>(static_cast<long>(field.value)))) {
+    return false;
+  }
+  char* const first = text_.data() + field.offset;
+  for (char* digit = first + field.length; digit-- != first;) {
+    if (*digit == ',') continue;
+    if (*digit < '0' || *digit > '9') break;
+    if (*digit != '9') {
+      for (char* nought = digit + 1; nought != first + field.length; ++nought) {
+        if (*nought == '9') *nought = '0';
+      }
+      ++*digit;
+      return true;
+    }
+  }
+  return false;
+}
+
 std::string_view PreparedTemplate::format(std::initializer_list<double> values) {
   if (!built_ || values.size() != valueCount_) {
     rebuild(values);
@@ -177,13 +204,20 @@ std::string_view PreparedTemplate::format(std::initializer_list<double> values) 
   for (Field& field : fields_) {
     double value = *next++;
     if (value == field.value) continue;  // equal values, 0 and -0 too, print alike
-    scratch_.resize(static_cast<std::size_t>(field.positions) + kFieldRoom);
-    std::size_t length = writeField(scratch_.data(), value, field.positions, field.grouping);
+    if (value == field.value + 1 && countOnward(field)) {
+      field.value = value;
+      continue;
+    }
+    char nearby[64];
+    std::size_t room = static_cast<std::size_t>(field.positions) + kFieldRoom;
+    if (room > sizeof nearby) scratch_.resize(room);
+    char* written = room > sizeof nearby ? scratch_.data() : nearby;
+    std::size_t length = writeField(written, value, field.positions, field.grouping);
     if (length != field.length) {  // the text after it moves
       rebuild(values);
       return text_;
     }
-    std::memcpy(text_.data() + field.offset, scratch_.data(), length);
+    copyBytes(text_.data() + field.offset, written, length);
     field.value = value;
   }
   return text_;

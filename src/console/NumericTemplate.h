@@ -33,6 +33,7 @@ class PreparedTemplate {
     double value;
   };
   void rebuild(std::initializer_list<double> values);
+  bool countOnward(const Field& field);
 
   bool prepared_ = false;
   std::string pattern_;

@@ -145,7 +145,7 @@ void Screen::writeRowStart(int row, int blankWidth, std::string_view glyphs) {
 }
 
 void Screen::copyIntoRow(const std::uint8_t* bytes, std::size_t count) {
-  std::memcpy(&cells_[row_ - 1][column_ - 1], bytes, count);
+  copyBytes(&cells_[row_ - 1][column_ - 1], bytes, count);
   column_ += static_cast<int>(count);
   if (column_ > kColumns) {
     column_ = kColumns;

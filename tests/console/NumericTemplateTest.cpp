@@ -92,6 +92,19 @@ TEST(PreparedTemplate, FillsAsFormattingAnewDoes) {
   }
 }
 
+// Counted on by one, as the record loop counts, through every carry and group mark.
+TEST(PreparedTemplate, CountsOnAsFormattingAnewDoes) {
+  const char* pattern = "Record number: #######, of #######, ## #";
+  PreparedTemplate prepared;
+  prepared.prepare(pattern);
+  for (double record = 0; record <= 1001000; record += record < 12000 || (record > 99000 && record < 101000) || record > 998000 ? 1 : 997) {
+    double small = std::fmod(record, 120);
+    ASSERT_EQ(std::string(prepared.format({record, 1234, small, small})),
+              formatTemplate(pattern, {record, 1234, small, small}))
+        << record;
+  }
+}
+
 TEST(NumericTemplate, TextAfterTheLastFieldFollowsTheValue) {
   EXPECT_EQ(formatTemplate("a ## b ## c", {1, 22}), "a  1 b 22 c");
   EXPECT_EQ(formatTemplate("no fields", {}), "no fields");
