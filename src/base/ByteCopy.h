@@ -74,7 +74,11 @@ inline void fillBlanks(void* into, std::size_t count) {
     std::memcpy(to + count - 8, &blanks, 8);
     return;
   }
-  if (count > 0) std::memset(to, ' ', count);
+  if (count < 8) {
+    for (std::size_t at = 0; at < count; ++at) to[at] = ' ';
+    return;
+  }
+  std::memset(to, ' ', count);
 }
 
 }  // namespace sylk2tav

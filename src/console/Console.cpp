@@ -106,39 +106,39 @@ void Console::printLine(std::string_view text) {
 }
 
 void Console::printLineOverBlanks(int row, int blankWidth, std::string_view text) {
-  placeLineOverBlanks(row, blankWidth, text);
-  changed();
+  printLinesOverBlanks(row, blankWidth, std::span(&text, 1));
 }
 
+// The rows whose text fits are placed in the model directly and handed to the display
+// together; any other row takes the general calls, after the rows before it.
 void Console::printLinesOverBlanks(int firstRow, int blankWidth,
                                    std::span<const std::string_view> texts) {
-  int row = firstRow;
-  for (std::string_view text : texts) placeLineOverBlanks(row++, blankWidth, text);
-  changed();
-}
-
-void Console::placeLineOverBlanks(int row, int blankWidth, std::string_view text) {
-  static constexpr std::array<char, Screen::kColumns> kBlanks = [] {
-    std::array<char, Screen::kColumns> blanks{};
-    blanks.fill(' ');
-    return blanks;
-  }();
-  int lastRow = labelsShown_ ? Screen::kScrollRows : Screen::kRows;
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-  bool direct = row >= 1 && row <= lastRow && blankWidth >= 0 && blankWidth <= Screen::kColumns &&
-                text.size() <= Screen::kColumns &&
-                findControlOr(bytes, bytes + text.size(), 0) == bytes + text.size();
-  if (!direct) {
+  std::size_t waiting = 0;  // the first row placed but not yet handed to the display
+  for (std::size_t k = 0; k < texts.size(); ++k) {
+    int row = firstRow + static_cast<int>(k);
+    std::string_view text = texts[k];
+    if (fitsItsRow(row, blankWidth, text)) {
+      screen_.writeRowStart(row, blankWidth, text);
+      screen_.lineEnd();
+      continue;
+    }
+    display_.printedLinesOverBlanks(blankWidth, texts.subspan(waiting, k - waiting));
+    waiting = k + 1;
     moveTo(row, 1);
     print(spaces(blankWidth));
     moveTo(row, 1);
     printLine(text);
-    return;
   }
-  std::string_view blanks(kBlanks.data(), static_cast<std::size_t>(blankWidth));
-  screen_.writeRowStart(row, blankWidth, text);
-  display_.printedLine(blanks, text);
-  screen_.lineEnd();
+  display_.printedLinesOverBlanks(blankWidth, texts.subspan(waiting));
+  changed();
+}
+
+bool Console::fitsItsRow(int row, int blankWidth, std::string_view text) const {
+  int lastRow = labelsShown_ ? Screen::kScrollRows : Screen::kRows;
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+  return row >= 1 && row <= lastRow && blankWidth >= 0 && blankWidth <= Screen::kColumns &&
+         text.size() <= Screen::kColumns &&
+         findControlOr(bytes, bytes + text.size(), 0) == bytes + text.size();
 }
 
 void Console::printTemplate(std::string_view pattern, std::initializer_list<double> values,

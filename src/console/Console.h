@@ -76,8 +76,9 @@ class Console {
   void actOnSignals();
   void newLine();
   void writeText(std::string_view text);  // print, without asking the display to draw
-  // printLineOverBlanks, the display asked to draw only where the general way goes.
-  void placeLineOverBlanks(int row, int blankWidth, std::string_view text);
+  // True when printLineOverBlanks can place the text in the model directly: a row on the
+  // screen, blanks that fit, and a text of glyphs alone that fits in the row.
+  bool fitsItsRow(int row, int blankWidth, std::string_view text) const;
   std::optional<std::uint8_t> nextStreamByte();
   std::string readEditedLine(Entry& entry);
   std::string readStreamLine(Entry& entry);

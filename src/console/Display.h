@@ -3,6 +3,7 @@
 // each display takes what its medium needs.
 #pragma once
 
+#include <span>
 #include <string_view>
 
 namespace sylk2tav {
@@ -24,6 +25,15 @@ class Display {
     printed(first, false);
     printed(second, false);
     lineEnd();
+  }
+  // For each text, `blankWidth` blanks (0 to 80), the text and a line end: what printedLine
+  // of those blanks and the text gives. The texts hold no CR or LF.
+  virtual void printedLinesOverBlanks(int blankWidth, std::span<const std::string_view> texts) {
+    static constexpr std::string_view kBlanks =
+        "                                                                                ";
+    for (std::string_view text : texts) {
+      printedLine(kBlanks.substr(0, static_cast<std::size_t>(blankWidth)), text);
+    }
   }
   // The beeper.
   virtual void bell() = 0;

@@ -65,6 +65,26 @@ void StreamDisplay::printedLine(std::string_view first, std::string_view second)
   used_ += count;
 }
 
+// A record's value rows: the blanks are written, not copied, and the room is looked at once
+// a row.
+void StreamDisplay::printedLinesOverBlanks(int blankWidth, std::span<const std::string_view> texts) {
+  const auto blanks = static_cast<std::size_t>(blankWidth);
+  for (std::string_view text : texts) {
+    std::size_t count = blanks + text.size() + 2;
+    if (count > kBufferSize - used_) {
+      Display::printedLinesOverBlanks(blankWidth, std::span(&text, 1));
+      continue;
+    }
+    char* into = buffer_.get() + used_;
+    fillBlanks(into, blanks);
+    copyBytes(into + blanks, text.data(), text.size());
+    into += blanks + text.size();
+    into[0] = '\r';
+    into[1] = '\n';
+    used_ += count;
+  }
+}
+
 void StreamDisplay::update(const Screen&, bool now) {
   if (now) flush();
 }

@@ -17,6 +17,7 @@ class StreamDisplay : public Display {
   void printed(std::string_view bytes, bool holdsLineEnds) override;
   void lineEnd() override;
   void printedLine(std::string_view first, std::string_view second) override;
+  void printedLinesOverBlanks(int blankWidth, std::span<const std::string_view> texts) override;
   void bell() override {}
   void update(const Screen& screen, bool now) override;
   void finish(const Screen& screen) override;
