@@ -1,4 +1,3 @@
-#include <array>
 #include <span>
 #include <string>
 
@@ -20,10 +19,8 @@ constexpr int kBlankWidth = 79;
 // Shows the values of the record just built, one per row from row 4, and stores them.
 void showAndStore(Console& console, const RecordBuilder& builder, ConversionState& state) {
   CatalogDataFile& dataFile = *state.dataFile;
-  std::array<std::string_view, RecordBuilder::kSlots> values;
-  for (int k = 1; k <= state.fieldCount; ++k) values[static_cast<std::size_t>(k - 1)] = builder.value(k);
-  console.printLinesOverBlanks(kFirstValueRow, kBlankWidth,
-                               std::span(values.data(), static_cast<std::size_t>(state.fieldCount)));
+  std::span<const std::string_view> values = builder.values();
+  console.printLinesOverBlanks(kFirstValueRow, kBlankWidth, values);
   for (int k = 1; k <= state.fieldCount; ++k) {
     std::string_view value = values[static_cast<std::size_t>(k - 1)];
     dataFile.setField(k, value);

@@ -86,6 +86,7 @@ void ItemReader::close() {
 bool ItemReader::refill() {
   if (ended_) return false;
   checkSpan();
+  if (refillWatcher_) refillWatcher_();
   // The bytes gathered so far would lie in a buffer that the next refill overwrites.
   if (inProgress_ && runLength_ > 0) spill();
   for (;;) {

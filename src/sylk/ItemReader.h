@@ -4,10 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "base/ByteScan.h"
 #include "base/FileIdentity.h"
@@ -49,6 +51,14 @@ class ItemReader {
   // from `item` to the end of that item, which is `item`, ", " and it joined. Else nothing
   // is read. The view lasts as the views of nextItem do.
   std::optional<std::string_view> joinNextPlainItem(std::string_view item);
+  // True when `text` lies in the read buffers: a view that a refill may overwrite.
+  bool holds(std::string_view text) const {
+    auto at = reinterpret_cast<std::uintptr_t>(text.data());
+    auto first = reinterpret_cast<std::uintptr_t>(buffers_.get());
+    return at >= first && at - first < 2 * kBufferSize;
+  }
+  // Called before every refill, so that views that must outlive it can be copied first.
+  void watchRefills(std::function<void()> watcher) { refillWatcher_ = std::move(watcher); }
   // The next item as a string of its own.
   void readItem(std::string& item) { item.assign(nextItem()); }
   std::string readItem() { return std::string(nextItem()); }
@@ -119,6 +129,7 @@ class ItemReader {
   std::uint64_t itemStart_ = 0;    // the file offset where the item being read began
   bool ended_ = false;
   Ending lastEnding_ = Ending::EndOfData;
+  std::function<void()> refillWatcher_;
 };
 
 // Most items begin, after any spaces, with a byte that is kept and end, inside the buffer,

@@ -50,7 +50,20 @@ float nextRecordNumber(float recordNumber) {
 }
 
 RecordBuilder::RecordBuilder(ItemReader& reader, int fieldCount, std::string sourceName)
-    : reader_(reader), fields_(fieldCount), sourceName_(std::move(sourceName)) {}
+    : reader_(reader), fields_(fieldCount), sourceName_(std::move(sourceName)) {
+  reader_.watchRefills([this] { keepValues(); });
+}
+
+RecordBuilder::~RecordBuilder() { reader_.watchRefills(nullptr); }
+
+void RecordBuilder::keepValues() {
+  for (std::size_t k = 0; k < kSlots; ++k) {
+    if (!values_[k].empty() && reader_.holds(values_[k])) {
+      stored_[k].assign(values_[k]);
+      values_[k] = stored_[k].view();
+    }
+  }
+}
 
 void RecordBuilder::SlotText::grow(std::size_t size) {
   std::size_t capacity = capacity_ == 0 ? 64 : capacity_;
@@ -59,28 +72,37 @@ void RecordBuilder::SlotText::grow(std::size_t size) {
   capacity_ = capacity;
 }
 
-RecordBuilder::SlotText& RecordBuilder::slot(float number) {
+std::size_t RecordBuilder::slot(float number) {
   // A whole column number in range, the usual case, is its own rounding.
   bool plain = number >= 0 && number < kSlots && number == static_cast<float>(static_cast<int>(number));
   double whole = plain ? number : roundHalfEven(number);
-  if (!(whole >= 0 && whole < kSlots)) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", static_cast<double>(number));
-    raiseFailure("a cell of '" + sourceName_ + "' names column " + text +
-                 ", outside the catalog's 21 fields");
-  }
+  if (!(whole >= 0 && whole < kSlots)) raiseOutsideColumns(number);
   int column = static_cast<int>(whole);
   if ((column == 0 || column > fields_) && cellsOutside_++ == 0) {
     firstOutsideRecord_ = recordNumber_;
     firstOutsideColumn_ = column;
   }
-  return values_[static_cast<std::size_t>(column)];
+  return static_cast<std::size_t>(column);
+}
+
+void RecordBuilder::raiseOutsideColumns(float number) const {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", static_cast<double>(number));
+  raiseFailure("a cell of '" + sourceName_ + "' names column " + text +
+               ", outside the catalog's 21 fields");
 }
 
 // The item in hand loses its last character for good: a cell stored beyond the fields
 // opens the next record as well, and is cut once more there.
 void RecordBuilder::storeItem(float number) {
-  slot(number).assign(takeValue(item_));
+  std::size_t column = slot(number);
+  std::string_view value = takeValue(item_);
+  if (reader_.holds(value)) {
+    values_[column] = value;
+  } else {  // a value joined in a copy, or gathered by the reader: the next read reuses it
+    stored_[column].assign(value);
+    values_[column] = stored_[column].view();
+  }
   item_.remove_suffix(1);
 }
 
@@ -162,7 +184,7 @@ bool RecordBuilder::buildRecord() {
 
 float RecordBuilder::finishRecord() {
   recordNumber_ = nextRecordNumber(recordNumber_);
-  for (int k = 1; k <= fields_; ++k) values_[static_cast<std::size_t>(k)].clear();
+  for (int k = 1; k <= fields_; ++k) values_[static_cast<std::size_t>(k)] = {};
   return recordNumber_;
 }
 

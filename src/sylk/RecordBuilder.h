@@ -6,6 +6,7 @@
 #include <array>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -34,6 +35,9 @@ class RecordBuilder {
 
   // `fieldCount` is whole, 1 to 21. `sourceName` names the file in failure details.
   RecordBuilder(ItemReader& reader, int fieldCount, std::string sourceName);
+  ~RecordBuilder();
+  RecordBuilder(const RecordBuilder&) = delete;
+  RecordBuilder& operator=(const RecordBuilder&) = delete;
 
   // Reads the first cell; once, before the first record.
   void start();
@@ -43,7 +47,11 @@ class RecordBuilder {
   // record is neither shown nor written, and the conversion is finished.
   bool buildRecord();
   // The value of slot 1 to the field count in the record just built.
-  std::string_view value(int slot) const { return values_[static_cast<std::size_t>(slot)].view(); }
+  std::string_view value(int slot) const { return values_[static_cast<std::size_t>(slot)]; }
+  // The values of slots 1 to the field count, in order.
+  std::span<const std::string_view> values() const {
+    return std::span(values_).subspan(1, static_cast<std::size_t>(fields_));
+  }
   // After the record is written: its values are emptied and the next number counted.
   // Returns the number to write it under, the record number + 1.
   float finishRecord();
@@ -83,8 +91,11 @@ class RecordBuilder {
   bool joinPieces();
   bool joinFurtherPieces();
   [[noreturn]] void raiseLongJoin() const;
-  SlotText& slot(float number);
+  std::size_t slot(float number);
+  [[noreturn]] void raiseOutsideColumns(float number) const;
   void storeItem(float number);
+  // Before the reader overwrites its buffer: the values that lie in it are copied out.
+  void keepValues();
   void endOfData();
 
   ItemReader& reader_;
@@ -94,7 +105,10 @@ class RecordBuilder {
   // The view lasts until the next item is read; what must outlive it is copied.
   std::string_view item_;
   std::string joined_;
-  std::array<SlotText, kSlots> values_;
+  // A slot's value is a view of the read buffer while it lies there, which is mostly so; it
+  // is copied into its storage when it lies elsewhere or the buffer is about to be read into.
+  std::array<std::string_view, kSlots> values_{};
+  std::array<SlotText, kSlots> stored_;
   float startColumn_ = 1;
   float recordNumber_ = 1;
   bool endFlag_ = false;

@@ -132,6 +132,52 @@ TEST(RecordStage, ColumnNumbersAboveNineAreReadWhole) {
   EXPECT_EQ(screen.rowText(2).substr(0, 14), "Record number:");
 }
 
+// A value is a view of the read buffer while it lies there: records whose cells cross one
+// or several refills of it, joined or not, still show and store their own values.
+TEST(RecordStage, ValuesOutlastTheRefillsOfTheReadBuffer) {
+  constexpr int kFields = 21, kRows = 40;
+  auto valueOf = [](int row, int column) {
+    std::size_t length = static_cast<std::size_t>(row * 977 + column * 131) % (row % 3 == 0 ? 6000 : 120);
+    std::string value = std::to_string(row) + "/" + std::to_string(column) + ":";
+    while (value.size() < length) value += static_cast<char>('a' + (row + column + value.size()) % 26);
+    if ((row + column) % 4 == 0) value.insert(value.size() / 2, ", ");
+    return value;
+  };
+  std::string sylk = "ID;P\r\nB;Y" + std::to_string(kRows) + ";X21\r\n";
+  for (int row = 1; row <= kRows; ++row) {
+    for (int column = 1; column <= kFields; ++column) {
+      sylk += column == 1 ? "C;Y" + std::to_string(row) + ";X1" : "C;X" + std::to_string(column);
+      sylk += ";K\"" + valueOf(row, column) + "\"\r\n";
+    }
+  }
+  sylk += "E\r\n";
+  ASSERT_GT(sylk.size(), 4u * 64 * 1024);
+  StageHarness harness;
+  std::string names;
+  for (int i = 1; i <= kFields; ++i) names += "n\n";
+  harness.convert(sylk, names);
+  auto records = dataRecords(harness.dat(), kFields);
+  ASSERT_EQ(records.size(), static_cast<std::size_t>(kRows));
+  std::size_t shownFrom = 0;
+  for (int row = 1; row <= kRows; ++row) {
+    std::vector<std::string> values;
+    std::string rows;
+    for (int column = 1; column <= kFields; ++column) {
+      values.push_back(valueOf(row, column));
+      rows += std::string(79, ' ') + values.back() + "\r\n";
+    }
+    EXPECT_EQ(records[static_cast<std::size_t>(row - 1)],
+              dataRecord({values[0], values[1], values[2], values[3], values[4], values[5], values[6],
+                          values[7], values[8], values[9], values[10], values[11], values[12],
+                          values[13], values[14], values[15], values[16], values[17], values[18],
+                          values[19], values[20]}))
+        << "record " << row;
+    std::size_t shown = harness.display.stream.find(rows, shownFrom);
+    ASSERT_NE(shown, std::string::npos) << "record " << row;
+    shownFrom = shown + rows.size();
+  }
+}
+
 TEST(RecordStage, LongValuesAreShownWholeAndStoredCut) {
   std::string value(70, 'w');
   StageHarness harness;
