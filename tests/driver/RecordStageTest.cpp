@@ -137,7 +137,7 @@ TEST(RecordStage, ColumnNumbersAboveNineAreReadWhole) {
 TEST(RecordStage, ValuesOutlastTheRefillsOfTheReadBuffer) {
   constexpr int kFields = 21, kRows = 40;
   auto valueOf = [](int row, int column) {
-    std::size_t length = static_cast<std::size_t>(row * 977 + column * 131) % (row % 3 == 0 ? 6000 : 120);
+    std::size_t length = static_cast<std::size_t>(row * 977 + column * 131) % (row % 3 == 0 ? 14000 : 120);
     std::string value = std::to_string(row) + "/" + std::to_string(column) + ":";
     while (value.size() < length) value += static_cast<char>('a' + (row + column + value.size()) % 26);
     if ((row + column) % 4 == 0) value.insert(value.size() / 2, ", ");
