@@ -60,11 +60,14 @@ inline void fillBlanks(void* into, std::size_t count) {
   auto* to = static_cast<std::uint8_t*>(into);
 #ifdef __SSE2__
   if (count >= 16 && count <= 80) {
+    // Written out rather than as a loop, which the compiler would turn back into memset.
     const __m128i blanks = _mm_set1_epi8(' ');
-    for (std::size_t at = 0; at + 16 < count; at += 16) {
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(to + at), blanks);
-    }
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + count - 16), blanks);
+    auto store = [&](std::size_t at) { _mm_storeu_si128(reinterpret_cast<__m128i*>(to + at), blanks); };
+    store(0);
+    if (count > 32) store(16);
+    if (count > 48) store(32);
+    if (count > 64) store(48);
+    store(count - 16);
     return;
   }
 #endif
