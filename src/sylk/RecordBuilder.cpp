@@ -94,16 +94,21 @@ void RecordBuilder::raiseOutsideColumns(float number) const {
 
 // The item in hand loses its last character for good: a cell stored beyond the fields
 // opens the next record as well, and is cut once more there.
-void RecordBuilder::storeItem(float number) {
+inline void RecordBuilder::storeItem(float number) {
   std::size_t column = slot(number);
   std::string_view value = takeValue(item_);
   if (reader_.holds(value)) {
     values_[column] = value;
-  } else {  // a value joined in a copy, or gathered by the reader: the next read reuses it
-    stored_[column].assign(value);
-    values_[column] = stored_[column].view();
+  } else {
+    storeCopy(column, value);
   }
   item_.remove_suffix(1);
+}
+
+// A value joined in a copy, or gathered by the reader: the next read reuses its storage.
+void RecordBuilder::storeCopy(std::size_t column, std::string_view value) {
+  stored_[column].assign(value);
+  values_[column] = stored_[column].view();
 }
 
 // The data ended with the item in hand: the record being built is the last, and a cell in
@@ -149,7 +154,7 @@ bool RecordBuilder::joinFurtherPieces() {
 
 void RecordBuilder::start() {
   item_ = reader_.nextItem();
-  joinPieces();  // the first cell is rebuilt like every other
+  dataLeft_ = joinPieces();  // the first cell is rebuilt like every other
 }
 
 bool RecordBuilder::buildRecord() {
@@ -157,12 +162,13 @@ bool RecordBuilder::buildRecord() {
 
   const float fieldCount = static_cast<float>(fields_);
   for (float column = startColumn_; column <= fieldCount; column += 1) {
-    if (reader_.atEnd()) {
+    if (!dataLeft_) {
       endFlag_ = true;
       break;
     }
     item_ = reader_.nextItem();
-    if (!joinPieces()) {
+    dataLeft_ = joinPieces();
+    if (!dataLeft_) {
       endOfData();
       break;
     }

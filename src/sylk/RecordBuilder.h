@@ -94,6 +94,7 @@ class RecordBuilder {
   std::size_t slot(float number);
   [[noreturn]] void raiseOutsideColumns(float number) const;
   void storeItem(float number);
+  [[gnu::noinline]] void storeCopy(std::size_t column, std::string_view value);
   // Before the reader overwrites its buffer: the values that lie in it are copied out.
   void keepValues();
   void endOfData();
@@ -112,6 +113,9 @@ class RecordBuilder {
   float startColumn_ = 1;
   float recordNumber_ = 1;
   bool endFlag_ = false;
+  // Whether any byte was left after the cell in hand, as the last join found: nothing is
+  // read between that look and the next, so it need not be taken again.
+  bool dataLeft_ = false;
   int cellsOutside_ = 0;
   float firstOutsideRecord_ = 0;
   int firstOutsideColumn_ = 0;
