@@ -26,7 +26,7 @@ void StreamDisplay::append(const char* bytes, std::size_t count) {
       return;
     }
   }
-  std::memcpy(buffer_.get() + used_, bytes, count);
+  copyBytes(buffer_.get() + used_, bytes, count);
   used_ += count;
 }
 
