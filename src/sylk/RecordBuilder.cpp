@@ -73,7 +73,11 @@ void RecordBuilder::SlotText::grow(std::size_t size) {
 }
 
 std::size_t RecordBuilder::slot(float number) {
-  // A whole column number in range, the usual case, is its own rounding.
+  // A whole column number of a field, the usual case, is its own rounding and counts no loss.
+  if (number >= 1 && number <= static_cast<float>(fields_)) {
+    int field = static_cast<int>(number);
+    if (static_cast<float>(field) == number) return static_cast<std::size_t>(field);
+  }
   bool plain = number >= 0 && number < kSlots && number == static_cast<float>(static_cast<int>(number));
   double whole = plain ? number : roundHalfEven(number);
   if (!(whole >= 0 && whole < kSlots)) raiseOutsideColumns(number);
