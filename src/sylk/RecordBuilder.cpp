@@ -1,6 +1,7 @@
 #include "sylk/RecordBuilder.h"
 
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <utility>
@@ -68,7 +69,9 @@ void RecordBuilder::keepValues() {
 void RecordBuilder::SlotText::grow(std::size_t size) {
   std::size_t capacity = capacity_ == 0 ? 64 : capacity_;
   while (capacity < size) capacity *= 2;
-  bytes_ = std::make_unique<char[]>(capacity);  // the old bytes are overwritten at once
+  std::unique_ptr<char[]> bytes = std::make_unique<char[]>(capacity);
+  if (size_ > 0) std::memcpy(bytes.get(), bytes_.get(), size_);
+  bytes_ = std::move(bytes);
   capacity_ = capacity;
 }
 
@@ -149,9 +152,9 @@ bool RecordBuilder::joinFurtherPieces() {
     if (item_.data() != joined_.data()) joined_.assign(item_);
     std::string_view piece = reader_.nextPlainItem();
     if (joined_.size() + 2 + piece.size() > kLongestJoin) raiseLongJoin();
-    joined_ += ", ";
-    joined_ += piece;
-    item_ = joined_;
+    joined_.append(", ");
+    joined_.append(piece);
+    item_ = joined_.view();
   }
   return !reader_.atEnd();
 }

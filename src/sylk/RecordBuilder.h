@@ -67,15 +67,21 @@ class RecordBuilder {
   bool lastCellLost() const { return lastCellLost_; }
 
  private:
-  // A slot's value: storage that only grows, and an assignment that is one copy, as a
-  // value is stored for every cell.
+  // A value or a cell being joined: storage that only grows and keeps its bytes as it does,
+  // and an assignment or an append that is one copy. The text given must lie elsewhere.
   class SlotText {
    public:
     void assign(std::string_view text) {
-      if (text.size() > capacity_) grow(text.size());
-      copyBytes(bytes_.get(), text.data(), text.size());
-      size_ = text.size();
+      size_ = 0;
+      append(text);
     }
+    void append(std::string_view text) {
+      if (size_ + text.size() > capacity_) grow(size_ + text.size());
+      copyBytes(bytes_.get() + size_, text.data(), text.size());
+      size_ += text.size();
+    }
+    std::size_t size() const { return size_; }
+    const char* data() const { return bytes_.get(); }
     void clear() { size_ = 0; }
     std::string_view view() const { return {bytes_.get(), size_}; }
 
@@ -105,7 +111,7 @@ class RecordBuilder {
   // The cell in hand: a view of the reader's item, or of `joined_` once pieces are joined.
   // The view lasts until the next item is read; what must outlive it is copied.
   std::string_view item_;
-  std::string joined_;
+  SlotText joined_;
   // A slot's value is a view of the read buffer while it lies there, which is mostly so; it
   // is copied into its storage when it lies elsewhere or the buffer is about to be read into.
   std::array<std::string_view, kSlots> values_{};
