@@ -126,6 +126,20 @@ TEST(Warnings, QuietSilencesThemButNeverAFailure) {
   EXPECT_EQ(failed.err, "sylk2tav: cannot open 'missing.slk': No such file or directory\n");
 }
 
+TEST(Diagnostics, LineFeedsAloneAreNamedWhereverTheReadingFails) {
+  // A comma in a value splits the run-together lines so that the bounds item reads as one
+  // field: the dimension stage passes, and the record stage is the one that fails.
+  TempDirectory directory;
+  writeFile("people.slk", "ID;PWXL\nB;Y2;X2\nC;Y1;X1;K\"Ann Smith\"\nC;X2;K\"Paris, France\"\n"
+                          "C;Y2;X1;K\"Bob\"\nC;X2;K\"Cupertino\"\nE\n");
+  auto result = runSylk2tav(directory.path(), "people.slk\nyName\n");
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_NE(result.out.find("Setting up data file."), std::string::npos);
+  EXPECT_EQ(result.err,
+            "sylk2tav: 'people.slk' ends its lines with LF alone; this program reads CR or CR "
+            "LF line ends\n");
+}
+
 TEST(Warnings, AFailedRunSaysOnlyWhyItFailed) {
   TempDirectory directory;
   // A long value in the first record, then a cell whose column the catalog cannot hold.
