@@ -140,6 +140,20 @@ TEST(Diagnostics, LineFeedsAloneAreNamedWhereverTheReadingFails) {
             "LF line ends\n");
 }
 
+TEST(Diagnostics, ControlBytesFromOutsideReachStandardErrorAsText) {
+  // An escape sequence in the file (a new window title, a cleared screen) must not act on
+  // the terminal that shows the line; nor one in a typed path.
+  TempDirectory directory;
+  writeFile("esc.slk", "ID\r\n\x1b]0;PWNED\x07\x1b[2J\r\nC;Y1;X1;K\"a\"\r\nE\r\n");
+  auto file = runSylk2tav(directory.path(), "esc.slk\ny");
+  EXPECT_EQ(file.exitStatus, 1);
+  EXPECT_EQ(file.err,
+            "sylk2tav: the second line of 'esc.slk' is not a bounds record (B;Y<rows>;X<fields>): "
+            "'\\x1B]0;PWNED\\x07\\x1B[2J'\n");
+  auto path = runSylk2tav(directory.path(), "a\x1b[2Jb.slk\ny");
+  EXPECT_EQ(path.err, "sylk2tav: cannot open 'a\\x1B[2Jb.slk': No such file or directory\n");
+}
+
 TEST(Warnings, AFailedRunSaysOnlyWhyItFailed) {
   TempDirectory directory;
   // A long value in the first record, then a cell whose column the catalog cannot hold.
