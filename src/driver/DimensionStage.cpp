@@ -32,18 +32,22 @@ std::string quotedItem(const std::string& item) {
 // `detail` stands as it is.
 std::string diagnosis(const ConversionState& state, const std::optional<std::string>& bounds,
                       const std::string& detail) {
-  const std::string source = "'" + state.openPath + "'";
-  if (state.reader->endsLinesWithLineFeedAlone()) {
-    return source + " ends its lines with LF alone; this program reads CR or CR LF line ends";
-  }
+  std::string lineFeeds = lineFeedAloneDiagnosis(state);
+  if (!lineFeeds.empty()) return lineFeeds;
   if (bounds && bounds->rfind("B;", 0) != 0) {
-    return "the second line of " + source + " is not a bounds record (B;Y<rows>;X<fields>): " +
-           quotedItem(*bounds);
+    return "the second line of '" + state.openPath +
+           "' is not a bounds record (B;Y<rows>;X<fields>): " + quotedItem(*bounds);
   }
   return detail;
 }
 
 }  // namespace
+
+std::string lineFeedAloneDiagnosis(const ConversionState& state) {
+  if (!state.reader || !state.reader->endsLinesWithLineFeedAlone()) return {};
+  return "'" + state.openPath +
+         "' ends its lines with LF alone; this program reads CR or CR LF line ends";
+}
 
 void runDimensionStage(Console& console, ConversionState& state) {
   state.reader = std::make_unique<ItemReader>(state.openPath);

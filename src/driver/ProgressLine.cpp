@@ -5,6 +5,8 @@
 
 #include <cstdio>
 
+#include "driver/Diagnostic.h"
+
 namespace sylk2tav {
 namespace {
 
@@ -53,7 +55,7 @@ void ProgressLine::update(std::string_view sourceName, std::uint64_t bytesRead,
   char elapsed[32];
   std::snprintf(elapsed, sizeof elapsed, "%.1f s",
                 static_cast<double>(now - startMilliseconds_) / 1000.0);
-  write(std::string(kEraseLine) + "sylk2tav: " + read + " of '" + std::string(sourceName) + "' read, " +
+  write(std::string(kEraseLine) + "sylk2tav: " + read + " of '" + printable(sourceName) + "' read, " +
         grouped(records) + (records == 1 ? " record" : " records") + " written, " + elapsed);
   drawn_ = true;
 }

@@ -2,13 +2,13 @@
 
 #include <unistd.h>
 
-#include <cstdio>
 #include <string_view>
 #include <vector>
 
 #include "base/Failure.h"
 #include "catalog/CatalogReader.h"
 #include "driver/CsvWriter.h"
+#include "driver/Diagnostic.h"
 
 namespace sylk2tav {
 
@@ -30,7 +30,7 @@ int runShowCommand(const std::string& directory) {
     if (problem.empty()) problem = failure.what();
   }
   if (problem.empty()) return 0;
-  std::fprintf(stderr, "sylk2tav: %s\n", problem.c_str());
+  reportLine(problem);
   return 1;
 }
 

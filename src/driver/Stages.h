@@ -3,6 +3,7 @@
 // dialogue after the start screen, and the row it stands on, is in one of them.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "driver/ConversionDriver.h"
@@ -18,6 +19,10 @@ void runFieldNameStage(Console& console, ConversionState& state);
 void runHeaderStage(Console& console, ConversionState& state);
 // Converts every row of the SYLK file into a data record, showing each one.
 void runRecordStage(Console& console, ConversionState& state);
+
+// What to say of a file whose lines end in LF alone, which this format does not read as
+// line ends; empty when the file's lines end otherwise, or no file is open.
+std::string lineFeedAloneDiagnosis(const ConversionState& state);
 
 // The stages of a conversion, in the order in which they run.
 inline std::vector<Stage> conversionStages() {

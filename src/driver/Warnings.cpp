@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "driver/ConversionState.h"
+#include "driver/Stages.h"
 
 namespace sylk2tav {
 namespace {
@@ -53,6 +54,8 @@ std::vector<std::string> warningLines(const ConversionState& state) {
                     number(losses.lastCellRecord) +
                     ") was not converted: the file ends right after it, without an E line");
   }
+  std::string lineFeeds = lineFeedAloneDiagnosis(state);
+  if (!lineFeeds.empty()) lines.push_back(lineFeeds + ", so its records may not be its rows");
   if (losses.recordsCounted && losses.recordsWritten != state.recordCount) {
     lines.push_back("'" + state.openPath + "' declares " + number(state.recordCount) +
                     " records; " + number(losses.recordsWritten) +

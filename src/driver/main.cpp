@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +19,7 @@
 #include "console/TerminalKeyboard.h"
 #include "driver/CommandLine.h"
 #include "driver/ConversionDriver.h"
+#include "driver/Diagnostic.h"
 #include "driver/ProgressLine.h"
 #include "driver/ShowCommand.h"
 #include "driver/Stages.h"
@@ -55,7 +57,8 @@ RunOutcome convert(bool quiet) {
   // With the screen going to a file, a long conversion shows how far it has come on a
   // standard error that is a terminal; it is erased before the run's last words there.
   std::unique_ptr<ProgressLine> progress;
-  if (!quiet && !display->isTerminal() && ::isatty(STDERR_FILENO)) {
+  // Not when standard output is a terminal too (TERM=dumb): the line would run into the text.
+  if (!quiet && !::isatty(STDOUT_FILENO) && ::isatty(STDERR_FILENO)) {
     progress = std::make_unique<ProgressLine>(STDERR_FILENO);
   }
   Console console(*display, *keyboard);
@@ -84,6 +87,9 @@ int printAndClose(const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A reader that goes away early (a pipe into head) is a write failure with a line that
+  // says so and status 1, in every mode, rather than a silent death by SIGPIPE.
+  std::signal(SIGPIPE, SIG_IGN);
   CommandLine commandLine = parseCommandLine(argc, argv);
   switch (commandLine.action) {
     case Action::Help:
@@ -91,8 +97,8 @@ int main(int argc, char** argv) {
     case Action::Version:
       return printAndClose(versionText());
     case Action::Misuse:
-      std::fprintf(stderr, "sylk2tav: %s\nTry 'sylk2tav --help' for more information.\n",
-                   commandLine.error.c_str());
+      reportLine(commandLine.error);
+      std::fputs("Try 'sylk2tav --help' for more information.\n", stderr);
       return 2;
     case Action::Show:
       return runShowCommand(commandLine.showDirectory);
@@ -112,13 +118,13 @@ int main(int argc, char** argv) {
   const std::string* previous = nullptr;
   for (const std::string& line : outcome.failures) {
     if (previous == nullptr || line != *previous) {
-      std::fprintf(stderr, "sylk2tav: %s\n", line.c_str());
+      reportLine(line);
     }
     previous = &line;
   }
   if (!commandLine.quiet) {
     for (const std::string& line : outcome.warnings) {
-      std::fprintf(stderr, "sylk2tav: warning: %s\n", line.c_str());
+      reportLine(line, "warning: ");
     }
   }
   return outcome.exitStatus;

@@ -126,6 +126,34 @@ TEST(Warnings, QuietSilencesThemButNeverAFailure) {
   EXPECT_EQ(failed.err, "sylk2tav: cannot open 'missing.slk': No such file or directory\n");
 }
 
+TEST(Diagnostics, LineFeedsAloneAreNamedWhereverTheReadingFails) {
+  // A comma in a value splits the run-together lines so that the bounds item reads as one
+  // field: the dimension stage passes, and the record stage is the one that fails.
+  TempDirectory directory;
+  writeFile("people.slk", "ID;PWXL\nB;Y2;X2\nC;Y1;X1;K\"Ann Smith\"\nC;X2;K\"Paris, France\"\n"
+                          "C;Y2;X1;K\"Bob\"\nC;X2;K\"Cupertino\"\nE\n");
+  auto result = runSylk2tav(directory.path(), "people.slk\nyName\n");
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_NE(result.out.find("Setting up data file."), std::string::npos);
+  EXPECT_EQ(result.err,
+            "sylk2tav: 'people.slk' ends its lines with LF alone; this program reads CR or CR "
+            "LF line ends\n");
+}
+
+TEST(Diagnostics, ControlBytesFromOutsideReachStandardErrorAsText) {
+  // An escape sequence in the file (a new window title, a cleared screen) must not act on
+  // the terminal that shows the line; nor one in a typed path.
+  TempDirectory directory;
+  writeFile("esc.slk", "ID\r\n\x1b]0;PWNED\x07\x1b[2J\r\nC;Y1;X1;K\"a\"\r\nE\r\n");
+  auto file = runSylk2tav(directory.path(), "esc.slk\ny");
+  EXPECT_EQ(file.exitStatus, 1);
+  EXPECT_EQ(file.err,
+            "sylk2tav: the second line of 'esc.slk' is not a bounds record (B;Y<rows>;X<fields>): "
+            "'\\x1B]0;PWNED\\x07\\x1B[2J'\n");
+  auto path = runSylk2tav(directory.path(), "a\x1b[2Jb.slk\ny");
+  EXPECT_EQ(path.err, "sylk2tav: cannot open 'a\\x1B[2Jb.slk': No such file or directory\n");
+}
+
 TEST(Warnings, AFailedRunSaysOnlyWhyItFailed) {
   TempDirectory directory;
   // A long value in the first record, then a cell whose column the catalog cannot hold.

@@ -127,5 +127,20 @@ TEST(Options, AnOutputThatTakesNothingExits1WithALine) {
   EXPECT_EQ(readFile("CONVERT.DAT"), dat);
 }
 
+// A reader that has gone (a pipe into head) is a write failure like any other, not a
+// silent death by SIGPIPE.
+TEST(Options, APipeWhoseReaderIsGoneExits1WithALine) {
+  TempDirectory directory;
+  testing::writeFile("data.slk", "ID;P\r\nB;Y1;X1\r\nC;Y1;X1;K\"a\"\r\nE\r\n");
+  ASSERT_EQ(runSylk2tav(directory.path(), "data.slk\nyname\n").err, "");
+  testing::ProcessOptions closed;
+  closed.closedStdout = true;
+  for (const char* argument : {"--show", "--help", "-V"}) {
+    auto result = runSylk2tav(directory.path(), "", closed, {argument});
+    EXPECT_EQ(result.exitStatus, 1) << argument;
+    EXPECT_EQ(result.err, "sylk2tav: cannot write to standard output: Broken pipe\n") << argument;
+  }
+}
+
 }  // namespace
 }  // namespace sylk2tav

@@ -1,5 +1,6 @@
 // sylk2tav --show: catalogs written by real conversions, shown as CSV, whole or spoiled.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <functional>
 
@@ -171,6 +172,15 @@ TEST(ShowLarge, AFortyMegabyteCatalogStreamsInLittleMemory) {
   EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), kRecords + 1);
   EXPECT_EQ(result.out.substr(result.out.size() - 13), "v19,v20,v21\r\n");
   EXPECT_LT(result.peakKilobytes, 16 * 1024);
+}
+
+TEST(ShowOdd, AFifoInTheCatalogsPlaceIsRefusedWithoutWaiting) {
+  TempDirectory directory;
+  writeFile("CONVERT.SET", std::string(336, ' '));
+  ASSERT_EQ(::mkfifo("CONVERT.DAT", 0600), 0);
+  auto result = runSylk2tav(directory.path(), "", {}, {"--show"});
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_EQ(result.err, "sylk2tav: cannot open 'CONVERT.DAT': not a regular file\n");
 }
 
 }  // namespace

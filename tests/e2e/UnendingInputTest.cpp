@@ -39,28 +39,50 @@ TEST(UnendingInput, SpacesWithoutEndFailLikeNulBytes) {
   EXPECT_EQ(result.err, "sylk2tav: an item of 'blank.slk' spans more than 1 MiB of the file\n");
 }
 
-// The source is a FIFO that this test holds open and never writes to after the bounds
-// record, so the run waits in a read of its third item until SIGTERM comes.
+// A run of one field on a FIFO that the test feeds, on a thread of its own. Once started,
+// it has written the header of CONVERT.DAT (the names are in), so it is reading its cells.
+class RunOnFifo {
+ public:
+  RunOnFifo() : source_("data.slk") {
+    source_.feed("ID;P\r\nB;Y1;X1\r\n");
+    ProcessOptions options;
+    options.onStart = [this](pid_t child) { pid_ = child; };
+    thread_ = std::thread([this, options] {
+      result_ = runSylk2tav(std::filesystem::current_path(), "data.slk\nyA\n", options);
+    });
+    auto deadline = Clock::now() + std::chrono::seconds(60);
+    while (Clock::now() < deadline && !(std::filesystem::exists("CONVERT.DAT") &&
+                                        std::filesystem::file_size("CONVERT.DAT") >= 54)) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+  ~RunOnFifo() {
+    source_.close();  // a run still reading sees the end of its data
+    if (thread_.joinable()) thread_.join();
+  }
+  void signal(int number) { ::kill(pid_, number); }
+  testing::Fifo& source() { return source_; }
+  testing::ProcessResult finish() {
+    thread_.join();
+    return result_;
+  }
+
+ private:
+  testing::Fifo source_;
+  std::atomic<pid_t> pid_{0};
+  std::thread thread_;
+  testing::ProcessResult result_;
+};
+
+// The source gets nothing after the bounds record, so the run waits in a read of its third
+// item until SIGTERM comes.
 TEST(UnendingInput, SigtermEndsARunThatWaitsForItsSource) {
   TempDirectory directory;
-  testing::Fifo source("data.slk");
-  source.feed("ID;P\r\nB;Y1;X1\r\n");
-
-  std::atomic<pid_t> pid{0};
-  ProcessOptions options;
-  options.onStart = [&pid](pid_t child) { pid = child; };
-  testing::ProcessResult result;
-  std::thread run([&] { result = runSylk2tav(directory.path(), "data.slk\nyA\n", options); });
-  // The header of CONVERT.DAT is written once the names are in: the run is now reading.
-  auto deadline = Clock::now() + std::chrono::seconds(60);
-  while (Clock::now() < deadline && !(std::filesystem::exists("CONVERT.DAT") &&
-                                      std::filesystem::file_size("CONVERT.DAT") >= 54)) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  RunOnFifo run;
   std::this_thread::sleep_for(std::chrono::milliseconds(100));  // into the blocked read
   auto signalled = Clock::now();
-  ::kill(pid, SIGTERM);
-  run.join();
+  run.signal(SIGTERM);
+  testing::ProcessResult result = run.finish();
   EXPECT_LT(Clock::now() - signalled, std::chrono::seconds(3));
   EXPECT_EQ(result.exitStatus, 128 + SIGTERM);
 }
@@ -68,23 +90,12 @@ TEST(UnendingInput, SigtermEndsARunThatWaitsForItsSource) {
 // nohup starts a program with SIGHUP ignored; it stays ignored, so the run goes on to its end.
 TEST(UnendingInput, AHangupIgnoredAtTheStartStaysIgnored) {
   TempDirectory directory;
-  testing::Fifo source("data.slk");
-  source.feed("ID;P\r\nB;Y1;X1\r\n");
-  std::atomic<pid_t> pid{0};
-  ProcessOptions options;
-  options.onStart = [&pid](pid_t child) { pid = child; };
-  testing::ProcessResult result;
   std::signal(SIGHUP, SIG_IGN);  // inherited by the child, as nohup would leave it
-  std::thread run([&] { result = runSylk2tav(directory.path(), "data.slk\nyA\n", options); });
-  auto deadline = Clock::now() + std::chrono::seconds(60);
-  while (Clock::now() < deadline && !(std::filesystem::exists("CONVERT.DAT") &&
-                                      std::filesystem::file_size("CONVERT.DAT") >= 54)) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  ::kill(pid, SIGHUP);
-  source.feed("C;Y1;X1;K\"a\"\r\nE\r\n");
-  source.close();
-  run.join();
+  RunOnFifo run;
+  run.signal(SIGHUP);
+  run.source().feed("C;Y1;X1;K\"a\"\r\nE\r\n");
+  run.source().close();
+  testing::ProcessResult result = run.finish();
   std::signal(SIGHUP, SIG_DFL);
   EXPECT_EQ(result.exitStatus, 0) << result.err;
   EXPECT_EQ(testing::readFile("CONVERT.DAT").size(), 2u * 67);
