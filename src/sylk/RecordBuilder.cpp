@@ -19,7 +19,8 @@ bool endsInQuote(std::string_view text) { return !text.empty() && text.back() ==
 }  // namespace
 
 std::string_view takeValue(std::string_view item) {
-  item = firstChars(item, static_cast<int>(item.size()) - 1);
+  if (item.empty()) raiseNegativeCount();  // as the cut of a character from nothing does
+  item.remove_suffix(1);
   // The quote of a cell stands a few bytes in ("X2;K\""): an inline scan finds it sooner
   // than a library search is called.
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(item.data());
@@ -180,7 +181,8 @@ bool RecordBuilder::buildRecord() {
       break;
     }
     // The "C;" goes; an item shorter than that fails.
-    item_ = lastChars(item_, static_cast<int>(item_.size()) - 2);
+    if (item_.size() < 2) raiseNegativeCount();
+    item_.remove_prefix(2);
     if (item_.empty()) raiseFailure("a cell of the file is empty");
     if (item_[0] == 'E') return false;  // the end item
     if (item_[0] == 'Y') break;        // a new row begins with the item in hand
