@@ -112,12 +112,12 @@ void Console::printLineOverBlanks(int row, int blankWidth, std::string_view text
 // The rows whose text fits are placed in the model directly and handed to the display
 // together; any other row takes the general calls, after the rows before it.
 void Console::printLinesOverBlanks(int firstRow, int blankWidth,
-                                   std::span<const std::string_view> texts) {
+                                   std::span<const std::string_view> texts, bool glyphsOnly) {
   std::size_t waiting = 0;  // the first row placed but not yet handed to the display
   for (std::size_t k = 0; k < texts.size(); ++k) {
     int row = firstRow + static_cast<int>(k);
     std::string_view text = texts[k];
-    if (fitsItsRow(row, blankWidth, text)) {
+    if (fitsItsRow(row, blankWidth, text, glyphsOnly)) {
       screen_.writeRowStart(row, blankWidth, text);
       screen_.lineEnd();
       continue;
@@ -133,12 +133,12 @@ void Console::printLinesOverBlanks(int firstRow, int blankWidth,
   changed();
 }
 
-bool Console::fitsItsRow(int row, int blankWidth, std::string_view text) const {
+bool Console::fitsItsRow(int row, int blankWidth, std::string_view text, bool glyphsOnly) const {
   int lastRow = labelsShown_ ? Screen::kScrollRows : Screen::kRows;
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
   return row >= 1 && row <= lastRow && blankWidth >= 0 && blankWidth <= Screen::kColumns &&
          text.size() <= Screen::kColumns &&
-         findControlOr(bytes, bytes + text.size(), 0) == bytes + text.size();
+         (glyphsOnly || findControlOr(bytes, bytes + text.size(), 0) == bytes + text.size());
 }
 
 void Console::printTemplate(std::string_view pattern, std::initializer_list<double> values,

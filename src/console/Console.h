@@ -40,8 +40,10 @@ class Console {
   // step, which places a text that fits its row directly.
   void printLineOverBlanks(int row, int blankWidth, std::string_view text);
   // printLineOverBlanks of each text in turn, from `firstRow` down, as one change of the
-  // screen: a record's values are shown this way.
-  void printLinesOverBlanks(int firstRow, int blankWidth, std::span<const std::string_view> texts);
+  // screen: a record's values are shown this way. `glyphsOnly` when the caller knows that
+  // no text holds a byte below 20h, so that none need be looked at for one.
+  void printLinesOverBlanks(int firstRow, int blankWidth, std::span<const std::string_view> texts,
+                            bool glyphsOnly = false);
   // Numbers through a template of "#" fields; wraps after column 80 rather than moving on.
   void printTemplate(std::string_view pattern, std::initializer_list<double> values,
                      bool endLine);
@@ -78,7 +80,7 @@ class Console {
   void writeText(std::string_view text);  // print, without asking the display to draw
   // True when printLineOverBlanks can place the text in the model directly: a row on the
   // screen, blanks that fit, and a text of glyphs alone that fits in the row.
-  bool fitsItsRow(int row, int blankWidth, std::string_view text) const;
+  bool fitsItsRow(int row, int blankWidth, std::string_view text, bool glyphsOnly) const;
   std::optional<std::uint8_t> nextStreamByte();
   std::string readEditedLine(Entry& entry);
   std::string readStreamLine(Entry& entry);

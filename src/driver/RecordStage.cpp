@@ -21,7 +21,7 @@ constexpr int kBlankWidth = 79;
 void showAndStore(Console& console, const RecordBuilder& builder, ConversionState& state) {
   CatalogDataFile& dataFile = *state.dataFile;
   std::span<const std::string_view> values = builder.values();
-  console.printLinesOverBlanks(kFirstValueRow, kBlankWidth, values);
+  console.printLinesOverBlanks(kFirstValueRow, kBlankWidth, values, builder.valuesHoldGlyphsOnly());
   for (int k = 1; k <= state.fieldCount; ++k) {
     std::string_view value = values[static_cast<std::size_t>(k - 1)];
     dataFile.setField(k, value);

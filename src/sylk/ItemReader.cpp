@@ -149,6 +149,7 @@ std::string_view ItemReader::gathered() const {
 }
 
 std::string_view ItemReader::readItemByteByByte(bool plain) {
+  glyphsOnly_ = false;
   runLength_ = 0;
   isSpilled_ = false;
   spilled_.clear();

@@ -63,6 +63,8 @@ class ItemReader {
   void readItem(std::string& item) { item.assign(nextItem()); }
   std::string readItem() { return std::string(nextItem()); }
   Ending lastEnding() const { return lastEnding_; }
+  // True when the item last read is known to hold no byte below 20h (false when unknown).
+  bool itemHoldsGlyphsOnly() const { return glyphsOnly_; }
   // True when no byte remains before the end of the data.
   bool atEnd() {
     if (position_ < length_ && buffer()[position_] != 0x1A) return false;
@@ -130,6 +132,7 @@ class ItemReader {
   bool ended_ = false;
   Ending lastEnding_ = Ending::EndOfData;
   std::function<void()> refillWatcher_;
+  bool glyphsOnly_ = false;
 };
 
 // Most items begin, after any spaces, with a byte that is kept and end, inside the buffer,
@@ -150,7 +153,11 @@ inline std::optional<std::string_view> ItemReader::readItemInBuffer(bool plain) 
     return byte == kComma || byte == kCr || byte == kLf || byte == kNul || byte == kEndOfData;
   };
   const std::uint8_t* stop = findControlOr(start, end, kComma);
-  while (stop != end && !stops(*stop)) stop = findControlOr(stop + 1, end, kComma);
+  bool glyphsOnly = true;
+  while (stop != end && !stops(*stop)) {
+    glyphsOnly = false;
+    stop = findControlOr(stop + 1, end, kComma);
+  }
   if (stop == end || static_cast<std::size_t>(stop - start) > kMostItemBytes) return std::nullopt;
   std::size_t after = static_cast<std::size_t>(stop - base) + 1;
   if (*stop == kComma) {
@@ -163,6 +170,7 @@ inline std::optional<std::string_view> ItemReader::readItemInBuffer(bool plain) 
   }
   itemStart_ = consumed();
   position_ = after;
+  glyphsOnly_ = glyphsOnly;
   while (stop > start && stop[-1] == kSpace) --stop;
   return std::string_view(reinterpret_cast<const char*>(start), static_cast<std::size_t>(stop - start));
 }

@@ -110,6 +110,7 @@ inline void RecordBuilder::storeItem(float number) {
   } else {
     storeCopy(column, value);
   }
+  glyphsOnly_[column] = itemGlyphsOnly_;
   item_.remove_suffix(1);
 }
 
@@ -147,11 +148,13 @@ bool RecordBuilder::joinFurtherPieces() {
     if (std::optional<std::string_view> whole = reader_.joinNextPlainItem(item_)) {
       if (whole->size() > kLongestJoin) raiseLongJoin();
       item_ = *whole;
+      itemGlyphsOnly_ = itemGlyphsOnly_ && reader_.itemHoldsGlyphsOnly();
       continue;
     }
     // The reader's view of the item ends with the next read: the cell is joined in a copy.
     if (item_.data() != joined_.data()) joined_.assign(item_);
     std::string_view piece = reader_.nextPlainItem();
+    itemGlyphsOnly_ = itemGlyphsOnly_ && reader_.itemHoldsGlyphsOnly();
     if (joined_.size() + 2 + piece.size() > kLongestJoin) raiseLongJoin();
     joined_.append(", ");
     joined_.append(piece);
@@ -162,6 +165,7 @@ bool RecordBuilder::joinFurtherPieces() {
 
 void RecordBuilder::start() {
   item_ = reader_.nextItem();
+  itemGlyphsOnly_ = reader_.itemHoldsGlyphsOnly();
   dataLeft_ = joinPieces();  // the first cell is rebuilt like every other
 }
 
@@ -175,6 +179,7 @@ bool RecordBuilder::buildRecord() {
       break;
     }
     item_ = reader_.nextItem();
+    itemGlyphsOnly_ = reader_.itemHoldsGlyphsOnly();
     dataLeft_ = joinPieces();
     if (!dataLeft_) {
       endOfData();
@@ -199,7 +204,10 @@ bool RecordBuilder::buildRecord() {
 
 float RecordBuilder::finishRecord() {
   recordNumber_ = nextRecordNumber(recordNumber_);
-  for (int k = 1; k <= fields_; ++k) values_[static_cast<std::size_t>(k)] = {};
+  for (int k = 1; k <= fields_; ++k) {
+    values_[static_cast<std::size_t>(k)] = {};
+    glyphsOnly_[static_cast<std::size_t>(k)] = true;
+  }
   return recordNumber_;
 }
 

@@ -52,6 +52,13 @@ class RecordBuilder {
   std::span<const std::string_view> values() const {
     return std::span(values_).subspan(1, static_cast<std::size_t>(fields_));
   }
+  // True when those values are known to hold no byte below 20h, as the reader saw them.
+  bool valuesHoldGlyphsOnly() const {
+    for (int k = 1; k <= fields_; ++k) {
+      if (!glyphsOnly_[static_cast<std::size_t>(k)]) return false;
+    }
+    return true;
+  }
   // After the record is written: its values are emptied and the next number counted.
   // Returns the number to write it under, the record number + 1.
   float finishRecord();
@@ -116,6 +123,13 @@ class RecordBuilder {
   // is copied into its storage when it lies elsewhere or the buffer is about to be read into.
   std::array<std::string_view, kSlots> values_{};
   std::array<SlotText, kSlots> stored_;
+  std::array<bool, kSlots> glyphsOnly_ = filledWith(true);
+  bool itemGlyphsOnly_ = false;  // of the cell in hand
+  static constexpr std::array<bool, kSlots> filledWith(bool value) {
+    std::array<bool, kSlots> flags{};
+    flags.fill(value);
+    return flags;
+  }
   float startColumn_ = 1;
   float recordNumber_ = 1;
   bool endFlag_ = false;

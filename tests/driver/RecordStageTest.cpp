@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "base/Failure.h"
+#include "console/Console.h"
+#include "support/FakeConsole.h"
 #include "support/StageHarness.h"
 
 namespace sylk2tav {
@@ -176,6 +178,35 @@ TEST(RecordStage, ValuesOutlastTheRefillsOfTheReadBuffer) {
     ASSERT_NE(shown, std::string::npos) << "record " << row;
     shownFrom = shown + rows.size();
   }
+}
+
+// Values that hold bytes that act on the screen (a tab, a bell, a byte below 20h) or that
+// were joined show as printing them through the general calls shows them.
+TEST(RecordStage, ValuesWithBytesThatActShowAsTheGeneralCallsShowThem) {
+  const std::vector<std::string> values = {"a\tb", "plain", "bell\a", std::string("x\x01y"),
+                                           "joined, text", "tab\t, joined", "  x , y"};
+  std::string sylk = "ID;P\r\nB;Y1;X7\r\nC;Y1;X1;K\"" + values[0] + "\"\r\n";
+  for (std::size_t k = 1; k < values.size(); ++k) {
+    sylk += "C;X" + std::to_string(k + 1) + ";K\"" + values[k] + "\"\r\n";
+  }
+  sylk += "E\r\n";
+  StageHarness harness;
+  harness.convert(sylk, "a\nb\nc\nd\ne\nf\ng\n");
+  auto records = dataRecords(harness.dat(), 7);
+  ASSERT_EQ(records.size(), 1u);
+  testing::RecordingDisplay display(false);
+  testing::ScriptedKeyboard keyboard;
+  Console general(display, keyboard);
+  for (std::size_t k = 0; k < values.size(); ++k) {
+    std::string shown = values[k] == "  x , y" ? "  x, y" : values[k];  // rejoined
+    int row = 4 + static_cast<int>(k);
+    general.moveTo(row, 1);
+    general.print(std::string(79, ' '));
+    general.moveTo(row, 1);
+    general.printLine(shown);
+    EXPECT_EQ(harness.console.screen().rowText(row), general.screen().rowText(row)) << "row " << row;
+  }
+  EXPECT_NE(harness.display.stream.find(display.stream), std::string::npos);
 }
 
 TEST(RecordStage, LongValuesAreShownWholeAndStoredCut) {

@@ -180,6 +180,25 @@ TEST(ItemReader, AJoinNearTheBufferEdgeIsTheJoinOfTheItems) {
   }
 }
 
+// An item is said to hold glyphs only where none of its bytes is below 20h, and never
+// where that is not known.
+TEST(ItemReader, TellsWhetherAnItemHoldsGlyphsOnly) {
+  struct Case {
+    std::string bytes;
+    bool glyphsOnly;
+  };
+  for (const Case& c : {Case{"ab cd,z", true}, Case{"  ab\r\nz", true}, Case{"a\tb,z", false},
+                        Case{"a\x01" "b\rz", false}, Case{"a\nb\rz", false},
+                        Case{"\"quoted\",z", false}, Case{std::string("a\0b,z", 5), false}}) {
+    TempDirectory directory;
+    writeFile("glyphs.slk", "first\r" + c.bytes);  // the second item lies in the buffer read
+    ItemReader reader("glyphs.slk");
+    reader.nextItem();
+    reader.nextItem();
+    EXPECT_EQ(reader.itemHoldsGlyphsOnly(), c.glyphsOnly) << "'" << c.bytes << "'";
+  }
+}
+
 TEST(ItemReader, AnItemOver32767BytesFails) {
   TempDirectory directory;
   writeFile("long.slk", std::string(32767, 'a') + "\r" + std::string(32768, 'b') + "\r");
