@@ -1,8 +1,10 @@
 // Runs a command and reports its wall time in seconds, its peak memory (maximum resident set
 // size) in KiB, its exit status and its user and system CPU seconds, as one line
-// "SECONDS KIB EXIT USER SYSTEM", to a file.
+// "SECONDS KIB EXIT USER SYSTEM", to a file. --in and --out give the command's standard
+// input and output, so that no shell has to start it (and be timed with it).
 //
-//   measure REPORT -- COMMAND [ARGUMENTS...]
+//   measure REPORT [--in FILE] [--out FILE] -- COMMAND [ARGUMENTS...]
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,15 +13,44 @@
 #include <cstdio>
 #include <cstring>
 
+namespace {
+
+int usage() {
+  std::fprintf(stderr, "usage: measure REPORT [--in FILE] [--out FILE] -- COMMAND [ARGUMENTS...]\n");
+  return 2;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  if (argc < 4 || std::strcmp(argv[2], "--") != 0) {
-    std::fprintf(stderr, "usage: measure REPORT -- COMMAND [ARGUMENTS...]\n");
-    return 2;
+  if (argc < 4) return usage();
+  const char* in = nullptr;
+  const char* out = nullptr;
+  int at = 2;
+  for (; at + 1 < argc && std::strcmp(argv[at], "--") != 0; at += 2) {
+    if (std::strcmp(argv[at], "--in") == 0) {
+      in = argv[at + 1];
+    } else if (std::strcmp(argv[at], "--out") == 0) {
+      out = argv[at + 1];
+    } else {
+      return usage();
+    }
   }
+  if (at + 1 >= argc || std::strcmp(argv[at], "--") != 0) return usage();
+  char** command = argv + at + 1;
+
   auto start = std::chrono::steady_clock::now();
   pid_t child = ::fork();
   if (child == 0) {
-    ::execvp(argv[3], argv + 3);
+    if (in != nullptr) {
+      int fd = ::open(in, O_RDONLY);
+      if (fd < 0 || ::dup2(fd, 0) < 0) _exit(126);
+    }
+    if (out != nullptr) {
+      int fd = ::open(out, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (fd < 0 || ::dup2(fd, 1) < 0) _exit(126);
+    }
+    ::execvp(command[0], command);
     _exit(127);
   }
   int status = 0;
