@@ -174,16 +174,25 @@ std::string_view ItemReader::readItemByteByByte(bool plain) {
 }
 
 std::optional<std::string_view> ItemReader::joinNextPlainItem(std::string_view item) {
-  const std::uint8_t* comma = buffer() + position_ - 1;
-  // Only a view that ends at the comma before the read position lies in the buffer there.
-  if (lastEnding_ != Ending::Comma || position_ == 0 ||
-      reinterpret_cast<const std::uint8_t*>(item.data()) + item.size() != comma ||
-      position_ + 1 >= length_ || buffer()[position_] != kSpace || buffer()[position_ + 1] <= kSpace) {
-    return std::nullopt;
-  }
+  if (lastEnding_ != Ending::Comma || position_ == 0) return std::nullopt;
+  std::uint8_t* const base = buffer();
+  const std::uint8_t* comma = base + position_ - 1;
+  auto* first = reinterpret_cast<const std::uint8_t*>(item.data());
+  const std::uint8_t* itemEnd = first + item.size();
+  // Only a view that ends at or before the comma in the buffer being read lies where the
+  // joined cell can be laid; it needs two bytes of room between it and the next item.
+  if (first < base || itemEnd > comma) return std::nullopt;
+  if (itemEnd == comma && (position_ >= length_ || base[position_] != kSpace)) return std::nullopt;
   std::optional<std::string_view> piece = readItemInBuffer(true);
   if (!piece) return std::nullopt;
-  return std::string_view(item.data(), item.size() + 2 + piece->size());
+  // The bytes between the two have been read and nothing points at them: the item moves up
+  // to stand right before ", " and the piece, mostly not at all (one blank after the comma).
+  std::uint8_t* pieceStart = base + (reinterpret_cast<const std::uint8_t*>(piece->data()) - base);
+  std::uint8_t* joinedStart = pieceStart - 2 - item.size();
+  if (joinedStart != first) std::memmove(joinedStart, first, item.size());
+  pieceStart[-2] = kComma;
+  pieceStart[-1] = kSpace;
+  return std::string_view(reinterpret_cast<const char*>(joinedStart), item.size() + 2 + piece->size());
 }
 
 void ItemReader::readQuoted() {

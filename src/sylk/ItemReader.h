@@ -46,10 +46,11 @@ class ItemReader {
     if (std::optional<std::string_view> item = readItemInBuffer(true)) return *item;
     return readItemByteByByte(true);
   }
-  // When `item`, a view this reader gave, ended at the comma just read and one blank and
-  // then the next item as plain text follow it, all in the buffer as they are: the stretch
-  // from `item` to the end of that item, which is `item`, ", " and it joined. Else nothing
-  // is read. The view lasts as the views of nextItem do.
+  // When `item`, a view this reader gave, lies in the buffer being read before the comma
+  // just read, and the next item as plain text follows in that buffer with room for ", "
+  // between them: that item is read, and `item`, ", " and it are laid side by side in the
+  // buffer (over the bytes read between them) and returned as one view; `item`'s own view
+  // is then stale. Else nothing is read. The view lasts as the views of nextItem do.
   std::optional<std::string_view> joinNextPlainItem(std::string_view item);
   // True when `text` lies in the read buffers: a view that a refill may overwrite.
   bool holds(std::string_view text) const {

@@ -143,8 +143,8 @@ inline bool RecordBuilder::joinPieces() {
 bool RecordBuilder::joinFurtherPieces() {
   while (!endsInQuote(item_) || reader_.lastEnding() == ItemReader::Ending::Comma) {
     if (reader_.atEnd()) return false;
-    // Mostly the comma was followed by one blank, so the joined cell is in the buffer as
-    // it stands, and stays a view of it.
+    // Mostly the cell and the piece lie in the buffer with room for ", " between them, so
+    // the reader lays the joined cell there, and it stays a view of the buffer.
     if (std::optional<std::string_view> whole = reader_.joinNextPlainItem(item_)) {
       if (whole->size() > kLongestJoin) raiseLongJoin();
       item_ = *whole;

@@ -112,15 +112,16 @@ TEST(ItemReader, AViewOutlastsTheRefillOfAtEnd) {
 }
 
 // Joining in the buffer gives what joining a copy with ", " and the next plain item gives,
-// and leaves the reader where that read leaves it; it joins only where the bytes stand so.
+// and leaves the reader where that read leaves it; it joins only where the bytes leave room.
 TEST(ItemReader, AJoinInTheBufferIsTheJoinOfTheItems) {
   struct Case {
     std::string bytes;
     bool inBuffer;
   };
   for (const Case& c : {Case{"a, b\r\nz\r", true}, Case{"a, \"b\"\rz", true},
-                        Case{"a, b  ,z", true}, Case{"a, b, c\rz", true}, Case{"a,  b\rz", false},
-                        Case{"a ,b\rz", false}, Case{"a,b\rz", false}, Case{"\"q\", b\rz", false},
+                        Case{"a, b  ,z", true}, Case{"a, b, c\rz", true}, Case{"a,  b\rz", true},
+                        Case{"a ,b\rz", true}, Case{"a,   ,b\rz", true}, Case{"a,b\rz", false},
+                        Case{"\"q\", b\rz", true}, Case{"a,b  c\rz", false},
                         Case{"a, b", false}, Case{"a, b\x1arest", false}, Case{"a, b\n c\rz", false},
                         Case{"a, \tb\rz", false}, Case{"a\r b\rz", false},
                         Case{std::string("a, b\0c\rz", 9), false}}) {
