@@ -294,7 +294,11 @@ INSTANTIATE_TEST_SUITE_P(
                  {{"x, \"b, cd\", y", "z"}, {"c", "d"}}},
         CellCase{"plainValuesStayAsTheyWere",
                  "C;Y1;X1;K\"a  ,   b\"\r\nC;X2;K12\r\nC;Y2;X1;K\"c\"\r\nC;X2;K\"d\"\r\n",
-                 {{"a, b", "c"}, {"", "d"}}}),
+                 {{"a, b", "c"}, {"", "d"}}},
+        CellCase{"blanksAroundCommasInEveryCell",
+                 "C;Y1;X1;K\"a  ,   b ,c\"\r\nC;X2;K\"d,    e,f\"\r\nC;Y2;X1;K\"g ,  ,h\"\r\n"
+                 "C;X2;K\"i ,j\"\r\n",
+                 {{"a, b, c", "d, e, f"}, {"g, , h", "i, j"}}}),
     [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 struct FailureCase {
