@@ -104,13 +104,11 @@ std::string formatField(double value, int positions, bool grouping) {
   return out;
 }
 
-// The text is written in place into room made once, rather than appended piece by piece:
-// the record loop prints a template for every record.
-void formatTemplate(std::string& out, std::string_view pattern,
-                    std::initializer_list<double> values) {
-  std::size_t base = out.size();
-  out.resize(base + pattern.size() + values.size() * kFieldRoom);
-  char* into = out.data() + base;
+// Writes the template's literal text at `into` and, at each field, what `writeAt(into,
+// value, positions, grouping)` writes there and returns the length of; returns the end.
+template <typename WriteAt>
+char* walkTemplate(char* into, std::string_view pattern, std::initializer_list<double> values,
+                   WriteAt writeAt) {
   const double* next = values.begin();
   std::size_t at = 0;
   while (at < pattern.size()) {
@@ -129,9 +127,19 @@ void formatTemplate(std::string& out, std::string_view pattern,
       ++positions;
       ++at;
     }
-    into += writeField(into, *next++, positions, grouping);
+    into += writeAt(into, *next++, positions, grouping);
   }
-  out.resize(static_cast<std::size_t>(into - out.data()));
+  return into;
+}
+
+// The text is written in place into room made once, rather than appended piece by piece:
+// the record loop prints a template for every record.
+void formatTemplate(std::string& out, std::string_view pattern,
+                    std::initializer_list<double> values) {
+  std::size_t base = out.size();
+  out.resize(base + pattern.size() + values.size() * kFieldRoom);
+  char* end = walkTemplate(out.data() + base, pattern, values, writeField);
+  out.resize(static_cast<std::size_t>(end - out.data()));
 }
 
 void PreparedTemplate::prepare(std::string_view pattern) {
@@ -144,31 +152,16 @@ void PreparedTemplate::prepare(std::string_view pattern) {
 void PreparedTemplate::rebuild(std::initializer_list<double> values) {
   fields_.clear();
   text_.resize(pattern_.size() + values.size() * kFieldRoom);
-  std::string_view pattern = pattern_;
   char* const start = text_.data();
-  char* into = start;
-  const double* next = values.begin();
-  std::size_t at = 0;
-  while (at < pattern.size()) {
-    std::size_t field = next == values.end() ? std::string_view::npos : pattern.find('#', at);
-    if (field != at) {
-      std::string_view literal = pattern.substr(at, field - at);
-      std::memcpy(into, literal.data(), literal.size());
-      into += literal.size();
-      at += literal.size();
-      continue;
-    }
-    Field entry{static_cast<std::size_t>(into - start), 0, 0, false, *next++};
-    while (at < pattern.size() && (pattern[at] == '#' || pattern[at] == ',')) {
-      entry.grouping = entry.grouping || pattern[at] == ',';
-      ++entry.positions;
-      ++at;
-    }
-    entry.length = writeField(into, entry.value, entry.positions, entry.grouping);
-    into += entry.length;
-    fields_.push_back(entry);
-  }
-  text_.resize(static_cast<std::size_t>(into - start));
+  char* end = walkTemplate(start, pattern_, values,
+                           [&](char* into, double value, int positions, bool grouping) {
+                             Field entry{static_cast<std::size_t>(into - start), 0, positions,
+                                         grouping, value};
+                             entry.length = writeField(into, value, positions, grouping);
+                             fields_.push_back(entry);
+                             return entry.length;
+                           });
+  text_.resize(static_cast<std::size_t>(end - start));
   valueCount_ = values.size();
   built_ = true;
 }
