@@ -29,6 +29,9 @@ inline void checkForTerminationSignal() {
 
 // True once after the terminal's size changed.
 bool takeResizeNotice();
+// Records a change of the size that the keyboard saw among its input, as Windows' console
+// reports it (POSIX's SIGWINCH records it by itself).
+void noteResize();
 
 // True once after the process was continued: the terminal may have been used by others
 // meanwhile and must be taken again.

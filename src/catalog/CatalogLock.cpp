@@ -1,25 +1,22 @@
 #include "catalog/CatalogLock.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include <cerrno>
 
 #include "base/Failure.h"
+#include "base/SystemFile.h"
 
 namespace sylk2tav {
 
 CatalogLock::CatalogLock() {
-  fd_ = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  fd_ = openDirectory(".");
   if (fd_ < 0) raiseSystemFailure("cannot open the current directory", errno);
-  int result;
+  bool locked;
   do {
-    result = ::flock(fd_, LOCK_EX | LOCK_NB);
-  } while (result != 0 && errno == EINTR);
-  if (result != 0) {
+    locked = lockWithoutWaiting(fd_, LockKind::Exclusive);
+  } while (!locked && errno == EINTR);
+  if (!locked) {
     int error = errno;
-    ::close(fd_);
+    closeFile(fd_);
     fd_ = -1;
     if (error == EWOULDBLOCK) {
       raiseFailure("another sylk2tav run is writing the catalog in this directory");
@@ -29,7 +26,7 @@ CatalogLock::CatalogLock() {
 }
 
 CatalogLock::~CatalogLock() {
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ >= 0) closeFile(fd_);
 }
 
 }  // namespace sylk2tav

@@ -1,8 +1,5 @@
 #include "catalog/RecordFile.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -11,6 +8,7 @@
 
 #include "base/Failure.h"
 #include "base/Signals.h"
+#include "base/SystemFile.h"
 
 namespace sylk2tav {
 namespace {
@@ -49,30 +47,30 @@ RecordFile::RecordFile(std::string path, int recordLength, std::optional<FileIde
   }
   // Reading and writing first; when refused, writing only, then reading only (a later
   // write then fails).
-  for (int access : {O_RDWR, O_WRONLY, O_RDONLY}) {
-    fd_ = ::open(path_.c_str(), access | O_CREAT | O_CLOEXEC, 0666);
-    writable_ = access != O_RDONLY;
+  for (FileAccess access : {FileAccess::ReadWrite, FileAccess::WriteOnly, FileAccess::ReadOnly}) {
+    fd_ = openForUpdate(path_, access);
+    writable_ = access != FileAccess::ReadOnly;
     if (fd_ >= 0 || (errno != EACCES && errno != EPERM && errno != EROFS)) break;
   }
   if (fd_ < 0) raiseSystemFailure("cannot open " + quoted(path_), errno);
-  struct stat status {};
-  ::fstat(fd_, &status);
-  if (guarded && FileIdentity::of(status) == *guarded) {
-    ::close(fd_);
+  FileStatus status;
+  fileStatus(fd_, status);
+  if (guarded && status.identity == *guarded) {
+    closeFile(fd_);
     fd_ = -1;
     raiseFailure("cannot open " + quoted(path_) + ": it is the file being converted");
   }
-  fileSize_ = static_cast<std::uint64_t>(status.st_size);
+  fileSize_ = status.size;
   buffer_.assign(static_cast<std::size_t>(recordLength_), 0);
 }
 
 RecordFile::~RecordFile() {
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ >= 0) closeFile(fd_);
 }
 
 void RecordFile::close() {
   if (fd_ < 0) return;
-  int result = ::close(fd_);
+  int result = closeFile(fd_);
   fd_ = -1;
   if (result != 0 && errno != EINTR) {
     raiseSystemFailure("cannot close " + quoted(path_), errno);
@@ -99,8 +97,8 @@ void RecordFile::put(double number) {
   std::size_t written = 0;
   int error = 0;
   while (written < length) {
-    ssize_t count = ::pwrite(fd_, buffer_.data() + written, length - written,
-                             static_cast<off_t>(offset + written));
+    std::ptrdiff_t count = writeAt(fd_, buffer_.data() + written, length - written,
+                                   offset + written);
     if (count < 0 && errno == EINTR) {
       checkForTerminationSignal();  // a write that a signal interrupted wrote nothing
       continue;
@@ -118,9 +116,9 @@ void RecordFile::put(double number) {
   // A record cut short at the end of the file is taken back, so that the file ends with
   // the last whole record.
   if (written > 0 && offset >= fileSize_) {
-    [[maybe_unused]] int ignored = ::ftruncate(fd_, static_cast<off_t>(fileSize_));
+    [[maybe_unused]] bool ignored = truncateFile(fd_, fileSize_);
   }
-  ::close(fd_);
+  closeFile(fd_);
   fd_ = -1;
   raiseSystemFailure("cannot write to " + quoted(path_), error);
 }
@@ -128,7 +126,7 @@ void RecordFile::put(double number) {
 void RecordFile::erase(const std::string& path, std::optional<FileIdentity> guarded) {
   RecordFile file(path, 54, guarded);
   file.close();
-  if (::unlink(path.c_str()) != 0) {
+  if (!removeFile(path)) {
     raiseSystemFailure("cannot delete " + quoted(path), errno);
   }
 }

@@ -1,7 +1,5 @@
 #include "console/Console.h"
 
-#include <time.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <optional>
@@ -9,6 +7,7 @@
 #include "console/LineEditor.h"
 #include "console/NumericTemplate.h"
 #include "base/ByteScan.h"
+#include "base/Clock.h"
 #include "base/Failure.h"
 #include "base/Signals.h"
 
@@ -161,9 +160,9 @@ void Console::discardTypeAhead() { keyboard_.discardTypeAhead(); }
 
 void Console::pauseBriefly() {
   show();
-  timespec left{0, kPauseNanoseconds};
+  std::int64_t left = kPauseNanoseconds;
   checkForTerminationSignal();
-  while (::nanosleep(&left, &left) != 0 && errno == EINTR) {
+  while (!sleepFor(left)) {
     checkForTerminationSignal();
     if (continuedNotice != 0) {
       resumeIfContinued();

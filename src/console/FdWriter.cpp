@@ -1,15 +1,12 @@
 #include "console/FdWriter.h"
 
-#include <limits.h>
-#include <poll.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <string>
 
 #include "base/Failure.h"
 #include "base/Signals.h"
+#include "base/SystemFile.h"
 
 namespace sylk2tav {
 namespace {
@@ -21,7 +18,7 @@ constexpr int kLastWaitMilliseconds = 200;
 
 void writeAll(int fd, std::string_view bytes, const char* what) {
   while (!bytes.empty()) {
-    ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    std::ptrdiff_t written = writeSome(fd, bytes.data(), bytes.size());
     if (written < 0) {
       if (errno == EINTR) {
         checkForTerminationSignal();
@@ -41,13 +38,10 @@ bool writeAllOnTheWayOut(int fd, std::string_view bytes) {
     if (terminationSignal != 0) {
       // No further signal will interrupt a blocked write now, so wait only as long as the
       // output is ready, and offer at most what a ready pipe takes without blocking.
-      pollfd watch{fd, POLLOUT, 0};
-      if (::poll(&watch, 1, kLastWaitMilliseconds) <= 0 || (watch.revents & POLLOUT) == 0) {
-        return false;
-      }
-      chunk = std::min<std::size_t>(chunk, PIPE_BUF);
+      if (!waitUntilWritable(fd, kLastWaitMilliseconds)) return false;
+      chunk = std::min<std::size_t>(chunk, kAtomicPipeWrite);
     }
-    ssize_t written = ::write(fd, bytes.data(), chunk);
+    std::ptrdiff_t written = writeSome(fd, bytes.data(), chunk);
     if (written < 0) {
       if (errno == EINTR) continue;  // after a terminating signal, the wait above bounds this
       return false;

@@ -1,11 +1,10 @@
 #include "console/StreamKeyboard.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 
 #include "base/Failure.h"
 #include "base/Signals.h"
+#include "base/SystemFile.h"
 
 namespace sylk2tav {
 
@@ -18,7 +17,7 @@ std::optional<Key> StreamKeyboard::readKey() {
   while (position_ == length_) {
     if (ended_) return std::nullopt;
     checkForTerminationSignal();  // one that came before the read began would not wake it
-    ssize_t count = ::read(fd_, buffer_.data(), buffer_.size());
+    std::ptrdiff_t count = readSome(fd_, buffer_.data(), buffer_.size());
     if (count < 0) {
       if (errno == EINTR) {
         interrupted();

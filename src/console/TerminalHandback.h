@@ -4,7 +4,7 @@
 // keyboard's saved modes, and where the display leaves the cursor.
 #pragma once
 
-#include <termios.h>
+struct termios;
 
 namespace sylk2tav {
 

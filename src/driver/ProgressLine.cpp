@@ -1,23 +1,16 @@
 #include "driver/ProgressLine.h"
 
-#include <time.h>
-#include <unistd.h>
-
 #include <cstdio>
 
+#include "base/Clock.h"
+#include "base/SystemFile.h"
 #include "driver/Diagnostic.h"
 
 namespace sylk2tav {
 namespace {
 
-constexpr long kRedrawMilliseconds = 100;
+constexpr std::int64_t kRedrawMilliseconds = 100;
 constexpr const char* kEraseLine = "\r\x1b[K";  // to column 1, then clear to the line's end
-
-long coarseMilliseconds() {
-  timespec now{};
-  ::clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
-  return now.tv_sec * 1000L + now.tv_nsec / 1'000'000L;
-}
 
 // 1234567 as "1,234,567".
 std::string grouped(double value) {
@@ -42,7 +35,7 @@ ProgressLine::~ProgressLine() { erase(); }
 
 void ProgressLine::update(std::string_view sourceName, std::uint64_t bytesRead,
                           std::uint64_t fileSize, double records) {
-  long now = coarseMilliseconds();
+  std::int64_t now = coarseMilliseconds();
   if (now - lastDrawMilliseconds_ < kRedrawMilliseconds) return;
   lastDrawMilliseconds_ = now;
   char read[64];
@@ -68,7 +61,7 @@ void ProgressLine::erase() {
 
 // A progress line is a courtesy: a terminal that will not take it changes nothing else.
 void ProgressLine::write(const std::string& text) {
-  [[maybe_unused]] ssize_t ignored = ::write(fd_, text.data(), text.size());
+  [[maybe_unused]] std::ptrdiff_t ignored = writeSome(fd_, text.data(), text.size());
 }
 
 }  // namespace sylk2tav

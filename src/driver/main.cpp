@@ -1,6 +1,5 @@
 // sylk2tav: turns a SYLK file into a CONVERT catalog through a short dialogue, or shows a
 // catalog as CSV.
-#include <langinfo.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,8 +14,7 @@
 #include "console/Console.h"
 #include "console/StreamDisplay.h"
 #include "console/StreamKeyboard.h"
-#include "console/TerminalDisplay.h"
-#include "console/TerminalKeyboard.h"
+#include "console/SystemConsole.h"
 #include "driver/CommandLine.h"
 #include "driver/ConversionDriver.h"
 #include "driver/Diagnostic.h"
@@ -24,33 +22,32 @@
 #include "driver/ShowCommand.h"
 #include "driver/Stages.h"
 #include "base/Failure.h"
+#include "base/ProgramArguments.h"
 #include "base/Signals.h"
+#include "base/StandardStreams.h"
 
 namespace {
 
 using namespace sylk2tav;
 
 bool outputIsTerminal() {
-  const char* term = std::getenv("TERM");
-  return ::isatty(STDOUT_FILENO) && term != nullptr && *term != '\0' &&
-         std::strcmp(term, "dumb") != 0;
+  return takesTerminalSequences(STDOUT_FILENO);
 }
 
 // `quiet` silences the progress line and the warnings, never a failure.
 RunOutcome convert(bool quiet) {
-  std::setlocale(LC_CTYPE, "");
-  bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  bool utf8 = useEnvironmentLocale();
   installSignalHandlers();
 
   std::unique_ptr<Keyboard> keyboard;
-  if (::isatty(STDIN_FILENO)) {
-    keyboard = std::make_unique<TerminalKeyboard>(STDIN_FILENO, utf8);
+  if (isTerminal(STDIN_FILENO)) {
+    keyboard = openTerminalKeyboard(STDIN_FILENO, utf8);
   } else {
     keyboard = std::make_unique<StreamKeyboard>(STDIN_FILENO);
   }
   std::unique_ptr<Display> display;
   if (outputIsTerminal()) {
-    display = std::make_unique<TerminalDisplay>(STDOUT_FILENO, utf8);
+    display = openTerminalDisplay(STDOUT_FILENO, utf8);
   } else {
     display = std::make_unique<StreamDisplay>(STDOUT_FILENO);
   }
@@ -58,7 +55,7 @@ RunOutcome convert(bool quiet) {
   // standard error that is a terminal; it is erased before the run's last words there.
   std::unique_ptr<ProgressLine> progress;
   // Not when standard output is a terminal too (TERM=dumb): the line would run into the text.
-  if (!quiet && !::isatty(STDOUT_FILENO) && ::isatty(STDERR_FILENO)) {
+  if (!quiet && !isTerminal(STDOUT_FILENO) && isTerminal(STDERR_FILENO)) {
     progress = std::make_unique<ProgressLine>(STDERR_FILENO);
   }
   Console console(*display, *keyboard);
@@ -89,8 +86,9 @@ int printAndClose(const std::string& text) {
 int main(int argc, char** argv) {
   // A reader that goes away early (a pipe into head) is a write failure with a line that
   // says so and status 1, in every mode, rather than a silent death by SIGPIPE.
-  std::signal(SIGPIPE, SIG_IGN);
-  CommandLine commandLine = parseCommandLine(argc, argv);
+  prepareStandardStreams();
+  ProgramArguments arguments(argc, argv);
+  CommandLine commandLine = parseCommandLine(arguments.count(), arguments.values());
   switch (commandLine.action) {
     case Action::Help:
       return printAndClose(usageText());

@@ -1,8 +1,5 @@
 #include "sylk/ItemReader.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -10,6 +7,7 @@
 #include "base/ByteScan.h"
 #include "base/Failure.h"
 #include "base/Signals.h"
+#include "base/SystemFile.h"
 
 namespace sylk2tav {
 namespace {
@@ -47,37 +45,36 @@ ItemReader::ItemReader(const std::string& path) : path_(path) {
   if (path.find_first_of("*?") != std::string::npos) {
     raiseFailure("cannot open '" + path + "': a file name may not hold the wildcards * or ?");
   }
-  // Non-blocking for the open only, so that a FIFO without a writer cannot hang the program.
-  fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  // A FIFO without a writer cannot hang the open.
+  fd_ = openForReading(path);
   if (fd_ < 0) raiseSystemFailure("cannot open '" + path + "'", errno);
-  struct stat status {};
-  if (::fstat(fd_, &status) != 0 || S_ISDIR(status.st_mode)) {
-    int error = S_ISDIR(status.st_mode) ? EISDIR : errno;
-    ::close(fd_);
+  FileStatus status;
+  if (!fileStatus(fd_, status) || status.kind == FileKind::Directory) {
+    int error = status.kind == FileKind::Directory ? EISDIR : errno;
+    closeFile(fd_);
     fd_ = -1;
     raiseSystemFailure("cannot open '" + path + "'", error);
   }
-  ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
-  identity_ = FileIdentity::of(status);
-  if (S_ISREG(status.st_mode)) fileSize_ = static_cast<std::uint64_t>(status.st_size);
+  identity_ = status.identity;
+  if (status.kind == FileKind::Regular) fileSize_ = status.size;
   buffers_ = std::make_unique<std::uint8_t[]>(2 * kBufferSize);
 }
 
 ItemReader::~ItemReader() {
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ >= 0) closeFile(fd_);
 }
 
 bool ItemReader::endsLinesWithLineFeedAlone() const {
   if (fd_ < 0 || fileSize_ == 0) return false;
   std::unique_ptr<char[]> start = std::make_unique<char[]>(kBufferSize);
-  ssize_t count = ::pread(fd_, start.get(), kBufferSize, 0);
+  std::ptrdiff_t count = readAt(fd_, start.get(), kBufferSize, 0);
   if (count <= 0) return false;
   std::string_view bytes(start.get(), static_cast<std::size_t>(count));
   return bytes.find('\n') != bytes.npos && bytes.find('\r') == bytes.npos;
 }
 
 void ItemReader::close() {
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ >= 0) closeFile(fd_);
   fd_ = -1;
 }
 
@@ -92,7 +89,7 @@ bool ItemReader::refill() {
   for (;;) {
     checkForTerminationSignal();
     std::uint8_t* into = buffers_.get() + (current_ ? 0 : kBufferSize);
-    ssize_t count = ::read(fd_, into, kBufferSize);
+    std::ptrdiff_t count = readSome(fd_, into, kBufferSize);
     if (count < 0 && errno == EINTR) continue;
     if (count < 0) {
       raiseSystemFailure("cannot read '" + path_ + "'", errno);

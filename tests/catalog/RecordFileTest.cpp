@@ -1,9 +1,9 @@
 #include "catalog/RecordFile.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include "base/Failure.h"
+#include "base/SystemFile.h"
 #include "support/TempDirectory.h"
 
 namespace sylk2tav {
@@ -93,9 +93,12 @@ TEST_F(RecordFileTest, EraseDeletesWhetherOrNotTheFileExists) {
 TEST_F(RecordFileTest, TheGuardedFileIsNeitherOpenedNorErased) {
   writeFile("source.slk", "precious");
   std::filesystem::create_hard_link("source.slk", "link.dat");
-  struct stat status {};
-  ::stat("source.slk", &status);
-  FileIdentity source = FileIdentity::of(status);
+  int fd = openForReading("source.slk");
+  ASSERT_GE(fd, 0);
+  FileStatus status;
+  ASSERT_TRUE(fileStatus(fd, status));
+  closeFile(fd);
+  FileIdentity source = status.identity;
   EXPECT_THROW(RecordFile("source.slk", 16, source), Failure);
   EXPECT_THROW(RecordFile::erase("link.dat", source), Failure);
   EXPECT_EQ(readFile("link.dat"), "precious");

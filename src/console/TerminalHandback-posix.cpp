@@ -1,5 +1,6 @@
 #include "console/TerminalHandback.h"
 
+#include <termios.h>
 #include <unistd.h>
 
 #include <atomic>

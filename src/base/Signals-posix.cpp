@@ -96,6 +96,8 @@ bool takeResizeNotice() {
   return true;
 }
 
+void noteResize() { resized = 1; }
+
 void setStopPreparation(StopPreparation prepare) { stopPreparation.store(prepare); }
 
 }  // namespace sylk2tav

@@ -1,0 +1,26 @@
+#include "base/Clock.h"
+
+#include <time.h>
+
+#include <cerrno>
+
+namespace sylk2tav {
+
+std::int64_t coarseMilliseconds() {
+  timespec now{};
+  ::clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+  return std::int64_t{now.tv_sec} * 1000 + now.tv_nsec / 1'000'000;
+}
+
+bool sleepFor(std::int64_t& left) {
+  timespec wait{static_cast<time_t>(left / 1'000'000'000), static_cast<long>(left % 1'000'000'000)};
+  timespec remaining{};
+  if (::nanosleep(&wait, &remaining) == 0 || errno != EINTR) {
+    left = 0;
+    return true;
+  }
+  left = std::int64_t{remaining.tv_sec} * 1'000'000'000 + remaining.tv_nsec;
+  return false;
+}
+
+}  // namespace sylk2tav

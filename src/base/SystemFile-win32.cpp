@@ -1,0 +1,180 @@
+#include "base/SystemFile.h"
+
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+#include <cerrno>
+#include <limits>
+
+#include "base/Win32Support.h"
+
+namespace sylk2tav {
+namespace {
+
+// Other programs may read, write and delete a file while it is open here, as on POSIX.
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+// One ReadFile or WriteFile moves at most this much; callers loop over partial counts.
+constexpr std::size_t kLargestTransfer = 1u << 30;
+
+HANDLE handleOf(int fd) { return reinterpret_cast<HANDLE>(::_get_osfhandle(fd)); }
+
+// The descriptor that owns `handle` from now on; the handle is closed when that fails.
+int adopt(HANDLE handle, bool readOnly) {
+  if (handle == INVALID_HANDLE_VALUE) return failWithLastError(-1);
+  int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle),
+                             _O_BINARY | (readOnly ? _O_RDONLY : 0));
+  if (fd < 0) {
+    ::CloseHandle(handle);
+    errno = EMFILE;
+  }
+  return fd;
+}
+
+DWORD desiredAccess(FileAccess access) {
+  switch (access) {
+    case FileAccess::ReadWrite:
+      return GENERIC_READ | GENERIC_WRITE;
+    case FileAccess::WriteOnly:
+      return GENERIC_WRITE;
+    case FileAccess::ReadOnly:
+      break;
+  }
+  return GENERIC_READ;
+}
+
+OVERLAPPED at(std::uint64_t offset) {
+  OVERLAPPED position{};
+  position.Offset = static_cast<DWORD>(offset & 0xFFFFFFFFu);
+  position.OffsetHigh = static_cast<DWORD>(offset >> 32);
+  return position;
+}
+
+DWORD transferSize(std::size_t size) {
+  return static_cast<DWORD>(size < kLargestTransfer ? size : kLargestTransfer);
+}
+
+// A read that finds the end of a file or of a pipe whose writer has gone reads 0 bytes.
+std::ptrdiff_t readResult(BOOL done, DWORD count) {
+  if (done) return static_cast<std::ptrdiff_t>(count);
+  DWORD error = ::GetLastError();
+  if (error == ERROR_HANDLE_EOF || error == ERROR_BROKEN_PIPE) return 0;
+  errno = errnoFromWindowsError(error);
+  return -1;
+}
+
+std::ptrdiff_t writeResult(BOOL done, DWORD count) {
+  if (done) return static_cast<std::ptrdiff_t>(count);
+  return failWithLastError(std::ptrdiff_t{-1});
+}
+
+}  // namespace
+
+int openForReading(const std::string& path) {
+  // Backup semantics let a directory open too, so that it is refused as one, as on POSIX.
+  HANDLE handle = ::CreateFileW(widePath(path).c_str(), GENERIC_READ, kShareAll, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  return adopt(handle, true);
+}
+
+int openForUpdate(const std::string& path, FileAccess access) {
+  std::wstring wide = widePath(path);
+  HANDLE handle = ::CreateFileW(wide.c_str(), desiredAccess(access), kShareAll, nullptr,
+                                OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE && ::GetLastError() == ERROR_ACCESS_DENIED) {
+    DWORD attributes = ::GetFileAttributesW(wide.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      errno = EISDIR;
+      return -1;
+    }
+    ::SetLastError(ERROR_ACCESS_DENIED);
+  }
+  return adopt(handle, access == FileAccess::ReadOnly);
+}
+
+int openDirectory(const std::string& path) {
+  HANDLE handle = ::CreateFileW(widePath(path).c_str(), GENERIC_READ, kShareAll, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  return adopt(handle, true);
+}
+
+int closeFile(int fd) { return ::_close(fd); }
+
+bool removeFile(const std::string& path) {
+  return ::DeleteFileW(widePath(path).c_str()) != 0 || failWithLastError(false);
+}
+
+bool fileStatus(int fd, FileStatus& status) {
+  HANDLE handle = handleOf(fd);
+  if (handle == INVALID_HANDLE_VALUE) {
+    errno = EBADF;
+    return false;
+  }
+  status = FileStatus{};
+  if (::GetFileType(handle) != FILE_TYPE_DISK) return true;  // a pipe or the console
+  BY_HANDLE_FILE_INFORMATION information{};
+  if (!::GetFileInformationByHandle(handle, &information)) return failWithLastError(false);
+  bool directory = (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  status.kind = directory ? FileKind::Directory : FileKind::Regular;
+  status.size = (std::uint64_t{information.nFileSizeHigh} << 32) | information.nFileSizeLow;
+  status.identity = {information.dwVolumeSerialNumber,
+                     (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow};
+  return true;
+}
+
+std::ptrdiff_t readSome(int fd, void* into, std::size_t size) {
+  DWORD count = 0;
+  BOOL done = ::ReadFile(handleOf(fd), into, transferSize(size), &count, nullptr);
+  return readResult(done, count);
+}
+
+std::ptrdiff_t writeSome(int fd, const void* bytes, std::size_t size) {
+  DWORD count = 0;
+  BOOL done = ::WriteFile(handleOf(fd), bytes, transferSize(size), &count, nullptr);
+  return writeResult(done, count);
+}
+
+std::ptrdiff_t readAt(int fd, void* into, std::size_t size, std::uint64_t offset) {
+  // A read at an offset moves a synchronous handle's position: it is put back.
+  HANDLE handle = handleOf(fd);
+  LARGE_INTEGER kept{};
+  if (!::SetFilePointerEx(handle, LARGE_INTEGER{}, &kept, FILE_CURRENT)) {
+    return failWithLastError(std::ptrdiff_t{-1});
+  }
+  OVERLAPPED position = at(offset);
+  DWORD count = 0;
+  BOOL done = ::ReadFile(handle, into, transferSize(size), &count, &position);
+  DWORD error = ::GetLastError();
+  ::SetFilePointerEx(handle, kept, nullptr, FILE_BEGIN);
+  ::SetLastError(error);
+  return readResult(done, count);
+}
+
+std::ptrdiff_t writeAt(int fd, const void* bytes, std::size_t size, std::uint64_t offset) {
+  OVERLAPPED position = at(offset);
+  DWORD count = 0;
+  BOOL done = ::WriteFile(handleOf(fd), bytes, transferSize(size), &count, &position);
+  return writeResult(done, count);
+}
+
+bool truncateFile(int fd, std::uint64_t size) {
+  FILE_END_OF_FILE_INFO end{};
+  end.EndOfFile.QuadPart = static_cast<LONGLONG>(size);
+  return ::SetFileInformationByHandle(handleOf(fd), FileEndOfFileInfo, &end, sizeof end) != 0 ||
+         failWithLastError(false);
+}
+
+// A pipe cannot be watched for room on Windows; a write that blocks on the way out is cut
+// short by the console-control handler instead.
+bool waitUntilWritable(int, int) { return true; }
+
+const std::size_t kAtomicPipeWrite = 512;
+
+bool lockWithoutWaiting(int fd, LockKind kind) {
+  OVERLAPPED whole{};
+  DWORD flags = LOCKFILE_FAIL_IMMEDIATELY | (kind == LockKind::Exclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0);
+  DWORD all = std::numeric_limits<DWORD>::max();
+  return ::LockFileEx(handleOf(fd), flags, 0, all, all, &whole) != 0 || failWithLastError(false);
+}
+
+}  // namespace sylk2tav

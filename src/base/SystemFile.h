@@ -1,0 +1,57 @@
+// The file calls the program makes, in POSIX's shape on every system: descriptors, and -1
+// (or false) with errno set when a call fails, so that the callers' failure texts and their
+// retries on EINTR read the same everywhere. SystemFile-posix.cpp and SystemFile-win32.cpp
+// hold the two systems' versions; paths are bytes of the host's encoding (UTF-8 on Windows).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "base/FileIdentity.h"
+
+namespace sylk2tav {
+
+enum class FileKind { Regular, Directory, Other };
+
+struct FileStatus {
+  FileKind kind = FileKind::Other;
+  std::uint64_t size = 0;  // for a regular file
+  FileIdentity identity;
+};
+
+enum class FileAccess { ReadWrite, WriteOnly, ReadOnly };
+
+// Opens an existing file for reading. A FIFO without a writer does not hang the open, and
+// reads from it then block as usual.
+int openForReading(const std::string& path);
+// Opens a file with `access`, creating it when missing and never truncating it.
+int openForUpdate(const std::string& path, FileAccess access);
+// Opens a directory, so that it can be locked.
+int openDirectory(const std::string& path);
+int closeFile(int fd);
+bool removeFile(const std::string& path);
+
+bool fileStatus(int fd, FileStatus& status);
+
+// As read and write: a count of bytes (0 at the end), or -1 with errno; EINTR when a signal
+// or a console event interrupted the call.
+std::ptrdiff_t readSome(int fd, void* into, std::size_t size);
+std::ptrdiff_t writeSome(int fd, const void* bytes, std::size_t size);
+// Reads or writes at `offset`, leaving the position of sequential reads where it was.
+std::ptrdiff_t readAt(int fd, void* into, std::size_t size, std::uint64_t offset);
+std::ptrdiff_t writeAt(int fd, const void* bytes, std::size_t size, std::uint64_t offset);
+bool truncateFile(int fd, std::uint64_t size);
+
+// Waits up to `milliseconds` until a write to `fd` can take bytes without blocking; false
+// when it cannot.
+bool waitUntilWritable(int fd, int milliseconds);
+// The most bytes that a pipe with room takes in one write without blocking.
+extern const std::size_t kAtomicPipeWrite;
+
+enum class LockKind { Shared, Exclusive };
+// Takes an advisory lock on an open file or directory without waiting; held until the
+// descriptor is closed. Fails with EWOULDBLOCK when another process holds a lock against it.
+bool lockWithoutWaiting(int fd, LockKind kind);
+
+}  // namespace sylk2tav

@@ -1,0 +1,210 @@
+// The Windows console: output through the terminal backend once the console takes escape
+// sequences (Windows 10 and later) and UTF-8, input read as key events. The modes and the
+// output code page are put back on every way out: the objects' destructors run on the
+// normal end, a failure, a break and a console event alike.
+#include <io.h>
+#include <windows.h>
+
+#include <atomic>
+#include <cerrno>
+#include <deque>
+
+#include "console/CodePage437.h"
+#include "console/ConsoleKeyMap.h"
+#include "console/SystemConsole.h"
+#include "console/TerminalDisplay.h"
+#include "base/Failure.h"
+#include "base/Signals.h"
+#include "base/StandardStreams.h"
+#include "base/Win32Support.h"
+
+namespace sylk2tav {
+namespace {
+
+constexpr DWORD kIdleMilliseconds = 250;  // a wait wakes now and then to look at the events
+constexpr DWORD kSequenceOutput = ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING |
+                                  DISABLE_NEWLINE_AUTO_RETURN;
+constexpr DWORD kCookedInput = ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT |
+                               ENABLE_VIRTUAL_TERMINAL_INPUT | ENABLE_MOUSE_INPUT;
+
+HANDLE handleOf(int fd) { return reinterpret_cast<HANDLE>(::_get_osfhandle(fd)); }
+
+[[noreturn]] void raiseConsoleFailure(const std::string& what) {
+  raiseSystemFailure(what, errnoFromWindowsError(::GetLastError()));
+}
+
+// The output side: escape sequences on, UTF-8 out, both put back at the end.
+class ConsoleOutputMode {
+ public:
+  explicit ConsoleOutputMode(HANDLE output) : output_(output), savedCodePage_(::GetConsoleOutputCP()) {
+    if (!::GetConsoleMode(output_, &savedMode_)) raiseConsoleFailure("cannot read the console's mode");
+    if (!::SetConsoleMode(output_, savedMode_ | kSequenceOutput)) {
+      raiseConsoleFailure("cannot turn on the console's escape sequences");
+    }
+    ::SetConsoleOutputCP(CP_UTF8);
+  }
+  ~ConsoleOutputMode() {
+    ::SetConsoleOutputCP(savedCodePage_);
+    ::SetConsoleMode(output_, savedMode_);
+  }
+  ConsoleOutputMode(const ConsoleOutputMode&) = delete;
+  ConsoleOutputMode& operator=(const ConsoleOutputMode&) = delete;
+
+ private:
+  HANDLE output_;
+  UINT savedCodePage_;
+  DWORD savedMode_ = 0;
+};
+
+// The terminal backend on a console in sequence mode; the mode outlives the display, whose
+// destructor still writes the sequences that restore colours and cursor.
+class ConsoleDisplay : public Display {
+ public:
+  explicit ConsoleDisplay(int fd) : mode_(handleOf(fd)), terminal_(fd, true) {}
+
+  void printed(std::string_view bytes, bool holdsLineEnds) override {
+    terminal_.printed(bytes, holdsLineEnds);
+  }
+  void lineEnd() override { terminal_.lineEnd(); }
+  void printedLine(std::string_view first, std::string_view second) override {
+    terminal_.printedLine(first, second);
+  }
+  void printedLinesOverBlanks(int blankWidth, std::span<const std::string_view> texts) override {
+    terminal_.printedLinesOverBlanks(blankWidth, texts);
+  }
+  void bell() override { terminal_.bell(); }
+  void update(const Screen& screen, bool now) override { terminal_.update(screen, now); }
+  void finish(const Screen& screen) override { terminal_.finish(screen); }
+  bool isTerminal() const override { return true; }
+  void resume() override { terminal_.resume(); }
+
+ private:
+  ConsoleOutputMode mode_;
+  TerminalDisplay terminal_;
+};
+
+// Set while the keyboard waits for a key, so that Ctrl-Break (which the console always
+// reports as an event, never as a key) is a key then, as Ctrl-\ is on a terminal, and ends
+// the run as Ctrl-C's event does at any other time.
+std::atomic<HANDLE> breakWhileWaiting{nullptr};
+
+BOOL WINAPI onBreakWhileWaiting(DWORD event) {
+  HANDLE notice = breakWhileWaiting.load();
+  if (event != CTRL_BREAK_EVENT || notice == nullptr) return FALSE;  // to the next handler
+  ::SetEvent(notice);
+  return TRUE;
+}
+
+class ConsoleKeyboard : public Keyboard {
+ public:
+  explicit ConsoleKeyboard(int fd) : input_(handleOf(fd)) {
+    if (!::GetConsoleMode(input_, &savedMode_)) raiseConsoleFailure("cannot read the console's mode");
+    breakNotice_ = ::CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    if (breakNotice_ == nullptr) raiseConsoleFailure("cannot wait for the keyboard");
+    // Keys one by one, unechoed, Ctrl-C as a key; the window's size changes as events.
+    if (!::SetConsoleMode(input_, (savedMode_ & ~kCookedInput) | ENABLE_WINDOW_INPUT)) {
+      ::CloseHandle(breakNotice_);
+      raiseConsoleFailure("cannot put the console in raw mode");
+    }
+    ::SetConsoleCtrlHandler(onBreakWhileWaiting, TRUE);
+  }
+  ~ConsoleKeyboard() override {
+    breakWhileWaiting.store(nullptr);
+    ::SetConsoleCtrlHandler(onBreakWhileWaiting, FALSE);
+    ::SetConsoleMode(input_, savedMode_);
+    ::CloseHandle(breakNotice_);
+  }
+  ConsoleKeyboard(const ConsoleKeyboard&) = delete;
+  ConsoleKeyboard& operator=(const ConsoleKeyboard&) = delete;
+
+  bool isTerminal() const override { return true; }
+  std::string hostText(std::string_view typed) const override { return cp437ToUtf8(typed); }
+
+  void discardTypeAhead() override {
+    ::FlushConsoleInputBuffer(input_);
+    pending_.clear();
+  }
+
+  std::optional<Key> readKey() override {
+    for (;;) {
+      if (!pending_.empty()) {
+        Key key = pending_.front();
+        pending_.pop_front();
+        return key;
+      }
+      checkForTerminationSignal();
+      breakWhileWaiting.store(breakNotice_);
+      HANDLE waits[] = {input_, breakNotice_};
+      DWORD woken = ::WaitForMultipleObjects(2, waits, FALSE, kIdleMilliseconds);
+      breakWhileWaiting.store(nullptr);
+      if (woken == WAIT_OBJECT_0 + 1) return Key::special(KeyKind::CtrlBreak);
+      if (woken == WAIT_TIMEOUT) {
+        interrupted();
+        continue;
+      }
+      if (woken != WAIT_OBJECT_0) raiseConsoleFailure("cannot wait for the keyboard");
+      readEvents();
+    }
+  }
+
+ private:
+  void readEvents() {
+    INPUT_RECORD records[32];
+    DWORD count = 0;
+    if (!::ReadConsoleInputW(input_, records, 32, &count)) {
+      raiseConsoleFailure("cannot read the keyboard");
+    }
+    bool resized = false;
+    for (DWORD at = 0; at < count; ++at) {
+      const INPUT_RECORD& record = records[at];
+      if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) resized = true;
+      if (record.EventType != KEY_EVENT) continue;
+      const KEY_EVENT_RECORD& event = record.Event.KeyEvent;
+      // A character typed as Alt and digits on the numeric pad comes with Alt's release.
+      bool altCode = !event.bKeyDown && event.wVirtualKeyCode == VK_MENU &&
+                     event.uChar.UnicodeChar != 0;
+      if (!event.bKeyDown && !altCode) continue;
+      std::optional<Key> key =
+          altCode ? consoleKey(0, static_cast<char16_t>(event.uChar.UnicodeChar), 0)
+                  : consoleKey(event.wVirtualKeyCode, static_cast<char16_t>(event.uChar.UnicodeChar),
+                               event.dwControlKeyState);
+      if (!key) continue;
+      for (WORD repeat = 0; repeat < event.wRepeatCount && repeat < 64; ++repeat) {
+        pending_.push_back(*key);
+      }
+    }
+    if (resized) {
+      noteResize();
+      interrupted();
+    }
+  }
+
+  HANDLE input_;
+  DWORD savedMode_ = 0;
+  HANDLE breakNotice_ = nullptr;
+  std::deque<Key> pending_;
+};
+
+}  // namespace
+
+bool takesTerminalSequences(int fd) {
+  if (!isTerminal(fd)) return false;
+  // Consoles before Windows 10 refuse the mode; they get the plain stream display.
+  HANDLE output = handleOf(fd);
+  DWORD mode = 0;
+  if (!::GetConsoleMode(output, &mode) || !::SetConsoleMode(output, mode | kSequenceOutput)) {
+    return false;
+  }
+  ::SetConsoleMode(output, mode);
+  return true;
+}
+
+std::unique_ptr<Keyboard> openTerminalKeyboard(int fd, bool) {
+  return std::make_unique<ConsoleKeyboard>(fd);
+}
+
+std::unique_ptr<Display> openTerminalDisplay(int fd, bool) {
+  return std::make_unique<ConsoleDisplay>(fd);
+}
+
+}  // namespace sylk2tav
