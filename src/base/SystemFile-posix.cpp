@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 namespace sylk2tav {
 namespace {
 
@@ -33,10 +35,6 @@ int openForReading(const std::string& path) {
 
 int openForUpdate(const std::string& path, FileAccess access) {
   return ::open(path.c_str(), openFlags(access) | O_CREAT | O_CLOEXEC, 0666);
-}
-
-int openDirectory(const std::string& path) {
-  return ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 }
 
 int closeFile(int fd) { return ::close(fd); }
@@ -80,8 +78,19 @@ bool waitUntilWritable(int fd, int milliseconds) {
 
 const std::size_t kAtomicPipeWrite = PIPE_BUF;
 
-bool lockWithoutWaiting(int fd, LockKind kind) {
-  return ::flock(fd, (kind == LockKind::Exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) == 0;
+int lockDirectory(const std::string& path, LockKind kind) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  int operation = (kind == LockKind::Exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB;
+  int result;
+  do {
+    result = ::flock(fd, operation);
+  } while (result != 0 && errno == EINTR);
+  if (result == 0) return fd;
+  int error = errno;
+  ::close(fd);
+  errno = error;
+  return -1;
 }
 
 }  // namespace sylk2tav

@@ -5,7 +5,6 @@
 #include <windows.h>
 
 #include <cerrno>
-#include <limits>
 
 #include "base/Win32Support.h"
 
@@ -92,12 +91,6 @@ int openForUpdate(const std::string& path, FileAccess access) {
   return adopt(handle, access == FileAccess::ReadOnly);
 }
 
-int openDirectory(const std::string& path) {
-  HANDLE handle = ::CreateFileW(widePath(path).c_str(), GENERIC_READ, kShareAll, nullptr,
-                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  return adopt(handle, true);
-}
-
 int closeFile(int fd) { return ::_close(fd); }
 
 bool removeFile(const std::string& path) {
@@ -170,11 +163,23 @@ bool waitUntilWritable(int, int) { return true; }
 
 const std::size_t kAtomicPipeWrite = 512;
 
-bool lockWithoutWaiting(int fd, LockKind kind) {
-  OVERLAPPED whole{};
-  DWORD flags = LOCKFILE_FAIL_IMMEDIATELY | (kind == LockKind::Exclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0);
-  DWORD all = std::numeric_limits<DWORD>::max();
-  return ::LockFileEx(handleOf(fd), flags, 0, all, all, &whole) != 0 || failWithLastError(false);
+// A directory cannot be locked with LockFileEx (wine refuses its handle), so the lock is in
+// the share mode of the open, which Windows checks both ways: an open fails when it asks
+// for access that an earlier open does not share, or refuses to share access that an
+// earlier open holds. The exclusive holder asks to add files (the catalog's writer needs
+// that right anyway) and does not share it; a shared holder asks only to list the directory
+// and does not share adding files; both share reading, so that other programs that open the
+// directory to read it go on as before.
+int lockDirectory(const std::string& path, LockKind kind) {
+  bool exclusive = kind == LockKind::Exclusive;
+  DWORD access = exclusive ? FILE_ADD_FILE : FILE_LIST_DIRECTORY;
+  HANDLE handle = ::CreateFileW(widePath(path).c_str(), access, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE && ::GetLastError() == ERROR_SHARING_VIOLATION) {
+    errno = EWOULDBLOCK;
+    return -1;
+  }
+  return adopt(handle, true);
 }
 
 }  // namespace sylk2tav

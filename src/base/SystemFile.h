@@ -27,8 +27,6 @@ enum class FileAccess { ReadWrite, WriteOnly, ReadOnly };
 int openForReading(const std::string& path);
 // Opens a file with `access`, creating it when missing and never truncating it.
 int openForUpdate(const std::string& path, FileAccess access);
-// Opens a directory, so that it can be locked.
-int openDirectory(const std::string& path);
 int closeFile(int fd);
 bool removeFile(const std::string& path);
 
@@ -50,8 +48,11 @@ bool waitUntilWritable(int fd, int milliseconds);
 extern const std::size_t kAtomicPipeWrite;
 
 enum class LockKind { Shared, Exclusive };
-// Takes an advisory lock on an open file or directory without waiting; held until the
-// descriptor is closed. Fails with EWOULDBLOCK when another process holds a lock against it.
-bool lockWithoutWaiting(int fd, LockKind kind);
+// Opens the directory at `path` holding a lock on it, without waiting: a descriptor held
+// until it is closed (or the process ends), or -1 with EWOULDBLOCK when another process holds
+// a lock against it. Shared locks admit one another; an exclusive lock admits none. An
+// advisory lock on POSIX (flock); on Windows the open's share mode, which admits every other
+// program that opens the directory to read it.
+int lockDirectory(const std::string& path, LockKind kind);
 
 }  // namespace sylk2tav

@@ -8,16 +8,9 @@
 namespace sylk2tav {
 
 CatalogLock::CatalogLock() {
-  fd_ = openDirectory(".");
-  if (fd_ < 0) raiseSystemFailure("cannot open the current directory", errno);
-  bool locked;
-  do {
-    locked = lockWithoutWaiting(fd_, LockKind::Exclusive);
-  } while (!locked && errno == EINTR);
-  if (!locked) {
+  fd_ = lockDirectory(".", LockKind::Exclusive);
+  if (fd_ < 0) {
     int error = errno;
-    closeFile(fd_);
-    fd_ = -1;
     if (error == EWOULDBLOCK) {
       raiseFailure("another sylk2tav run is writing the catalog in this directory");
     }

@@ -2,11 +2,10 @@
 // test's lifetime and is removed afterwards.
 #pragma once
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 
 namespace sylk2tav::testing {
@@ -14,8 +13,7 @@ namespace sylk2tav::testing {
 class TempDirectory {
  public:
   TempDirectory() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "sylk2tav-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
+    path_ = createUniqueDirectory();
     previous_ = std::filesystem::current_path();
     std::filesystem::current_path(path_);
   }
@@ -31,6 +29,16 @@ class TempDirectory {
   const std::filesystem::path& path() const { return path_; }
 
  private:
+  // What mkdtemp does, on every system: a new directory of a random name, only for this test.
+  static std::filesystem::path createUniqueDirectory() {
+    std::random_device seed;
+    std::mt19937_64 random(seed());
+    for (;;) {
+      std::filesystem::path candidate = std::filesystem::temp_directory_path() /
+                                        ("sylk2tav-" + std::to_string(random() % 1'000'000'000'000));
+      if (std::filesystem::create_directory(candidate)) return candidate;
+    }
+  }
   std::filesystem::path path_;
   std::filesystem::path previous_;
 };
