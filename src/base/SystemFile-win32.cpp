@@ -5,6 +5,8 @@
 #include <windows.h>
 
 #include <cerrno>
+#include <optional>
+#include <string>
 
 #include "base/Win32Support.h"
 
@@ -67,6 +69,34 @@ std::ptrdiff_t writeResult(BOOL done, DWORD count) {
   return failWithLastError(std::ptrdiff_t{-1});
 }
 
+// Text in UTF-8 goes to a console as UTF-16, which shows every character whatever the
+// console's code page (and WriteFile of UTF-8 to a console has reported characters instead
+// of bytes on some versions of Windows, so that a caller would write the rest again).
+// Anything else (nullopt) goes as bytes, shown in the console's code page.
+std::optional<std::ptrdiff_t> writeToConsole(HANDLE console, const void* bytes, std::size_t size) {
+  constexpr std::size_t kLargestText = 1u << 24;
+  DWORD mode = 0;
+  if (size == 0 || size > kLargestText || !::GetConsoleMode(console, &mode)) return std::nullopt;
+  const char* text = static_cast<const char*>(bytes);
+  int length = ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text, static_cast<int>(size),
+                                     nullptr, 0);
+  if (length <= 0) return std::nullopt;
+  std::wstring wide(static_cast<std::size_t>(length), L'\0');
+  ::MultiByteToWideChar(CP_UTF8, 0, text, static_cast<int>(size), wide.data(), length);
+  const wchar_t* at = wide.data();
+  DWORD left = static_cast<DWORD>(length);
+  while (left > 0) {
+    DWORD count = 0;
+    if (!::WriteConsoleW(console, at, left, &count, nullptr)) {
+      return failWithLastError(std::ptrdiff_t{-1});
+    }
+    if (count == 0) break;
+    at += count;
+    left -= count;
+  }
+  return static_cast<std::ptrdiff_t>(size);
+}
+
 }  // namespace
 
 int openForReading(const std::string& path) {
@@ -122,8 +152,10 @@ std::ptrdiff_t readSome(int fd, void* into, std::size_t size) {
 }
 
 std::ptrdiff_t writeSome(int fd, const void* bytes, std::size_t size) {
+  HANDLE handle = handleOf(fd);
+  if (std::optional<std::ptrdiff_t> written = writeToConsole(handle, bytes, size)) return *written;
   DWORD count = 0;
-  BOOL done = ::WriteFile(handleOf(fd), bytes, transferSize(size), &count, nullptr);
+  BOOL done = ::WriteFile(handle, bytes, transferSize(size), &count, nullptr);
   return writeResult(done, count);
 }
 

@@ -1,6 +1,7 @@
 // The Windows console: output through the terminal backend once the console takes escape
-// sequences (Windows 10 and later) and UTF-8, input read as key events. The modes and the
-// output code page are put back on every way out: the objects' destructors run on the
+// sequences (Windows 10 and later), its UTF-8 written as UTF-16 (writeSome does that for a
+// console), so that the CP437 glyphs show whatever the console's code page; input read as
+// key events. The modes are put back on every way out: the objects' destructors run on the
 // normal end, a failure, a break and a console event alike.
 #include <io.h>
 #include <windows.h>
@@ -22,6 +23,7 @@ namespace sylk2tav {
 namespace {
 
 constexpr DWORD kIdleMilliseconds = 250;  // a wait wakes now and then to look at the events
+constexpr std::uint8_t kCtrlC = 0x03;
 constexpr DWORD kSequenceOutput = ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING |
                                   DISABLE_NEWLINE_AUTO_RETURN;
 constexpr DWORD kCookedInput = ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT |
@@ -33,26 +35,21 @@ HANDLE handleOf(int fd) { return reinterpret_cast<HANDLE>(::_get_osfhandle(fd));
   raiseSystemFailure(what, errnoFromWindowsError(::GetLastError()));
 }
 
-// The output side: escape sequences on, UTF-8 out, both put back at the end.
+// The output side: escape sequences on, put back at the end.
 class ConsoleOutputMode {
  public:
-  explicit ConsoleOutputMode(HANDLE output) : output_(output), savedCodePage_(::GetConsoleOutputCP()) {
+  explicit ConsoleOutputMode(HANDLE output) : output_(output) {
     if (!::GetConsoleMode(output_, &savedMode_)) raiseConsoleFailure("cannot read the console's mode");
     if (!::SetConsoleMode(output_, savedMode_ | kSequenceOutput)) {
       raiseConsoleFailure("cannot turn on the console's escape sequences");
     }
-    ::SetConsoleOutputCP(CP_UTF8);
   }
-  ~ConsoleOutputMode() {
-    ::SetConsoleOutputCP(savedCodePage_);
-    ::SetConsoleMode(output_, savedMode_);
-  }
+  ~ConsoleOutputMode() { ::SetConsoleMode(output_, savedMode_); }
   ConsoleOutputMode(const ConsoleOutputMode&) = delete;
   ConsoleOutputMode& operator=(const ConsoleOutputMode&) = delete;
 
  private:
   HANDLE output_;
-  UINT savedCodePage_;
   DWORD savedMode_ = 0;
 };
 
@@ -84,13 +81,17 @@ class ConsoleDisplay : public Display {
 };
 
 // Set while the keyboard waits for a key, so that Ctrl-Break (which the console always
-// reports as an event, never as a key) is a key then, as Ctrl-\ is on a terminal, and ends
-// the run as Ctrl-C's event does at any other time.
+// reports as an event, never as a key) is a key then, as Ctrl-\ is on a terminal, and so is
+// Ctrl-C where the console reports it as an event all the same (wine does); at any other
+// time both end the run.
 std::atomic<HANDLE> breakWhileWaiting{nullptr};
+std::atomic<bool> breakWasCtrlC{false};
 
 BOOL WINAPI onBreakWhileWaiting(DWORD event) {
   HANDLE notice = breakWhileWaiting.load();
-  if (event != CTRL_BREAK_EVENT || notice == nullptr) return FALSE;  // to the next handler
+  bool breakKey = event == CTRL_BREAK_EVENT || event == CTRL_C_EVENT;
+  if (!breakKey || notice == nullptr) return FALSE;  // to the next handler
+  breakWasCtrlC.store(event == CTRL_C_EVENT);
   ::SetEvent(notice);
   return TRUE;
 }
@@ -137,7 +138,9 @@ class ConsoleKeyboard : public Keyboard {
       HANDLE waits[] = {input_, breakNotice_};
       DWORD woken = ::WaitForMultipleObjects(2, waits, FALSE, kIdleMilliseconds);
       breakWhileWaiting.store(nullptr);
-      if (woken == WAIT_OBJECT_0 + 1) return Key::special(KeyKind::CtrlBreak);
+      if (woken == WAIT_OBJECT_0 + 1) {
+        return breakWasCtrlC.load() ? Key::character(kCtrlC) : Key::special(KeyKind::CtrlBreak);
+      }
       if (woken == WAIT_TIMEOUT) {
         interrupted();
         continue;
