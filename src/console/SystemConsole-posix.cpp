@@ -22,4 +22,7 @@ std::unique_ptr<Display> openTerminalDisplay(int fd, bool utf8) {
   return std::make_unique<TerminalDisplay>(fd, utf8);
 }
 
+TerminalSequences::TerminalSequences(int fd) : fd_(fd) {}
+TerminalSequences::~TerminalSequences() = default;
+
 }  // namespace sylk2tav

@@ -210,4 +210,16 @@ std::unique_ptr<Display> openTerminalDisplay(int fd, bool) {
   return std::make_unique<ConsoleDisplay>(fd);
 }
 
+TerminalSequences::TerminalSequences(int fd) : fd_(fd) {
+  DWORD mode = 0;
+  HANDLE output = handleOf(fd_);
+  if (!::GetConsoleMode(output, &mode)) return;
+  savedMode_ = mode;
+  changed_ = ::SetConsoleMode(output, mode | kSequenceOutput) != 0;
+}
+
+TerminalSequences::~TerminalSequences() {
+  if (changed_) ::SetConsoleMode(handleOf(fd_), static_cast<DWORD>(savedMode_));
+}
+
 }  // namespace sylk2tav

@@ -18,4 +18,21 @@ bool takesTerminalSequences(int fd);
 std::unique_ptr<Keyboard> openTerminalKeyboard(int fd, bool utf8);
 std::unique_ptr<Display> openTerminalDisplay(int fd, bool utf8);
 
+// For its lifetime, the terminal at `fd` takes escape sequences, for a line drawn there with
+// them (the progress line on standard error): a terminal does already; the Windows console
+// is put in that mode, and back at the end.
+class TerminalSequences {
+ public:
+  explicit TerminalSequences(int fd);
+  ~TerminalSequences();
+  TerminalSequences(const TerminalSequences&) = delete;
+  TerminalSequences& operator=(const TerminalSequences&) = delete;
+
+ private:
+  // What the Windows console's mode was; nothing is kept on POSIX.
+  [[maybe_unused]] int fd_;
+  [[maybe_unused]] unsigned long savedMode_ = 0;
+  [[maybe_unused]] bool changed_ = false;
+};
+
 }  // namespace sylk2tav

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "console/Console.h"
@@ -53,9 +54,11 @@ RunOutcome convert(bool quiet) {
   }
   // With the screen going to a file, a long conversion shows how far it has come on a
   // standard error that is a terminal; it is erased before the run's last words there.
+  std::optional<TerminalSequences> progressSequences;
   std::unique_ptr<ProgressLine> progress;
   // Not when standard output is a terminal too (TERM=dumb): the line would run into the text.
   if (!quiet && !isTerminal(STDOUT_FILENO) && isTerminal(STDERR_FILENO)) {
+    progressSequences.emplace(STDERR_FILENO);
     progress = std::make_unique<ProgressLine>(STDERR_FILENO);
   }
   Console console(*display, *keyboard);
