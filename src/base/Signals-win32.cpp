@@ -5,6 +5,8 @@
 // blocked read or write, as a signal's EINTR would.
 #include <windows.h>
 
+#include <atomic>
+
 #include "base/Failure.h"
 #include "base/Signals.h"
 
@@ -14,8 +16,11 @@ namespace {
 constexpr int kInterrupt = 2;  // SIGINT's number on POSIX
 constexpr int kHangUp = 1;     // SIGHUP's number on POSIX
 
+constexpr DWORD kWayOutMilliseconds = 2000;
+
 HANDLE mainThread = nullptr;
 volatile std::sig_atomic_t resized = 0;
+std::atomic<StopPreparation> handBack{nullptr};
 
 // A read that begins just after the event was recorded is not yet in progress to be cut
 // short, so the cutting is repeated for a moment.
@@ -26,13 +31,29 @@ void cutShortBlockedCalls() {
   }
 }
 
+// The run leaves through its own way out (the console restored, the files closed), and the
+// end of the process ends this thread. A blocked read that nothing cuts short (a pipe under
+// wine) would hold the run for ever: after a while the process is ended from here, the
+// console handed back first.
+DWORD WINAPI watchTheWayOut(void*) {
+  cutShortBlockedCalls();
+  if (mainThread == nullptr || ::WaitForSingleObject(mainThread, kWayOutMilliseconds) == WAIT_TIMEOUT) {
+    if (StopPreparation prepare = handBack.load()) prepare();
+    ::ExitProcess(static_cast<UINT>(128 + terminationSignal));
+  }
+  return 0;
+}
+
+// The handler returns at once from Ctrl-C and Ctrl-Break (wine holds the console's output
+// while a handler runs). The system ends the process as soon as the handler returns from a
+// close, log-off or shutdown event, so there it waits for the end of the process.
 BOOL WINAPI onConsoleEvent(DWORD event) {
   bool fromKeys = event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT;
-  if (terminationSignal == 0) terminationSignal = fromKeys ? kInterrupt : kHangUp;
-  cutShortBlockedCalls();
-  // The system ends the process as soon as the handler returns from a close, log-off or
-  // shutdown event; waiting here lets the run leave through its own way out (the console
-  // restored, the files closed), and the end of the main thread ends this one.
+  if (terminationSignal == 0) {
+    terminationSignal = fromKeys ? kInterrupt : kHangUp;
+    HANDLE watcher = ::CreateThread(nullptr, 0, watchTheWayOut, nullptr, 0, nullptr);
+    if (watcher != nullptr) ::CloseHandle(watcher);
+  }
   if (!fromKeys) ::Sleep(INFINITE);
   return TRUE;
 }
@@ -57,7 +78,8 @@ bool takeResizeNotice() {
 // The console keyboard notices a change of the window's size among its input events.
 void noteResize() { resized = 1; }
 
-// Nothing stops a process on Windows from outside, so there is nothing to prepare.
-void setStopPreparation(StopPreparation) {}
+// Nothing stops a process on Windows from outside; the preparation hands the console back
+// before the handler ends a run that did not reach its way out.
+void setStopPreparation(StopPreparation prepare) { handBack.store(prepare); }
 
 }  // namespace sylk2tav

@@ -42,7 +42,8 @@ inline bool takeContinueNotice() {
 }
 
 // Runs inside the SIGTSTP handler, just before the process stops; it may do only
-// async-signal-safe work. Null for nothing.
+// async-signal-safe work. Null for nothing. On Windows it runs in the console-event handler
+// before the handler ends a run that could not reach its own way out in time.
 using StopPreparation = void (*)();
 void setStopPreparation(StopPreparation prepare);
 

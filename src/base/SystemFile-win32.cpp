@@ -4,10 +4,12 @@
 #include <io.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <optional>
 #include <string>
 
+#include "base/Signals.h"
 #include "base/Win32Support.h"
 
 namespace sylk2tav {
@@ -17,6 +19,7 @@ namespace {
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 // One ReadFile or WriteFile moves at most this much; callers loop over partial counts.
 constexpr std::size_t kLargestTransfer = 1u << 30;
+constexpr DWORD kPipeWatchMilliseconds = 20;
 
 HANDLE handleOf(int fd) { return reinterpret_cast<HANDLE>(::_get_osfhandle(fd)); }
 
@@ -146,8 +149,28 @@ bool fileStatus(int fd, FileStatus& status) {
 }
 
 std::ptrdiff_t readSome(int fd, void* into, std::size_t size) {
+  HANDLE handle = handleOf(fd);
+  // A read from a pipe waits here rather than in ReadFile, which the console-control
+  // handler cannot cut short everywhere (under wine CancelSynchronousIo leaves it blocked):
+  // the pipe is watched until it holds bytes or ends, and the wait ends with EINTR once a
+  // console event has come, as a signal ends a blocked read on POSIX.
+  if (::GetFileType(handle) == FILE_TYPE_PIPE) {
+    for (;;) {
+      DWORD available = 0;
+      if (!::PeekNamedPipe(handle, nullptr, 0, nullptr, &available, nullptr)) break;  // ReadFile says why
+      if (available > 0) {
+        size = std::min<std::size_t>(size, available);
+        break;
+      }
+      if (terminationSignal != 0) {
+        errno = EINTR;
+        return -1;
+      }
+      ::Sleep(kPipeWatchMilliseconds);
+    }
+  }
   DWORD count = 0;
-  BOOL done = ::ReadFile(handleOf(fd), into, transferSize(size), &count, nullptr);
+  BOOL done = ::ReadFile(handle, into, transferSize(size), &count, nullptr);
   return readResult(done, count);
 }
 

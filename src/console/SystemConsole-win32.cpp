@@ -31,6 +31,30 @@ constexpr DWORD kCookedInput = ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT | ENAB
 
 HANDLE handleOf(int fd) { return reinterpret_cast<HANDLE>(::_get_osfhandle(fd)); }
 
+// What the console-event handler puts back when it must end the run itself (Signals.h):
+// the modes saved, and on the display's side the sequences that reset colours and cursor.
+struct KeptMode {
+  std::atomic<HANDLE> handle{nullptr};
+  std::atomic<DWORD> mode{0};
+};
+KeptMode keptOutput, keptInput;
+constexpr char kResetTerminal[] = "\x1b[0m\x1b[0 q\x1b[?25h\r\n";
+
+void handBackConsole() {
+  if (HANDLE output = keptOutput.handle.load()) {
+    DWORD written = 0;
+    ::WriteFile(output, kResetTerminal, sizeof kResetTerminal - 1, &written, nullptr);
+    ::SetConsoleMode(output, keptOutput.mode.load());
+  }
+  if (HANDLE input = keptInput.handle.load()) ::SetConsoleMode(input, keptInput.mode.load());
+}
+
+void keep(KeptMode& kept, HANDLE handle, DWORD mode) {
+  kept.mode.store(mode);
+  kept.handle.store(handle);
+  setStopPreparation(handBackConsole);
+}
+
 [[noreturn]] void raiseConsoleFailure(const std::string& what) {
   raiseSystemFailure(what, errnoFromWindowsError(::GetLastError()));
 }
@@ -43,8 +67,12 @@ class ConsoleOutputMode {
     if (!::SetConsoleMode(output_, savedMode_ | kSequenceOutput)) {
       raiseConsoleFailure("cannot turn on the console's escape sequences");
     }
+    keep(keptOutput, output_, savedMode_);
   }
-  ~ConsoleOutputMode() { ::SetConsoleMode(output_, savedMode_); }
+  ~ConsoleOutputMode() {
+    keptOutput.handle.store(nullptr);
+    ::SetConsoleMode(output_, savedMode_);
+  }
   ConsoleOutputMode(const ConsoleOutputMode&) = delete;
   ConsoleOutputMode& operator=(const ConsoleOutputMode&) = delete;
 
@@ -108,8 +136,10 @@ class ConsoleKeyboard : public Keyboard {
       raiseConsoleFailure("cannot put the console in raw mode");
     }
     ::SetConsoleCtrlHandler(onBreakWhileWaiting, TRUE);
+    keep(keptInput, input_, savedMode_);
   }
   ~ConsoleKeyboard() override {
+    keptInput.handle.store(nullptr);
     breakWhileWaiting.store(nullptr);
     ::SetConsoleCtrlHandler(onBreakWhileWaiting, FALSE);
     ::SetConsoleMode(input_, savedMode_);
