@@ -26,8 +26,8 @@ constexpr DWORD kIdleMilliseconds = 250;  // a wait wakes now and then to look a
 constexpr std::uint8_t kCtrlC = 0x03;
 constexpr DWORD kSequenceOutput = ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING |
                                   DISABLE_NEWLINE_AUTO_RETURN;
-constexpr DWORD kCookedInput = ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT |
-                               ENABLE_VIRTUAL_TERMINAL_INPUT | ENABLE_MOUSE_INPUT;
+constexpr DWORD kCookedInput =
+    ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_VIRTUAL_TERMINAL_INPUT | ENABLE_MOUSE_INPUT;
 
 HANDLE handleOf(int fd) { return reinterpret_cast<HANDLE>(::_get_osfhandle(fd)); }
 
@@ -108,10 +108,9 @@ class ConsoleDisplay : public Display {
   TerminalDisplay terminal_;
 };
 
-// Set while the keyboard waits for a key, so that Ctrl-Break (which the console always
-// reports as an event, never as a key) is a key then, as Ctrl-\ is on a terminal, and so is
-// Ctrl-C where the console reports it as an event all the same (wine does); at any other
-// time both end the run.
+// Set while the keyboard waits for a key, so that Ctrl-C and Ctrl-Break (which the console
+// reports as events, not keys) are the break keys then, as 03h and Ctrl-\ are on a
+// terminal; at any other time both end the run.
 std::atomic<HANDLE> breakWhileWaiting{nullptr};
 std::atomic<bool> breakWasCtrlC{false};
 
@@ -130,8 +129,9 @@ class ConsoleKeyboard : public Keyboard {
     if (!::GetConsoleMode(input_, &savedMode_)) raiseConsoleFailure("cannot read the console's mode");
     breakNotice_ = ::CreateEventW(nullptr, FALSE, FALSE, nullptr);
     if (breakNotice_ == nullptr) raiseConsoleFailure("cannot wait for the keyboard");
-    // Keys one by one, unechoed, Ctrl-C as a key; the window's size changes as events.
-    if (!::SetConsoleMode(input_, (savedMode_ & ~kCookedInput) | ENABLE_WINDOW_INPUT)) {
+    // Keys one by one, unechoed; Ctrl-C stays an event; the window's size changes as events.
+    DWORD raw = (savedMode_ & ~kCookedInput) | ENABLE_PROCESSED_INPUT | ENABLE_WINDOW_INPUT;
+    if (!::SetConsoleMode(input_, raw)) {
       ::CloseHandle(breakNotice_);
       raiseConsoleFailure("cannot put the console in raw mode");
     }
