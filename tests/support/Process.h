@@ -175,7 +175,11 @@ inline ProcessResult runSylk2tav(const std::filesystem::path& directory, const s
     ::close(outPipe[0]);
     ::wait4(child, &status, 0, &usage);
   }
+#ifdef __APPLE__
+  result.peakKilobytes = usage.ru_maxrss / 1024;  // counted in bytes there
+#else
   result.peakKilobytes = usage.ru_maxrss;
+#endif
   result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   if (options.measureMemory) {
     std::istringstream report(readFile(scratch / "memory"));
