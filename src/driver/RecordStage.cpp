@@ -40,32 +40,19 @@ void countLosses(const RecordBuilder& builder, Losses& losses) {
   losses.recordsCounted = true;
 }
 
-// A file whose lines end in LF alone is read as a few long items; whatever then fails in
-// the reading is said in the file's terms.
-template <typename Step>
-auto readingStep(const ConversionState& state, Step step) {
-  try {
-    return step();
-  } catch (const Failure& failure) {
-    std::string lineFeeds = lineFeedAloneDiagnosis(state);
-    if (lineFeeds.empty()) throw;
-    raiseFailure(lineFeeds);
-  }
-}
-
 }  // namespace
 
 void runRecordStage(Console& console, ConversionState& state) {
   console.clear();
   printBanner(console, "      Converting The Files      ");
   RecordBuilder builder(*state.reader, state.fieldCount, state.openPath);
-  readingStep(state, [&builder] { builder.start(); });
+  builder.start();
   for (;;) {
     console.moveTo(kNumberRow, 1);
     console.printTemplate("Record number: #######, of #######,",
                           {builder.recordNumber(), state.recordCount}, true);
     // The end item: this record is neither shown nor written.
-    if (!readingStep(state, [&builder] { return builder.buildRecord(); })) break;
+    if (!builder.buildRecord()) break;
     showAndStore(console, builder, state);
     float written = builder.recordNumber();
     state.dataFile->writeRecord(builder.finishRecord());

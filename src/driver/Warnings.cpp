@@ -54,8 +54,6 @@ std::vector<std::string> warningLines(const ConversionState& state) {
                     number(losses.lastCellRecord) +
                     ") was not converted: the file ends right after it, without an E line");
   }
-  std::string lineFeeds = lineFeedAloneDiagnosis(state);
-  if (!lineFeeds.empty()) lines.push_back(lineFeeds + ", so its records may not be its rows");
   if (losses.recordsCounted && losses.recordsWritten != state.recordCount) {
     lines.push_back("'" + state.openPath + "' declares " + number(state.recordCount) +
                     " records; " + number(losses.recordsWritten) +

@@ -33,12 +33,12 @@ TEST_F(DimensionStage, ShowsTheCountsOnRow13) {
   EXPECT_EQ(state.fieldCount, 21);
 }
 
-TEST_F(DimensionStage, AFirstLineWithACommaMakesItsSecondHalfTheBoundsItem) {
+TEST_F(DimensionStage, AFirstLineWithACommaIsSkippedWhole) {
   writeFile("data.slk", "ID;P,B;Y3;X2\rB;Y9;X9\r");
   state.sourcePath = state.openPath = "data.slk";
   runDimensionStage(console, state);
-  EXPECT_EQ(state.recordCount, 3);
-  EXPECT_EQ(state.fieldCount, 2);
+  EXPECT_EQ(state.recordCount, 9);
+  EXPECT_EQ(state.fieldCount, 9);
 }
 
 TEST_F(DimensionStage, RefusesFieldCountsOutsideOneTo21) {

@@ -61,9 +61,6 @@ INSTANTIATE_TEST_SUITE_P(
                    "sylk2tav: warning: the last cell of 'data.slk' (record 4) was not converted: "
                    "the file ends right after it, without an E line\n"
                    "sylk2tav: warning: 'data.slk' declares 5 records; 4 were converted\n"},
-        GoldenCase{"lf-line-ends", 1,
-                   "sylk2tav: 'data.slk' ends its lines with LF alone; this program reads CR or "
-                   "CR LF line ends\n"},
         GoldenCase{"formats-first", 1,
                    "sylk2tav: the second line of 'data.slk' is not a bounds record "
                    "(B;Y<rows>;X<fields>): 'F;P0;DG0G8;M255'\n"},
@@ -124,20 +121,6 @@ TEST(Warnings, QuietSilencesThemButNeverAFailure) {
   auto failed = runSylk2tav(directory.path(), "missing.slk\ny", {}, {"--quiet"});
   EXPECT_EQ(failed.exitStatus, 1);
   EXPECT_EQ(failed.err, "sylk2tav: cannot open 'missing.slk': No such file or directory\n");
-}
-
-TEST(Diagnostics, LineFeedsAloneAreNamedWhereverTheReadingFails) {
-  // A comma in a value splits the run-together lines so that the bounds item reads as one
-  // field: the dimension stage passes, and the record stage is the one that fails.
-  TempDirectory directory;
-  writeFile("people.slk", "ID;PWXL\nB;Y2;X2\nC;Y1;X1;K\"Ann Smith\"\nC;X2;K\"Paris, France\"\n"
-                          "C;Y2;X1;K\"Bob\"\nC;X2;K\"Cupertino\"\nE\n");
-  auto result = runSylk2tav(directory.path(), "people.slk\nyName\n");
-  EXPECT_EQ(result.exitStatus, 1);
-  EXPECT_NE(result.out.find("Setting up data file."), std::string::npos);
-  EXPECT_EQ(result.err,
-            "sylk2tav: 'people.slk' ends its lines with LF alone; this program reads CR or CR "
-            "LF line ends\n");
 }
 
 TEST(Diagnostics, ControlBytesFromOutsideReachStandardErrorAsText) {
