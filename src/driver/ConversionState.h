@@ -12,6 +12,7 @@
 namespace sylk2tav {
 
 class ItemReader;
+class RowSource;
 class CatalogLock;
 class FieldNameFile;
 class CatalogDataFile;
@@ -31,7 +32,9 @@ struct ConversionState {
   std::string sourcePath;                       // exactly as typed
   std::string openPath;                         // the typed path as the host names the file;
                                                 // failure and warning lines name it so too
-  std::unique_ptr<ItemReader> reader;           // the SYLK file, after its bounds item
+  std::unique_ptr<ItemReader> reader;           // the SYLK file, read for its bounds item
+  std::unique_ptr<RowSource> rows;              // its rows, once the counts are known good;
+                                                // it may read through `reader`, so it goes first
   float recordCount = 0;                        // as the bounds item declares
   int fieldCount = 0;                           // 1 to 21 once the dimension stage is done
   std::unique_ptr<CatalogLock> catalogLock;     // held from the first touch of the catalog

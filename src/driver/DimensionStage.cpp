@@ -11,6 +11,7 @@
 #include "driver/Stages.h"
 #include "sylk/DimensionRecord.h"
 #include "sylk/ItemReader.h"
+#include "sylk/LineRowSource.h"
 
 namespace sylk2tav {
 namespace {
@@ -69,6 +70,8 @@ void runDimensionStage(Console& console, ConversionState& state) {
                                " fields; the catalog holds 1 to 21"));
   }
   state.fieldCount = static_cast<int>(dimensions.fieldCount);
+  state.rows = std::make_unique<LineRowSource>(*state.reader, state.recordCount, state.fieldCount,
+                                               state.openPath);
 }
 
 }  // namespace sylk2tav

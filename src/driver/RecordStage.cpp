@@ -7,8 +7,7 @@
 #include "driver/ConversionState.h"
 #include "driver/ProgressLine.h"
 #include "driver/Stages.h"
-#include "sylk/ItemReader.h"
-#include "sylk/RecordBuilder.h"
+#include "sylk/RowSource.h"
 
 namespace sylk2tav {
 namespace {
@@ -18,25 +17,26 @@ constexpr int kFirstValueRow = 4;
 constexpr int kBlankWidth = 79;
 
 // Shows the values of the record just built, one per row from row 4, and stores them.
-void showAndStore(Console& console, const RecordBuilder& builder, ConversionState& state) {
+void showAndStore(Console& console, const RowSource& rows, ConversionState& state) {
   CatalogDataFile& dataFile = *state.dataFile;
-  std::span<const std::string_view> values = builder.values();
-  console.printLinesOverBlanks(kFirstValueRow, kBlankWidth, values, builder.valuesHoldGlyphsOnly());
+  std::span<const std::string_view> values = rows.values();
+  console.printLinesOverBlanks(kFirstValueRow, kBlankWidth, values, rows.valuesHoldGlyphsOnly());
   for (int k = 1; k <= state.fieldCount; ++k) {
     std::string_view value = values[static_cast<std::size_t>(k - 1)];
     dataFile.setField(k, value);
     if (value.size() > CatalogDataFile::kFieldWidth && state.losses.longValues++ == 0) {
-      state.losses.firstLongValue = {builder.recordNumber(), k};
+      state.losses.firstLongValue = {rows.recordNumber(), k};
     }
   }
   dataFile.setStatus();
 }
 
-void countLosses(const RecordBuilder& builder, Losses& losses) {
-  losses.cellsOutside = builder.cellsOutsideFields();
-  losses.firstCellOutside = {builder.firstOutsideRecord(), builder.firstOutsideColumn()};
-  losses.lastCellLost = builder.lastCellLost();
-  losses.recordsWritten = builder.recordNumber() - 1;
+void countLosses(const RowSource& rows, Losses& losses) {
+  ReadLosses read = rows.losses();
+  losses.cellsOutside = read.cellsOutside;
+  losses.firstCellOutside = {read.firstOutsideRecord, read.firstOutsideColumn};
+  losses.lastCellLost = read.lastCellLost;
+  losses.recordsWritten = rows.recordNumber() - 1;
   losses.recordsCounted = true;
 }
 
@@ -45,27 +45,26 @@ void countLosses(const RecordBuilder& builder, Losses& losses) {
 void runRecordStage(Console& console, ConversionState& state) {
   console.clear();
   printBanner(console, "      Converting The Files      ");
-  RecordBuilder builder(*state.reader, state.fieldCount, state.openPath);
-  builder.start();
+  RowSource& rows = *state.rows;
+  rows.start();
   for (;;) {
     console.moveTo(kNumberRow, 1);
     console.printTemplate("Record number: #######, of #######,",
-                          {builder.recordNumber(), state.recordCount}, true);
-    // The end item: this record is neither shown nor written.
-    if (!builder.buildRecord()) break;
-    showAndStore(console, builder, state);
-    float written = builder.recordNumber();
-    state.dataFile->writeRecord(builder.finishRecord());
+                          {rows.recordNumber(), state.recordCount}, true);
+    // The end of the data came instead: this record is neither shown nor written.
+    if (!rows.nextRecord()) break;
+    showAndStore(console, rows, state);
+    float written = rows.recordNumber();
+    state.dataFile->writeRecord(rows.finishRecord());
     if (state.progress != nullptr) {
-      state.progress->update(state.openPath, state.reader->bytesRead(),
-                             state.reader->fileSize(), written);
+      state.progress->update(state.openPath, rows.bytesRead(), rows.fileSize(), written);
     }
-    if (builder.fileEnded()) {
+    if (rows.ended()) {
       state.losses.lastCellRecord = written;
       break;
     }
   }
-  countLosses(builder, state.losses);
+  countLosses(rows, state.losses);
 }
 
 }  // namespace sylk2tav

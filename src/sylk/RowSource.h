@@ -1,0 +1,59 @@
+// Where the record stage takes its rows from: the counts a SYLK file gives, then the values
+// of one record at a time. Each reader of SYLK is one; the stages, the screen and the
+// catalog code never ask which one they hold.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "base/FileIdentity.h"
+
+namespace sylk2tav {
+
+// What a reading left out of the rows although it ran to its end; the driver says each
+// kind that happened in a warning.
+struct ReadLosses {
+  int cellsOutside = 0;  // cells whose column lies outside the fields
+  float firstOutsideRecord = 0;
+  int firstOutsideColumn = 0;
+  bool lastCellLost = false;  // the data ended right after a cell, which never reached its slot
+};
+
+class RowSource {
+ public:
+  virtual ~RowSource() = default;
+
+  // The record count the catalog's header stores, and the fields of every record (1 to 21).
+  virtual float recordCount() const = 0;
+  virtual int fieldCount() const = 0;
+
+  // Once, before the first record: reads up to the first cell.
+  virtual void start() = 0;
+  // The number of the record being built, as shown: 1 for the first.
+  virtual float recordNumber() const = 0;
+  // Gathers the values of the next record. False when the data ended instead: nothing is
+  // shown or written, and the conversion is finished.
+  virtual bool nextRecord() = 0;
+  // The values of fields 1 to the field count of the record just gathered, in order; they
+  // last until the next call of nextRecord or finishRecord.
+  virtual std::span<const std::string_view> values() const = 0;
+  // True when those values are known to hold no byte below 20h.
+  virtual bool valuesHoldGlyphsOnly() const = 0;
+  // After the record is written: returns the number to write it under (the record number + 1)
+  // and counts on to the next record.
+  virtual float finishRecord() = 0;
+  // True once the record just gathered is known to be the last.
+  virtual bool ended() const = 0;
+
+  virtual ReadLosses losses() const = 0;
+  // How much of the file has been read, and its size (0 for what is not a regular file).
+  virtual std::uint64_t bytesRead() const = 0;
+  virtual std::uint64_t fileSize() const = 0;
+  // The file the rows come from: the catalog must never open or delete it.
+  virtual FileIdentity identity() const = 0;
+  // Closes the file; a close that fails throws.
+  virtual void close() = 0;
+};
+
+}  // namespace sylk2tav
