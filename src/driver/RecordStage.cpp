@@ -36,6 +36,7 @@ void countLosses(const RowSource& rows, Losses& losses) {
   losses.cellsOutside = read.cellsOutside;
   losses.firstCellOutside = {read.firstOutsideRecord, read.firstOutsideColumn};
   losses.lastCellLost = read.lastCellLost;
+  losses.bytesAfterEnd = read.bytesAfterEnd;
   losses.recordsWritten = rows.recordNumber() - 1;
   losses.recordsCounted = true;
 }

@@ -54,6 +54,12 @@ std::vector<std::string> warningLines(const ConversionState& state) {
                     number(losses.lastCellRecord) +
                     ") was not converted: the file ends right after it, without an E line");
   }
+  if (losses.bytesAfterEnd > 0) {
+    lines.push_back(std::to_string(losses.bytesAfterEnd) +
+                    (losses.bytesAfterEnd == 1 ? " byte" : " bytes") + " after the E line of '" +
+                    state.openPath + "' " + (losses.bytesAfterEnd == 1 ? "was" : "were") +
+                    " not converted");
+  }
   if (losses.recordsCounted && losses.recordsWritten != state.recordCount) {
     lines.push_back("'" + state.openPath + "' declares " + number(state.recordCount) +
                     " records; " + number(losses.recordsWritten) +

@@ -4,6 +4,7 @@
 // catalog.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@ struct Losses {
   Place firstCellOutside;
   bool lastCellLost = false;  // the file ended right after a cell
   float lastCellRecord = 0;
+  std::uint64_t bytesAfterEnd = 0;  // left after the E line, when more than padding
   float recordsWritten = 0;
   bool recordsCounted = false;  // the record stage ran to its end
 };

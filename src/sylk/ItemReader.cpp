@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -134,6 +135,30 @@ void ItemReader::chooseLineEnd(const std::uint8_t* bytes, std::size_t count, boo
   if (!complete) return;
   lineEndChosen_ = true;
   if (lineFeedSeen_) lineEnd_ = kLf;
+}
+
+ItemReader::Rest ItemReader::skipRest() {
+  auto padding = [](std::uint8_t byte) {
+    return byte == kSpace || byte == '\t' || byte == kCr || byte == kLf || byte == kNul;
+  };
+  Rest rest;
+  for (;;) {
+    itemStart_ = consumed();  // no item is being read
+    if (position_ == length_ && !refill()) break;
+    const std::uint8_t* start = buffer() + position_;
+    const std::uint8_t* end = buffer() + length_;
+    const auto* stop = static_cast<const std::uint8_t*>(std::memchr(start, kEndOfData, static_cast<std::size_t>(end - start)));
+    if (stop == nullptr) stop = end;
+    if (rest.onlyPadding) rest.onlyPadding = std::all_of(start, stop, padding);
+    rest.bytes += static_cast<std::uint64_t>(stop - start);
+    position_ = static_cast<std::size_t>(stop - buffer());
+    if (stop != end) {
+      ++position_;
+      stopAtEndOfData();
+      break;
+    }
+  }
+  return rest;
 }
 
 void ItemReader::skipLine() {

@@ -67,6 +67,15 @@ class ItemReader {
   // quotes included): the ID line, which nothing reads. Fails like nextItem when only spaces,
   // or nothing, remain, and when the line spans more than kMostItemSpan.
   void skipLine();
+  // What is left of the data once nothing more is to be converted: its bytes up to the end
+  // of the data (a 1Ah not counted), and whether any is more than padding (blanks, CR, LF,
+  // NUL), as a disk copy may leave after the last line.
+  struct Rest {
+    std::uint64_t bytes = 0;
+    bool onlyPadding = true;
+  };
+  // Reads on to the end of the data, taking no items (so no limit of an item applies).
+  Rest skipRest();
   // The next item as a string of its own.
   void readItem(std::string& item) { item.assign(nextItem()); }
   std::string readItem() { return std::string(nextItem()); }

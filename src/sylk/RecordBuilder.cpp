@@ -127,6 +127,18 @@ void RecordBuilder::endOfData() {
   lastCellLost_ = item_.starts_with("C;");
 }
 
+bool RecordBuilder::endedItsLine() const {
+  ItemReader::Ending ending = reader_.lastEnding();
+  return ending == ItemReader::Ending::LineEnd || ending == ItemReader::Ending::EndOfData;
+}
+
+// What follows the line E is not converted; it is read on only to say whether it held more
+// than padding.
+void RecordBuilder::endAtEndLine() {
+  endFlag_ = true;
+  afterEndLine_ = reader_.skipRest();
+}
+
 void RecordBuilder::raiseLongJoin() const {
   raiseFailure("a cell of '" + sourceName_ + "' is longer than 32767 bytes");
 }
@@ -165,11 +177,17 @@ bool RecordBuilder::joinFurtherPieces() {
 
 void RecordBuilder::start() {
   item_ = reader_.nextItem();
+  if (atEndLine()) {
+    noRecords_ = true;
+    endAtEndLine();
+    return;
+  }
   itemGlyphsOnly_ = reader_.itemHoldsGlyphsOnly();
   dataLeft_ = joinPieces();  // the first cell is rebuilt like every other
 }
 
 bool RecordBuilder::buildRecord() {
+  if (noRecords_) return false;
   storeItem(startColumn_);
 
   const float fieldCount = static_cast<float>(fields_);
@@ -179,6 +197,10 @@ bool RecordBuilder::buildRecord() {
       break;
     }
     item_ = reader_.nextItem();
+    if (atEndLine()) [[unlikely]] {
+      endAtEndLine();  // the record being built is the last, as at the end of the file
+      break;
+    }
     itemGlyphsOnly_ = reader_.itemHoldsGlyphsOnly();
     dataLeft_ = joinPieces();
     if (!dataLeft_) {

@@ -11,10 +11,9 @@
 #include <string_view>
 
 #include "base/ByteCopy.h"
+#include "sylk/ItemReader.h"
 
 namespace sylk2tav {
-
-class ItemReader;
 
 // Cuts the last character off `item` and returns what follows its first double quote (all
 // of it when there is none). An empty item fails.
@@ -43,8 +42,9 @@ class RecordBuilder {
   void start();
   // The number of the record being built, as shown: 1 for the first.
   float recordNumber() const { return recordNumber_; }
-  // Gathers the values of the next record. False when an end item came instead: that
-  // record is neither shown nor written, and the conversion is finished.
+  // Gathers the values of the next record. False when an end item came instead, or the
+  // first cell was the line E: that record is neither shown nor written, and the
+  // conversion is finished.
   bool buildRecord();
   // The value of slot 1 to the field count in the record just built.
   std::string_view value(int slot) const { return values_[static_cast<std::size_t>(slot)]; }
@@ -72,6 +72,8 @@ class RecordBuilder {
   int firstOutsideColumn() const { return firstOutsideColumn_; }
   // True when the data ended right after a cell, which so never reached its slot.
   bool lastCellLost() const { return lastCellLost_; }
+  // The bytes after the line E that ended the data, when they are more than padding; else 0.
+  std::uint64_t bytesAfterEndLine() const { return afterEndLine_.onlyPadding ? 0 : afterEndLine_.bytes; }
 
  private:
   // A value or a cell being joined: storage that only grows and keeps its bytes as it does,
@@ -111,6 +113,14 @@ class RecordBuilder {
   // Before the reader overwrites its buffer: the values that lie in it are copied out.
   void keepValues();
   void endOfData();
+  // True when the item in hand, where a cell would open, is the line E: the data ends
+  // there as at the end of the file. A line E inside a cell's value is joined like any
+  // other, as it is never where a cell opens.
+  bool atEndLine() const {
+    return item_.size() == 1 && item_[0] == 'E' && endedItsLine();
+  }
+  bool endedItsLine() const;
+  void endAtEndLine();
 
   ItemReader& reader_;
   int fields_;
@@ -140,6 +150,8 @@ class RecordBuilder {
   float firstOutsideRecord_ = 0;
   int firstOutsideColumn_ = 0;
   bool lastCellLost_ = false;
+  bool noRecords_ = false;  // the first cell item was the line E
+  ItemReader::Rest afterEndLine_;
 };
 
 }  // namespace sylk2tav

@@ -18,6 +18,7 @@ struct ReadLosses {
   float firstOutsideRecord = 0;
   int firstOutsideColumn = 0;
   bool lastCellLost = false;  // the data ended right after a cell, which never reached its slot
+  std::uint64_t bytesAfterEnd = 0;  // left after the line that ended the data, if more than padding
 };
 
 class RowSource {

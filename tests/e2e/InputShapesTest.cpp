@@ -89,5 +89,61 @@ TEST(IdLine, IsSkippedWholeWhateverItHolds) {
   }
 }
 
+struct EndLineCase {
+  const char* name;
+  std::string afterBounds;  // the file after "ID;PWXL", CR LF, "B;Y2;X2", CR LF
+  Records records;
+  std::string err;
+};
+
+void PrintTo(const EndLineCase& c, std::ostream* out) { *out << c.name; }
+
+class EndLine : public ::testing::TestWithParam<EndLineCase> {};
+
+// The line E where a cell would open ends the data: the record being built is written, and
+// what follows is not converted; a warning tells how much that was, unless it was padding.
+TEST_P(EndLine, EndsTheDataWhereACellWouldOpen) {
+  const EndLineCase& c = GetParam();
+  TempDirectory directory;
+  writeFile("data.slk", "ID;PWXL\r\nB;Y2;X2\r\n" + c.afterBounds);
+  auto result = runSylk2tav(directory.path(), "data.slk\nyone\ntwo\n");
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(result.err, c.err);
+  std::string dat = readFile("CONVERT.DAT");
+  EXPECT_EQ(dat.substr(0, 4), testing::hexBytes("00 00 00 82"));  // the declared 2
+  EXPECT_EQ(dataRecords(dat, 2), c.records);
+}
+
+const std::string kTwoRows =
+    "C;Y1;X1;K\"a\"\r\nC;X2;K\"b\"\r\nC;Y2;X1;K\"c\"\r\nC;X2;K\"d\"\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, EndLine,
+    ::testing::Values(
+        // Before the mend: "a,b", then the invented records "," and ",d".
+        EndLineCase{"cellsAfterTheEndLine",
+                    "C;Y1;X1;K\"a\"\r\nC;X2;K\"b\"\r\nE\r\nC;Y2;X1;K\"c\"\r\nC;X2;K\"d\"\r\nE\r\n",
+                    {{"a", "b"}},
+                    "sylk2tav: warning: 28 bytes after the E line of 'data.slk' were not converted\n"
+                    "sylk2tav: warning: 'data.slk' declares 2 records; 1 was converted\n"},
+        EndLineCase{"oneByteAfterTheEndLine", kTwoRows + "E\r\nx",
+                    {{"a", "b"}, {"c", "d"}},
+                    "sylk2tav: warning: 1 byte after the E line of 'data.slk' was not converted\n"},
+        // Before the mend: "spans more than 1 MiB", and the last row lost.
+        EndLineCase{"nulPaddingAfterTheEndLine",
+                    kTwoRows + "E\r\n" + std::string(2 * 1024 * 1024, '\0'),
+                    {{"a", "b"}, {"c", "d"}}, ""},
+        EndLineCase{"blanksAndAnEndByteAfterTheEndLine",
+                    kTwoRows + "E\r\n  \t\r\n\n\x1a" "after the end byte",
+                    {{"a", "b"}, {"c", "d"}}, ""},
+        EndLineCase{"anEndLineWithoutALineEnd", kTwoRows + "E", {{"a", "b"}, {"c", "d"}}, ""},
+        // Before the mend: one blank record.
+        EndLineCase{"theEndLineFirst", "E\r\n", {},
+                    "sylk2tav: warning: 'data.slk' declares 2 records; 0 were converted\n"},
+        EndLineCase{"anEndLineInsideAValue",
+                    "C;Y1;X1;K\"a\"\r\nC;X2;K\"b\r\nE\r\nc\"\r\nC;Y2;X1;K\"c\"\r\nC;X2;K\"d\"\r\nE\r\n",
+                    {{"a", "b, E, c"}, {"c", "d"}}, ""}),
+    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
+
 }  // namespace
 }  // namespace sylk2tav
