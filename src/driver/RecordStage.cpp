@@ -37,6 +37,8 @@ void countLosses(const RowSource& rows, Losses& losses) {
   losses.firstCellOutside = {read.firstOutsideRecord, read.firstOutsideColumn};
   losses.lastCellLost = read.lastCellLost;
   losses.bytesAfterEnd = read.bytesAfterEnd;
+  losses.unquotedCells = read.unquotedCells;
+  losses.firstUnquoted = {read.firstUnquotedRecord, read.firstUnquotedField};
   losses.recordsWritten = rows.recordNumber() - 1;
   losses.recordsCounted = true;
 }

@@ -49,6 +49,12 @@ std::vector<std::string> warningLines(const ConversionState& state) {
                             "record " + number(losses.firstCellOutside.record) + ", column " +
                                 std::to_string(losses.firstCellOutside.field)));
   }
+  if (losses.unquotedCells > 0) {
+    lines.push_back(counted(losses.unquotedCells,
+                            "cell held a value without quotes and was joined with the cell after it",
+                            "cells held a value without quotes and were joined with the cell after them",
+                            place(losses.firstUnquoted)));
+  }
   if (losses.lastCellLost) {
     lines.push_back("the last cell of '" + state.openPath + "' (record " +
                     number(losses.lastCellRecord) +

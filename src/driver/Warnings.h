@@ -23,6 +23,8 @@ struct Losses {
   int firstLongName = 0;
   int cellsOutside = 0;  // cells whose column lies outside the fields
   Place firstCellOutside;
+  int unquotedCells = 0;  // cells without quotes, joined with the cell after them
+  Place firstUnquoted;
   bool lastCellLost = false;  // the file ended right after a cell
   float lastCellRecord = 0;
   std::uint64_t bytesAfterEnd = 0;  // left after the E line, when more than padding

@@ -134,7 +134,10 @@ void ItemReader::chooseLineEnd(const std::uint8_t* bytes, std::size_t count, boo
   lineFeedSeen_ = lineFeedSeen_ || std::memchr(bytes, kLf, count) != nullptr;
   if (!complete) return;
   lineEndChosen_ = true;
-  if (lineFeedSeen_) lineEnd_ = kLf;
+  if (lineFeedSeen_) {
+    lineEnd_ = kLf;
+    lineEndPair_ = 256;
+  }
 }
 
 ItemReader::Rest ItemReader::skipRest() {

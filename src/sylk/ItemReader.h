@@ -153,6 +153,8 @@ class ItemReader {
   // CR, or LF when the start of the file shows that its lines end so; chosen at the first
   // refill, before any item is read.
   std::uint8_t lineEnd_ = kCr;
+  // The byte that a line end takes with it: the LF of CR LF, or none (no byte is 256).
+  int lineEndPair_ = kLf;
   bool lineEndChosen_ = false;
   bool lineFeedSeen_ = false;
   Ending lastEnding_ = Ending::EndOfData;
@@ -187,11 +189,9 @@ inline std::optional<std::string_view> ItemReader::readItemInBuffer(bool plain) 
   std::size_t after = static_cast<std::size_t>(stop - base) + 1;
   if (*stop == kComma) {
     lastEnding_ = Ending::Comma;
-  } else if (*stop == kCr && lineEnd_ == kCr && after < length_ && base[after] != kEndOfData) {
-    if (base[after] == kLf) ++after;
+  } else if (*stop == lineEnd_ && after < length_ && base[after] != kEndOfData) {
+    if (base[after] == lineEndPair_) ++after;
     lastEnding_ = Ending::LineEnd;
-  } else if (*stop == kLf && lineEnd_ == kLf) {
-    lastEnding_ = Ending::LineEnd;  // nothing after an LF line end belongs to it
   } else {
     return std::nullopt;  // a byte to drop, a CR that is no line end, or the buffer's edge
   }

@@ -114,10 +114,20 @@ inline void RecordBuilder::storeItem(float number) {
   item_.remove_suffix(1);
 }
 
+// Counted where the cell is stored, once, however often it is stored.
+void RecordBuilder::countUnquoted(std::size_t column) {
+  itemUnquoted_ = false;
+  if (unquotedCells_++ == 0) {
+    firstUnquotedRecord_ = recordNumber_;
+    firstUnquotedField_ = static_cast<int>(column);
+  }
+}
+
 // A value joined in a copy, or gathered by the reader: the next read reuses its storage.
 void RecordBuilder::storeCopy(std::size_t column, std::string_view value) {
   stored_[column].assign(value);
   values_[column] = stored_[column].view();
+  if (itemUnquoted_) countUnquoted(column);
 }
 
 // The data ended with the item in hand: the record being built is the last, and a cell in
@@ -127,7 +137,8 @@ void RecordBuilder::endOfData() {
   lastCellLost_ = item_.starts_with("C;");
 }
 
-bool RecordBuilder::endedItsLine() const {
+bool RecordBuilder::atEndLine() const {
+  if (item_.size() != 1 || item_[0] != 'E') return false;
   ItemReader::Ending ending = reader_.lastEnding();
   return ending == ItemReader::Ending::LineEnd || ending == ItemReader::Ending::EndOfData;
 }
@@ -135,7 +146,7 @@ bool RecordBuilder::endedItsLine() const {
 // What follows the line E is not converted; it is read on only to say whether it held more
 // than padding.
 void RecordBuilder::endAtEndLine() {
-  endFlag_ = true;
+  endLineMet_ = true;
   afterEndLine_ = reader_.skipRest();
 }
 
@@ -152,9 +163,23 @@ inline bool RecordBuilder::joinPieces() {
   return joinFurtherPieces();
 }
 
+// The item that opens a cell comes here unless it is whole, so this is where the line E is
+// looked for: no data is then left.
 bool RecordBuilder::joinFurtherPieces() {
+  if (atEndLine()) {
+    endAtEndLine();
+    return false;
+  }
   while (!endsInQuote(item_) || reader_.lastEnding() == ItemReader::Ending::Comma) {
     if (reader_.atEnd()) return false;
+    // A cell that reaches its line end without a quote held a value without quotes (a
+    // number): the next line, a cell of its own, is joined to it all the same.
+    if (reader_.lastEnding() != ItemReader::Ending::Comma && !itemUnquoted_ &&
+        item_.find('"') == std::string_view::npos) {
+      itemUnquoted_ = true;
+      if (item_.data() != joined_.data()) joined_.assign(item_);
+      item_ = joined_.view();
+    }
     // Mostly the cell and the piece lie in the buffer with room for ", " between them, so
     // the reader lays the joined cell there, and it stays a view of the buffer.
     if (std::optional<std::string_view> whole = reader_.joinNextPlainItem(item_)) {
@@ -177,13 +202,9 @@ bool RecordBuilder::joinFurtherPieces() {
 
 void RecordBuilder::start() {
   item_ = reader_.nextItem();
-  if (atEndLine()) {
-    noRecords_ = true;
-    endAtEndLine();
-    return;
-  }
   itemGlyphsOnly_ = reader_.itemHoldsGlyphsOnly();
   dataLeft_ = joinPieces();  // the first cell is rebuilt like every other
+  noRecords_ = endLineMet_;
 }
 
 bool RecordBuilder::buildRecord() {
@@ -197,10 +218,6 @@ bool RecordBuilder::buildRecord() {
       break;
     }
     item_ = reader_.nextItem();
-    if (atEndLine()) [[unlikely]] {
-      endAtEndLine();  // the record being built is the last, as at the end of the file
-      break;
-    }
     itemGlyphsOnly_ = reader_.itemHoldsGlyphsOnly();
     dataLeft_ = joinPieces();
     if (!dataLeft_) {

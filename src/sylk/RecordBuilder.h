@@ -70,6 +70,11 @@ class RecordBuilder {
   int cellsOutsideFields() const { return cellsOutside_; }
   float firstOutsideRecord() const { return firstOutsideRecord_; }
   int firstOutsideColumn() const { return firstOutsideColumn_; }
+  // Cells whose value had no quotes, so that the cell after them was joined to them; the
+  // first one's record number and field.
+  int unquotedCells() const { return unquotedCells_; }
+  float firstUnquotedRecord() const { return firstUnquotedRecord_; }
+  int firstUnquotedField() const { return firstUnquotedField_; }
   // True when the data ended right after a cell, which so never reached its slot.
   bool lastCellLost() const { return lastCellLost_; }
   // The bytes after the line E that ended the data, when they are more than padding; else 0.
@@ -110,16 +115,14 @@ class RecordBuilder {
   [[noreturn]] void raiseOutsideColumns(float number) const;
   void storeItem(float number);
   [[gnu::noinline]] void storeCopy(std::size_t column, std::string_view value);
+  void countUnquoted(std::size_t column);
   // Before the reader overwrites its buffer: the values that lie in it are copied out.
   void keepValues();
   void endOfData();
   // True when the item in hand, where a cell would open, is the line E: the data ends
   // there as at the end of the file. A line E inside a cell's value is joined like any
   // other, as it is never where a cell opens.
-  bool atEndLine() const {
-    return item_.size() == 1 && item_[0] == 'E' && endedItsLine();
-  }
-  bool endedItsLine() const;
+  bool atEndLine() const;
   void endAtEndLine();
 
   ItemReader& reader_;
@@ -135,6 +138,9 @@ class RecordBuilder {
   std::array<SlotText, kSlots> stored_;
   std::array<bool, kSlots> glyphsOnly_ = filledWith(true);
   bool itemGlyphsOnly_ = false;  // of the cell in hand
+  // The cell in hand had no quotes and took in the next one; it is then joined in a copy,
+  // so that only the store of a copy looks at this.
+  bool itemUnquoted_ = false;
   static constexpr std::array<bool, kSlots> filledWith(bool value) {
     std::array<bool, kSlots> flags{};
     flags.fill(value);
@@ -150,6 +156,10 @@ class RecordBuilder {
   float firstOutsideRecord_ = 0;
   int firstOutsideColumn_ = 0;
   bool lastCellLost_ = false;
+  int unquotedCells_ = 0;
+  float firstUnquotedRecord_ = 0;
+  int firstUnquotedField_ = 0;
+  bool endLineMet_ = false;
   bool noRecords_ = false;  // the first cell item was the line E
   ItemReader::Rest afterEndLine_;
 };

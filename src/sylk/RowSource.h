@@ -18,6 +18,9 @@ struct ReadLosses {
   float firstOutsideRecord = 0;
   int firstOutsideColumn = 0;
   bool lastCellLost = false;  // the data ended right after a cell, which never reached its slot
+  int unquotedCells = 0;  // cells whose value had no quotes, so the next cell joined them
+  float firstUnquotedRecord = 0;
+  int firstUnquotedField = 0;
   std::uint64_t bytesAfterEnd = 0;  // left after the line that ended the data, if more than padding
 };
 

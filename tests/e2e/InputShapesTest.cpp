@@ -145,5 +145,37 @@ INSTANTIATE_TEST_SUITE_P(
                     {{"a", "b, E, c"}, {"c", "d"}}, ""}),
     [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
+// A value without quotes does not end its cell: the cell after it is still joined to it (the
+// format's rule), and now a warning says so. Before, the 36 vanished without a word.
+TEST(ValuesWithoutQuotes, AreJoinedAsBeforeAndNamedInAWarning) {
+  struct Case {
+    std::string cells;
+    Records records;
+    std::string err;
+  };
+  for (const Case& c : {
+           Case{"C;Y1;X1;K\"Ada\"\r\nC;X2;K36\r\nC;Y2;X1;K\"Bob\"\r\nC;X2;K\"Cy\"\r\nE\r\n",
+                {{"Ada", "Bob"}, {"", "Cy"}},
+                "sylk2tav: warning: 1 cell held a value without quotes and was joined with the cell "
+                "after it: record 1, field 2\n"
+                "sylk2tav: warning: 'data.slk' declares 3 records; 2 were converted\n"},
+           Case{"C;Y1;X1;K\"a\"\r\nC;X2;K\"b\"\r\nC;Y2;X1;K7\r\nC;X2;K\"c\"\r\nC;Y3;X1;K\"d\"\r\n"
+                "C;X2;K1,5\r\nC;Y4;X1;K\"e\"\r\nE\r\n",
+                {{"a", "b"}, {"c", ""}, {"d", "e"}},
+                "sylk2tav: warning: 2 cells held a value without quotes and were joined with the "
+                "cell after them; the first in record 2, field 1\n"},
+           // A quoted value over several lines is no value without quotes.
+           Case{"C;Y1;X1;K\"a\r\nb\r\nc\"\r\nC;X2;K\"d\"\r\nC;Y2;X1;K\"e\"\r\nC;X2;K\"f\"\r\n"
+                "C;Y3;X1;K\"g\"\r\nC;X2;K\"h\"\r\nE\r\n",
+                {{"a, b, c", "d"}, {"e", "f"}, {"g", "h"}}, ""}}) {
+    TempDirectory directory;
+    writeFile("data.slk", "ID;PWXL\r\nB;Y3;X2\r\n" + c.cells);
+    auto result = runSylk2tav(directory.path(), "data.slk\nyone\ntwo\n");
+    EXPECT_EQ(result.exitStatus, 0) << c.cells;
+    EXPECT_EQ(result.err, c.err) << c.cells;
+    EXPECT_EQ(dataRecords(readFile("CONVERT.DAT"), 2), c.records) << c.cells;
+  }
+}
+
 }  // namespace
 }  // namespace sylk2tav
