@@ -24,6 +24,12 @@ class CatalogDataFile {
 
   // Deletes CONVERT.DAT from the current directory, whether or not it exists.
   static void erase(std::optional<FileIdentity> guarded);
+  // Fails, changing nothing, when CONVERT.DAT could not be erased and created anew.
+  static void checkReplaceable(std::optional<FileIdentity> guarded) {
+    RecordFile::checkReplaceable(kFileName, guarded);
+  }
+  // True when the header can hold `recordCount` (MbfSingle holds magnitudes below 2^127).
+  static bool holdsRecordCount(float recordCount);
 
   // The data record length: 50 bytes per field and 17 more.
   static int recordLengthFor(int fieldCount) { return fieldCount * kFieldWidth + 17; }

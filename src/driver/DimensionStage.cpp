@@ -69,6 +69,13 @@ void runDimensionStage(Console& console, ConversionState& state) {
                            "'" + state.openPath + "' declares " + count +
                                " fields; the catalog holds 1 to 21"));
   }
+  if (!CatalogDataFile::holdsRecordCount(dimensions.recordCount)) {
+    console.printLine("The catalog cannot hold this record count; this file cannot be converted.");
+    char count[32];
+    std::snprintf(count, sizeof count, "%g", static_cast<double>(dimensions.recordCount));
+    raiseFailure("'" + state.openPath + "' declares " + count +
+                 " records, too many for the catalog's number format");
+  }
   state.fieldCount = static_cast<int>(dimensions.fieldCount);
   state.rows = std::make_unique<LineRowSource>(*state.reader, state.recordCount, state.fieldCount,
                                                state.openPath);

@@ -14,6 +14,9 @@ namespace sylk2tav {
 void runFieldNameStage(Console& console, ConversionState& state) {
   state.catalogLock = std::make_unique<CatalogLock>();
   std::optional<FileIdentity> source = state.sourceIdentity();
+  // Nothing is erased unless both files can then be written.
+  CatalogDataFile::checkReplaceable(source);
+  FieldNameFile::checkWritable(source);
   CatalogDataFile::erase(source);
   state.fieldNames = std::make_unique<FieldNameFile>(source);
   console.printLine();

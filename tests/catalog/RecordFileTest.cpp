@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
 
 #include "base/Failure.h"
 #include "support/TempDirectory.h"
@@ -99,6 +103,64 @@ TEST_F(RecordFileTest, TheGuardedFileIsNeitherOpenedNorErased) {
   EXPECT_THROW(RecordFile("source.slk", 16, source), Failure);
   EXPECT_THROW(RecordFile::erase("link.dat", source), Failure);
   EXPECT_EQ(readFile("link.dat"), "precious");
+}
+
+// Anything but a regular file is refused before a byte changes: a link is not followed
+// (whether it points at a file, nowhere or /dev/null), and a FIFO's open does not wait.
+TEST_F(RecordFileTest, OnlyARegularFileIsOpenedOrChecked) {
+  struct Case {
+    const char* name;
+    std::function<void()> make;  // makes "c.dat"
+    std::string err;
+  };
+  writeFile("target", "keep me");
+  for (const Case& c : {
+           Case{"linkToAFile", [] { std::filesystem::create_symlink("target", "c.dat"); },
+                "'c.dat' is a symbolic link; sylk2tav writes only a regular file there"},
+           Case{"danglingLink", [] { std::filesystem::create_symlink("nowhere", "c.dat"); },
+                "'c.dat' is a symbolic link; sylk2tav writes only a regular file there"},
+           Case{"linkToDevNull", [] { std::filesystem::create_symlink("/dev/null", "c.dat"); },
+                "'c.dat' is a symbolic link; sylk2tav writes only a regular file there"},
+           Case{"fifo", [] { ::mkfifo("c.dat", 0600); },
+                "'c.dat' is a FIFO; sylk2tav writes only a regular file there"},
+           Case{"writeOnlyFifo", [] { ::mkfifo("c.dat", 0200); },
+                "'c.dat' is a FIFO; sylk2tav writes only a regular file there"},
+           Case{"directory", [] { std::filesystem::create_directory("c.dat"); },
+                "'c.dat' is a directory; sylk2tav writes only a regular file there"}}) {
+    c.make();
+    for (int way = 0; way < 4; ++way) {
+      try {
+        if (way == 0) RecordFile("c.dat", 16);
+        if (way == 1) RecordFile::erase("c.dat");
+        if (way == 2) RecordFile::checkWritable("c.dat", std::nullopt);
+        if (way == 3) RecordFile::checkReplaceable("c.dat", std::nullopt);
+        ADD_FAILURE() << c.name << " way " << way << " was not refused";
+      } catch (const Failure& failure) {
+        EXPECT_EQ(failure.what(), c.err) << c.name << " way " << way;
+      }
+    }
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status("c.dat"))) << c.name;
+    std::filesystem::remove("c.dat");
+    EXPECT_FALSE(std::filesystem::exists("nowhere")) << c.name;
+    EXPECT_EQ(readFile("target"), "keep me") << c.name;
+  }
+}
+
+TEST_F(RecordFileTest, TheChecksChangeNothing) {
+  writeFile("old.dat", std::string(400, 'o'));
+  RecordFile::checkWritable("old.dat", std::nullopt);
+  RecordFile::checkReplaceable("old.dat", std::nullopt);
+  RecordFile::checkWritable("new.dat", std::nullopt);
+  RecordFile::checkReplaceable("new.dat", std::nullopt);
+  EXPECT_EQ(readFile("old.dat"), std::string(400, 'o'));
+  EXPECT_FALSE(std::filesystem::exists("new.dat"));
+
+  writeFile("source.slk", "precious");
+  struct stat status {};
+  ::stat("source.slk", &status);
+  FileIdentity source = FileIdentity::of(status);
+  EXPECT_THROW(RecordFile::checkWritable("source.slk", source), Failure);
+  EXPECT_THROW(RecordFile::checkReplaceable("source.slk", source), Failure);
 }
 
 TEST(Int16Bytes, IsLittleEndianTwosComplement) {

@@ -41,6 +41,18 @@ TEST_F(DimensionStage, AFirstLineWithACommaIsSkippedWhole) {
   EXPECT_EQ(state.fieldCount, 9);
 }
 
+TEST_F(DimensionStage, RefusesARecordCountTheHeaderCannotHold) {
+  for (const char* bounds : {"B;Y3e38;X2", "B;Y-2e38;X2", "B;Y1.7015e38;X2"}) {
+    writeFile("data.slk", std::string("ID;P\r") + bounds + "\r");
+    state.sourcePath = state.openPath = "data.slk";
+    EXPECT_THROW(runDimensionStage(console, state), Failure) << bounds;
+    EXPECT_EQ(trimmedRow(console.screen(), 14),
+              "The catalog cannot hold this record count; this file cannot be converted.");
+  }
+  writeFile("data.slk", "ID;P\rB;Y1.7e38;X2\r");  // below 2^127: the header holds it
+  EXPECT_NO_THROW(runDimensionStage(console, state));
+}
+
 TEST_F(DimensionStage, RefusesFieldCountsOutsideOneTo21) {
   for (const char* bounds : {"B;Y3;X25", "B;Y3;X0", "B;Y3;X2.5", "B;Y3;X-1"}) {
     writeFile("data.slk", std::string("ID;P\r") + bounds + "\r");
