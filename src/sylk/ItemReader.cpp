@@ -51,8 +51,16 @@ ItemReader::ItemReader(const std::string& path) : path_(path) {
   if (path.find_first_of("*?") != std::string::npos) {
     raiseFailure("cannot open '" + path + "': a file name may not hold the wildcards * or ?");
   }
-  // Non-blocking for the open only, so that a FIFO without a writer cannot hang the program.
-  fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  // A FIFO is a stream that ends only when its writer closes it, so its open waits for a
+  // writer, as its reads wait for data (a signal from outside ends either wait). Anything
+  // else is opened without waiting: a device or a FIFO put there meanwhile cannot hang it.
+  struct stat named {};
+  bool fifo = ::stat(path.c_str(), &named) == 0 && S_ISFIFO(named.st_mode);
+  for (;;) {
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | (fifo ? 0 : O_NONBLOCK));
+    if (fd_ >= 0 || errno != EINTR) break;
+    checkForTerminationSignal();
+  }
   if (fd_ < 0) raiseSystemFailure("cannot open '" + path + "'", errno);
   struct stat status {};
   if (::fstat(fd_, &status) != 0 || S_ISDIR(status.st_mode)) {

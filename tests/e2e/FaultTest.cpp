@@ -105,8 +105,6 @@ INSTANTIATE_TEST_SUITE_P(
                   [](const auto&) { EXPECT_EQ(readFile("CONVERT.SET"), "old names"); }},
         FaultCase{"sourceIsADirectory", [] { fs::create_directory("data.slk"); }, kData, {},
                   "cannot open 'data.slk': Is a directory"},
-        FaultCase{"sourceIsAFifo", [] { ::mkfifo("data.slk", 0644); }, kData, {},
-                  "'data.slk' ends before"},
         FaultCase{"sourceUnreadable",
                   [] {
                     writeFile("data.slk", sylkRows(2));

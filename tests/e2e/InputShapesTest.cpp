@@ -4,7 +4,13 @@
 // its exit status.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -175,6 +181,61 @@ TEST(ValuesWithoutQuotes, AreJoinedAsBeforeAndNamedInAWarning) {
     EXPECT_EQ(result.err, c.err) << c.cells;
     EXPECT_EQ(dataRecords(readFile("CONVERT.DAT"), 2), c.records) << c.cells;
   }
+}
+
+// A FIFO as the SYLK file is a stream that ends only when its writer closes it: a writer
+// that comes late, or that pauses between pieces, loses nothing. Before, 3 runs in 5 ended
+// with "'p.slk' ends before the item that was expected". The pauses only make those moments
+// likely; the outcome is the same however the two are scheduled.
+TEST(FifoSource, IsReadUntilItsWriterClosesIt) {
+  TempDirectory directory;
+  ASSERT_EQ(::mkfifo("p.slk", 0600), 0);
+  const std::vector<std::string> pieces = {"ID;PWXL\r\nB;Y2;X2\r", "\nC;Y1;X1;K\"a",
+                                           ", b\"\r\nC;X2;K\"c\"\r\n",
+                                           "C;Y2;X1;K\"d\"\r\nC;X2;K\"e\"\r\nE\r\n"};
+  std::thread writer;
+  testing::ProcessOptions options;
+  options.onStart = [&](pid_t) {
+    writer = std::thread([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));  // no writer yet
+      // Without waiting in the open, so that a run that never reads cannot hang the test.
+      int fd = -1;
+      auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+      while (fd < 0 && std::chrono::steady_clock::now() < deadline) {
+        fd = ::open("p.slk", O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+      if (fd < 0) return;
+      ::fcntl(fd, F_SETFL, 0);
+      for (const std::string& piece : pieces) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));  // no data yet
+        if (::write(fd, piece.data(), piece.size()) != static_cast<ssize_t>(piece.size())) break;
+      }
+      ::close(fd);
+    });
+  };
+  auto result = runSylk2tav(directory.path(), "p.slk\nyone\ntwo\n", options);
+  writer.join();
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(dataRecords(readFile("CONVERT.DAT"), 2), (Records{{"a, b", "c"}, {"d", "e"}}));
+}
+
+// Waiting for a writer that never comes, the run still ends on a signal from outside.
+TEST(FifoSource, AWaitForItsWriterEndsOnASignal) {
+  TempDirectory directory;
+  ASSERT_EQ(::mkfifo("p.slk", 0600), 0);
+  testing::ProcessOptions options;
+  options.onStart = [](pid_t child) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (testing::processState(child) != 'S' && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ::kill(child, SIGTERM);
+  };
+  auto result = runSylk2tav(directory.path(), "p.slk\nyone\n", options);
+  EXPECT_EQ(result.exitStatus, 128 + SIGTERM);
+  EXPECT_FALSE(fs::exists("CONVERT.DAT"));
 }
 
 }  // namespace
