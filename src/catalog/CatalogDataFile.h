@@ -36,7 +36,7 @@ class CatalogDataFile {
 
   void setField(int slot, std::string_view value) { file_->store(static_cast<std::size_t>(slot), value); }
   void setStatus();
-  void writeRecord(double recordNumber) { file_->put(recordNumber); }
+  void writeRecord(std::int64_t recordNumber) { file_->put(recordNumber); }
   void close() { file_->close(); }
 
  private:

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cmath>
 #include <cstring>
 #include <utility>
 
@@ -16,7 +15,7 @@
 namespace sylk2tav {
 namespace {
 
-constexpr std::uint64_t kLargestOffset = 0xFFFFFFFFu;  // record offsets are 32-bit
+constexpr std::uint64_t kAddressedBytes = std::uint64_t{1} << 32;  // record offsets are 32-bit
 
 std::string quoted(const std::string& path) { return "'" + path + "'"; }
 
@@ -142,17 +141,18 @@ void RecordFile::layout(const std::vector<int>& widths) { layout_ = FieldLayout(
 
 void RecordFile::raiseNoSuchField() { raiseFailure("no such field in the layout"); }
 
-void RecordFile::put(double number) {
-  if (!(number >= 1)) raiseFailure("a record number below 1");
+void RecordFile::put(std::int64_t number) {
+  if (number < 1) raiseFailure("a record number below 1");
   if (fd_ < 0) raiseFailure(quoted(path_) + " is not open");
   if (!writable_) raiseReadOnly(path_);
-  double offsetValue = (std::nearbyint(number) - 1) * recordLength_;
-  if (offsetValue > static_cast<double>(kLargestOffset)) {
-    raiseFailure("record " + std::to_string(static_cast<long long>(number)) + " of " +
-                     quoted(path_) + " lies beyond the 4 GiB a catalog can address");
-  }
-  auto offset = static_cast<std::uint64_t>(offsetValue);
   const auto length = static_cast<std::size_t>(recordLength_);
+  // A number below 2^32 times a length below 2^15 stays far inside 64 bits.
+  if (static_cast<std::uint64_t>(number - 1) >= kAddressedBytes ||
+      (static_cast<std::uint64_t>(number) - 1) * length + length > kAddressedBytes) {
+    raiseFailure("record " + std::to_string(number) + " of " + quoted(path_) +
+                 " would end beyond the 4 GiB a catalog can address");
+  }
+  const std::uint64_t offset = (static_cast<std::uint64_t>(number) - 1) * length;
   std::size_t written = 0;
   int error = 0;
   while (written < length) {

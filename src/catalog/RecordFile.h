@@ -60,7 +60,8 @@ class RecordFile {
     fillBlanks(target + count, width - count);
   }
   // Writes the whole buffer as record `number` (from 1) at once; the buffer stays as it is.
-  void put(double number);
+  // A record that would end beyond the 4 GiB that 32-bit offsets address fails.
+  void put(std::int64_t number);
   void close();
 
   const std::vector<std::uint8_t>& buffer() const { return buffer_; }

@@ -31,7 +31,7 @@ void showAndStore(Console& console, const RowSource& rows, ConversionState& stat
   dataFile.setStatus();
 }
 
-void countLosses(const RowSource& rows, Losses& losses) {
+void countLosses(const RowSource& rows, std::uint32_t lastWritten, Losses& losses) {
   ReadLosses read = rows.losses();
   losses.cellsOutside = read.cellsOutside;
   losses.firstCellOutside = {read.firstOutsideRecord, read.firstOutsideColumn};
@@ -39,7 +39,7 @@ void countLosses(const RowSource& rows, Losses& losses) {
   losses.bytesAfterEnd = read.bytesAfterEnd;
   losses.unquotedCells = read.unquotedCells;
   losses.firstUnquoted = {read.firstUnquotedRecord, read.firstUnquotedField};
-  losses.recordsWritten = rows.recordNumber() - 1;
+  losses.recordsWritten = static_cast<float>(lastWritten - 1);  // record 2 holds the first
   losses.recordsCounted = true;
 }
 
@@ -50,6 +50,7 @@ void runRecordStage(Console& console, ConversionState& state) {
   printBanner(console, "      Converting The Files      ");
   RowSource& rows = *state.rows;
   rows.start();
+  std::uint32_t lastWritten = 1;  // the header's place: no data record yet
   for (;;) {
     console.moveTo(kNumberRow, 1);
     console.printTemplate("Record number: #######, of #######,",
@@ -58,7 +59,8 @@ void runRecordStage(Console& console, ConversionState& state) {
     if (!rows.nextRecord()) break;
     showAndStore(console, rows, state);
     float written = rows.recordNumber();
-    state.dataFile->writeRecord(rows.finishRecord());
+    lastWritten = rows.finishRecord();
+    state.dataFile->writeRecord(lastWritten);
     if (state.progress != nullptr) {
       state.progress->update(state.openPath, rows.bytesRead(), rows.fileSize(), written);
     }
@@ -67,7 +69,7 @@ void runRecordStage(Console& console, ConversionState& state) {
       break;
     }
   }
-  countLosses(rows, state.losses);
+  countLosses(rows, lastWritten, state.losses);
 }
 
 }  // namespace sylk2tav

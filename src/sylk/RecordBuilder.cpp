@@ -43,12 +43,11 @@ float columnNumber(std::string_view text) {
   return toSingle(leadingNumber(text.substr(1)));
 }
 
-float nextRecordNumber(float recordNumber) {
-  float next = recordNumber + 1;
-  if (next == recordNumber) {
-    raiseFailure("the file holds more rows than a record number counts (16,777,216)");
+float shownRecordNumber(std::uint32_t number, const std::string& sourceName) {
+  if (number > kLastRecordNumber) [[unlikely]] {
+    raiseFailure("'" + sourceName + "' holds more records than a record number counts (16,777,216)");
   }
-  return next;
+  return static_cast<float>(number);
 }
 
 RecordBuilder::RecordBuilder(ItemReader& reader, int fieldCount, std::string sourceName)
@@ -87,7 +86,7 @@ std::size_t RecordBuilder::slot(float number) {
   if (!(whole >= 0 && whole < kSlots)) raiseOutsideColumns(number);
   int column = static_cast<int>(whole);
   if ((column == 0 || column > fields_) && cellsOutside_++ == 0) {
-    firstOutsideRecord_ = recordNumber_;
+    firstOutsideRecord_ = static_cast<float>(recordNumber_);
     firstOutsideColumn_ = column;
   }
   return static_cast<std::size_t>(column);
@@ -118,7 +117,7 @@ inline void RecordBuilder::storeItem(float number) {
 void RecordBuilder::countUnquoted(std::size_t column) {
   itemUnquoted_ = false;
   if (unquotedCells_++ == 0) {
-    firstUnquotedRecord_ = recordNumber_;
+    firstUnquotedRecord_ = static_cast<float>(recordNumber_);
     firstUnquotedField_ = static_cast<int>(column);
   }
 }
@@ -241,8 +240,8 @@ bool RecordBuilder::buildRecord() {
   return true;
 }
 
-float RecordBuilder::finishRecord() {
-  recordNumber_ = nextRecordNumber(recordNumber_);
+std::uint32_t RecordBuilder::finishRecord() {
+  ++recordNumber_;
   for (int k = 1; k <= fields_; ++k) {
     values_[static_cast<std::size_t>(k)] = {};
     glyphsOnly_[static_cast<std::size_t>(k)] = true;

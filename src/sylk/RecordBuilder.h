@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <span>
@@ -22,10 +23,12 @@ std::string_view takeValue(std::string_view item);
 // The number after the first character of `text`; nothing after it fails.
 float columnNumber(std::string_view text);
 
-// The record number after `recordNumber`. Single precision counts whole numbers exactly
-// only up to 2^24; past that, adding 1 changes nothing and every further row would
-// overwrite the same record, so that is a failure instead.
-float nextRecordNumber(float recordNumber);
+// Record numbers are counted as whole numbers and shown as singles, which count whole
+// numbers exactly only up to 2^24: that is the last record number.
+inline constexpr std::uint32_t kLastRecordNumber = 16'777'216;
+
+// `number` as the single that shows it; a number beyond the last fails, naming the file.
+float shownRecordNumber(std::uint32_t number, const std::string& sourceName);
 
 class RecordBuilder {
  public:
@@ -40,8 +43,9 @@ class RecordBuilder {
 
   // Reads the first cell; once, before the first record.
   void start();
-  // The number of the record being built, as shown: 1 for the first.
-  float recordNumber() const { return recordNumber_; }
+  // The number of the record being built, as shown: 1 for the first. Fails for a record
+  // after the last that a record number counts.
+  float recordNumber() const { return shownRecordNumber(recordNumber_, sourceName_); }
   // Gathers the values of the next record. False when an end item came instead, or the
   // first cell was the line E: that record is neither shown nor written, and the
   // conversion is finished.
@@ -59,9 +63,9 @@ class RecordBuilder {
     }
     return true;
   }
-  // After the record is written: its values are emptied and the next number counted.
+  // After the record is built: its values are emptied and the next number counted.
   // Returns the number to write it under, the record number + 1.
-  float finishRecord();
+  std::uint32_t finishRecord();
   // True once the data ended while a record was built: that record is the last.
   bool fileEnded() const { return endFlag_; }
 
@@ -147,7 +151,7 @@ class RecordBuilder {
     return flags;
   }
   float startColumn_ = 1;
-  float recordNumber_ = 1;
+  std::uint32_t recordNumber_ = 1;
   bool endFlag_ = false;
   // Whether any byte was left after the cell in hand, as the last join found: nothing is
   // read between that look and the next, so it need not be taken again.

@@ -84,6 +84,30 @@ TEST_F(RecordFileTest, AnOffsetBeyond32BitsFails) {
   RecordFile file("r.dat", 1067);
   file.layout({});
   EXPECT_THROW(file.put(5'000'000), Failure);
+  EXPECT_THROW(file.put(std::int64_t{1} << 40), Failure);
+}
+
+// A record must end within the 4 GiB that 32-bit offsets address; where it starts is not
+// enough. The file is sparse, so this writes two records only.
+TEST_F(RecordFileTest, TheLastRecordEndsWithinFourGibibytes) {
+  constexpr std::uint64_t kFourGiB = std::uint64_t{1} << 32;
+  for (int length : {1067, 16, 4096}) {
+    RecordFile file("r.dat", length);
+    file.layout({});
+    auto last = static_cast<std::int64_t>(kFourGiB / static_cast<std::uint64_t>(length));
+    file.put(last);  // ends at or before 2^32
+    try {
+      file.put(last + 1);  // record 4,025,274 of 1,067 bytes starts below 2^32, ends 62 past
+      ADD_FAILURE() << length;
+    } catch (const Failure& failure) {
+      EXPECT_EQ(failure.what(), "record " + std::to_string(last + 1) +
+                                    " of 'r.dat' would end beyond the 4 GiB a catalog can address");
+    }
+    file.close();
+    EXPECT_EQ(std::filesystem::file_size("r.dat"), static_cast<std::uint64_t>(last) * length);
+    EXPECT_LE(std::filesystem::file_size("r.dat"), kFourGiB);
+    std::filesystem::remove("r.dat");
+  }
 }
 
 TEST_F(RecordFileTest, EraseDeletesWhetherOrNotTheFileExists) {
