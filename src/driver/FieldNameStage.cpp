@@ -24,7 +24,7 @@ void runFieldNameStage(Console& console, ConversionState& state) {
     console.printTemplate("Enter the name of field number ##: ", {static_cast<double>(slot)}, false);
     std::string name = console.readLine();
     state.fieldNames->writeName(slot, name);
-    if (name.size() > FieldNameFile::kNameWidth && state.losses.longNames++ == 0) {
+    if (cutLosesText(name, FieldNameFile::kNameWidth) && state.losses.longNames++ == 0) {
       state.losses.firstLongName = slot;
     }
   }

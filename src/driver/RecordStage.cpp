@@ -24,7 +24,7 @@ void showAndStore(Console& console, const RowSource& rows, ConversionState& stat
   for (int k = 1; k <= state.fieldCount; ++k) {
     std::string_view value = values[static_cast<std::size_t>(k - 1)];
     dataFile.setField(k, value);
-    if (value.size() > CatalogDataFile::kFieldWidth && state.losses.longValues++ == 0) {
+    if (cutLosesText(value, CatalogDataFile::kFieldWidth) && state.losses.longValues++ == 0) {
       state.losses.firstLongValue = {rows.recordNumber(), k};
     }
   }

@@ -1,6 +1,9 @@
 #include "driver/Warnings.h"
 
+#include <cmath>
 #include <cstdio>
+
+#include "console/NumericTemplate.h"
 
 #include "driver/ConversionState.h"
 #include "driver/Stages.h"
@@ -66,8 +69,11 @@ std::vector<std::string> warningLines(const ConversionState& state) {
                     state.openPath + "' " + (losses.bytesAfterEnd == 1 ? "was" : "were") +
                     " not converted");
   }
-  if (losses.recordsCounted && losses.recordsWritten != state.recordCount) {
-    lines.push_back("'" + state.openPath + "' declares " + number(state.recordCount) +
+  // The declared count as the screen shows it: a fraction is rounded there.
+  std::string declared = formatTemplate("#######,", {state.recordCount});
+  declared.erase(0, declared.find_first_not_of(' '));
+  if (losses.recordsCounted && losses.recordsWritten != std::round(state.recordCount)) {
+    lines.push_back("'" + state.openPath + "' declares " + declared +
                     " records; " + number(losses.recordsWritten) +
                     (losses.recordsWritten == 1 ? " was" : " were") + " converted");
   }

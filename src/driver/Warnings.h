@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace sylk2tav {
@@ -31,6 +32,11 @@ struct Losses {
   float recordsWritten = 0;
   bool recordsCounted = false;  // the record stage ran to its end
 };
+
+// True when storing `text` in a field of `width` bytes loses more than trailing blanks.
+inline bool cutLosesText(std::string_view text, std::size_t width) {
+  return text.size() > width && text.find_last_not_of(' ') >= width;
+}
 
 // One line per kind of loss, in a fixed order; none when nothing was lost.
 std::vector<std::string> warningLines(const ConversionState& state);

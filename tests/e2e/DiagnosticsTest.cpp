@@ -109,6 +109,41 @@ TEST(Warnings, CountOnlyWhatHappenedAndNameTheFirstPlace) {
   }
 }
 
+// A cut that loses only trailing blanks loses nothing; the declared count is written as
+// the screen shows it ("B;Y2.5" shows 3 records).
+TEST(Warnings, CountOnlyCutsThatLoseTextAndTheCountAsShown) {
+  struct Case {
+    const char* name;
+    std::string bounds;
+    std::string names;  // the answer lines of the two names
+    std::string secondValue;
+    std::string err;
+  };
+  const std::string fifty(50, 'x');
+  for (const Case& c : {
+           Case{"aValueCutInItsBlanksOnly", "B;Y2;X2", "a\nb\n", fifty + "     ", ""},
+           Case{"aValueCutInItsText", "B;Y2;X2", "a\nb\n", fifty + "  y",
+                "sylk2tav: warning: 1 value was longer than 50 bytes and was cut to 50: record 1, "
+                "field 2\n"},
+           Case{"aNameCutInItsBlanksOnly", "B;Y2;X2", "name" + std::string(12, ' ') + "\nb\n", "v",
+                ""},
+           Case{"aNameCutInItsText", "B;Y2;X2", "fourteen bytes!\nb\n", "v",
+                "sylk2tav: warning: 1 field name was longer than 14 bytes and was cut to 14: "
+                "field 1\n"},
+           Case{"aFractionShownRounded", "B;Y2.5;X2", "a\nb\n", "v",
+                "sylk2tav: warning: 'data.slk' declares 3 records; 2 were converted\n"},
+           Case{"aFractionRoundedToTheRecordsWritten", "B;Y1.5;X2", "a\nb\n", "v", ""},
+           Case{"aCountWithGroups", "B;Y1234;X2", "a\nb\n", "v",
+                "sylk2tav: warning: 'data.slk' declares 1,234 records; 2 were converted\n"}}) {
+    TempDirectory directory;
+    writeFile("data.slk", "ID;PWXL\r\n" + c.bounds + "\r\nC;Y1;X1;K\"a\"\r\nC;X2;K\"" +
+                              c.secondValue + "\"\r\nC;Y2;X1;K\"c\"\r\nC;X2;K\"d\"\r\nE\r\n");
+    auto result = runSylk2tav(directory.path(), "data.slk\ny" + c.names);
+    EXPECT_EQ(result.exitStatus, 0) << c.name;
+    EXPECT_EQ(result.err, c.err) << c.name;
+  }
+}
+
 TEST(Warnings, QuietSilencesThemButNeverAFailure) {
   TempDirectory directory;
   fs::copy_file(kGolden / "losses.slk", directory.path() / "data.slk");
