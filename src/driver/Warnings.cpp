@@ -4,9 +4,7 @@
 #include <cstdio>
 
 #include "console/NumericTemplate.h"
-
 #include "driver/ConversionState.h"
-#include "driver/Stages.h"
 
 namespace sylk2tav {
 namespace {
