@@ -28,13 +28,10 @@ std::string quotedItem(const std::string& item) {
   return "'" + item.substr(0, kLongestQuotedItem) + "...'";
 }
 
-// Says what is wrong with a file the stage could not take, in the file's own terms: line
-// ends this format does not read, or a second line that is no bounds record. Otherwise
-// `detail` stands as it is.
+// Says what is wrong with a file the stage could not take, in the file's own terms: a
+// second line that is no bounds record. Otherwise `detail` stands as it is.
 std::string diagnosis(const ConversionState& state, const std::optional<std::string>& bounds,
                       const std::string& detail) {
-  std::string lineFeeds = lineFeedAloneDiagnosis(state);
-  if (!lineFeeds.empty()) return lineFeeds;
   if (bounds && bounds->rfind("B;", 0) != 0) {
     return "the second line of '" + state.openPath +
            "' is not a bounds record (B;Y<rows>;X<fields>): " + quotedItem(*bounds);
@@ -44,19 +41,13 @@ std::string diagnosis(const ConversionState& state, const std::optional<std::str
 
 }  // namespace
 
-std::string lineFeedAloneDiagnosis(const ConversionState& state) {
-  if (!state.reader || !state.reader->endsLinesWithLineFeedAlone()) return {};
-  return "'" + state.openPath +
-         "' ends its lines with LF alone; this program reads CR or CR LF line ends";
-}
-
 void runDimensionStage(Console& console, ConversionState& state) {
   state.reader = std::make_unique<ItemReader>(state.openPath);
   std::optional<std::string> bounds;
   DimensionRecord dimensions;
   try {
+    state.reader->skipLine();  // the ID record: never examined, commas and all
     std::string item;
-    state.reader->readItem(item);  // the ID record: never examined
     state.reader->readItem(item);
     bounds = item;
     dimensions = parseDimensionItem(item);
@@ -77,6 +68,13 @@ void runDimensionStage(Console& console, ConversionState& state) {
     raiseFailure(diagnosis(state, bounds,
                            "'" + state.openPath + "' declares " + count +
                                " fields; the catalog holds 1 to 21"));
+  }
+  if (!CatalogDataFile::holdsRecordCount(dimensions.recordCount)) {
+    console.printLine("The catalog cannot hold this record count; this file cannot be converted.");
+    char count[32];
+    std::snprintf(count, sizeof count, "%g", static_cast<double>(dimensions.recordCount));
+    raiseFailure("'" + state.openPath + "' declares " + count +
+                 " records, too many for the catalog's number format");
   }
   state.fieldCount = static_cast<int>(dimensions.fieldCount);
   state.rows = std::make_unique<LineRowSource>(*state.reader, state.recordCount, state.fieldCount,

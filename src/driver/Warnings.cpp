@@ -1,9 +1,10 @@
 #include "driver/Warnings.h"
 
+#include <cmath>
 #include <cstdio>
 
+#include "console/NumericTemplate.h"
 #include "driver/ConversionState.h"
-#include "driver/Stages.h"
 
 namespace sylk2tav {
 namespace {
@@ -50,15 +51,29 @@ std::vector<std::string> warningLines(const ConversionState& state) {
                             "record " + number(losses.firstCellOutside.record) + ", column " +
                                 std::to_string(losses.firstCellOutside.field)));
   }
+  if (losses.unquotedCells > 0) {
+    lines.push_back(counted(losses.unquotedCells,
+                            "cell held a value without quotes and was joined with the cell after it",
+                            "cells held a value without quotes and were joined with the cell after them",
+                            place(losses.firstUnquoted)));
+  }
   if (losses.lastCellLost) {
     lines.push_back("the last cell of '" + state.openPath + "' (record " +
                     number(losses.lastCellRecord) +
                     ") was not converted: the file ends right after it, without an E line");
   }
-  std::string lineFeeds = lineFeedAloneDiagnosis(state);
-  if (!lineFeeds.empty()) lines.push_back(lineFeeds + ", so its records may not be its rows");
-  if (losses.recordsCounted && losses.recordsWritten != state.recordCount) {
-    lines.push_back("'" + state.openPath + "' declares " + number(state.recordCount) +
+  if (losses.bytesAfterEnd > 0) {
+    lines.push_back(std::to_string(losses.bytesAfterEnd) +
+                    (losses.bytesAfterEnd == 1 ? " byte" : " bytes") + " after the E line of '" +
+                    state.openPath + "' " + (losses.bytesAfterEnd == 1 ? "was" : "were") +
+                    " not converted");
+  }
+  // The declared count as the screen shows it (a fraction is rounded there), in a field wide
+  // enough for the largest single with its sign and digit groups, so that it is never cut.
+  std::string declared = formatTemplate(std::string(52, '#') + ",", {state.recordCount});
+  declared.erase(0, declared.find_first_not_of(' '));
+  if (losses.recordsCounted && losses.recordsWritten != std::round(state.recordCount)) {
+    lines.push_back("'" + state.openPath + "' declares " + declared +
                     " records; " + number(losses.recordsWritten) +
                     (losses.recordsWritten == 1 ? " was" : " were") + " converted");
   }

@@ -15,7 +15,9 @@ LineRowSource::LineRowSource(ItemReader& reader, float recordCount, int fieldCou
 
 ReadLosses LineRowSource::losses() const {
   return {builder_.cellsOutsideFields(), builder_.firstOutsideRecord(),
-          builder_.firstOutsideColumn(), builder_.lastCellLost()};
+          builder_.firstOutsideColumn(), builder_.lastCellLost(), builder_.unquotedCells(),
+          builder_.firstUnquotedRecord(), builder_.firstUnquotedField(),
+          builder_.bytesAfterEndLine()};
 }
 
 std::uint64_t LineRowSource::bytesRead() const { return reader_.bytesRead(); }

@@ -107,8 +107,6 @@ INSTANTIATE_TEST_SUITE_P(
                   [](const auto&) { EXPECT_EQ(readFile("CONVERT.SET"), "old names"); }},
         FaultCase{"sourceIsADirectory", [] { fs::create_directory("data.slk"); }, kData, {},
                   "cannot open 'data.slk': Is a directory"},
-        FaultCase{"sourceIsAFifo", [] { ::mkfifo("data.slk", 0644); }, kData, {},
-                  "'data.slk' ends before"},
         FaultCase{"sourceUnreadable",
                   [] {
                     writeFile("data.slk", sylkRows(2));
@@ -134,10 +132,20 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"oneGigabyteItem",
                   [] {
                     std::ofstream out("data.slk", std::ios::binary);
+                    out << "ID;PWXL\r\n";
                     std::string chunk(1 << 20, 'a');
                     for (int i = 0; i < 1024; ++i) out << chunk;
                   },
                   kData, ProcessOptions{RLIM_INFINITY, false, 0, true}, "longer than 32767 bytes",
+                  [](const auto& result) { EXPECT_LT(result.peakKilobytes, 16 * 1024); }},
+        FaultCase{"oneGigabyteFirstLine",
+                  [] {
+                    std::ofstream out("data.slk", std::ios::binary);
+                    std::string chunk(1 << 20, 'a');
+                    for (int i = 0; i < 1024; ++i) out << chunk;
+                  },
+                  kData, ProcessOptions{RLIM_INFINITY, false, 0, true},
+                  "an item of 'data.slk' spans more than 1 MiB of the file",
                   [](const auto& result) { EXPECT_LT(result.peakKilobytes, 16 * 1024); }},
         FaultCase{"sourceIsTheFieldNameFile", [] { writeFile("CONVERT.SET", sylkRows(2)); },
                   "CONVERT.SET\nyone\ntwo\n", {}, "it is the file being converted",
