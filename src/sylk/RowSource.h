@@ -18,6 +18,19 @@ struct ReadLosses {
   float firstOutsideRecord = 0;
   int firstOutsideColumn = 0;
   bool lastCellLost = false;  // the data ended right after a cell, which never reached its slot
+
+  // What only the reader of SYLK as spreadsheets write it meets: each kind with how often
+  // and where first (a record as shown, and a field).
+  struct Counted {
+    int count = 0;
+    float record = 0;
+    int field = 0;
+  };
+  Counted lackingCp437;      // values with characters that code page 437 lacks
+  Counted formulasOnly;      // formula cells without a stored value
+  Counted formatsNotShown;   // numbers whose format could not be applied
+  int unknownRecords = 0;    // records of unknown types, skipped
+  std::uint64_t firstUnknownLine = 0;
 };
 
 class RowSource {
