@@ -36,6 +36,7 @@ void countLosses(const RowSource& rows, Losses& losses) {
   losses.cellsOutside = read.cellsOutside;
   losses.firstCellOutside = {read.firstOutsideRecord, read.firstOutsideColumn};
   losses.lastCellLost = read.lastCellLost;
+  losses.reading = read;
   losses.recordsWritten = rows.recordNumber() - 1;
   losses.recordsCounted = true;
 }
@@ -47,7 +48,7 @@ auto readingStep(const ConversionState& state, Step step) {
   try {
     return step();
   } catch (const Failure& failure) {
-    std::string lineFeeds = lineFeedAloneDiagnosis(state);
+    std::string lineFeeds = lineFeedAloneRefusal(state);
     if (lineFeeds.empty()) throw;
     raiseFailure(lineFeeds);
   }

@@ -23,6 +23,9 @@ void runRecordStage(Console& console, ConversionState& state);
 // What to say of a file whose lines end in LF alone, which this format does not read as
 // line ends; empty when the file's lines end otherwise, or no file is open.
 std::string lineFeedAloneDiagnosis(const ConversionState& state);
+// The same as the reason a run fails, with a pointer to --general when the file is plainly
+// SYLK as spreadsheets write it.
+std::string lineFeedAloneRefusal(const ConversionState& state);
 
 // The stages of a conversion, in the order in which they run.
 inline std::vector<Stage> conversionStages() {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "sylk/RowSource.h"
+
 namespace sylk2tav {
 
 struct ConversionState;
@@ -26,6 +28,7 @@ struct Losses {
   float lastCellRecord = 0;
   float recordsWritten = 0;
   bool recordsCounted = false;  // the record stage ran to its end
+  ReadLosses reading;           // what the reader of the rows counted
 };
 
 // One line per kind of loss, in a fixed order; none when nothing was lost.

@@ -160,6 +160,21 @@ bool SpreadsheetFile::refill() {
   return true;
 }
 
+bool startsWithCellRecords(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat status {};
+  std::string start;
+  if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
+    start.resize(64 * 1024);
+    ssize_t got = ::pread(fd, start.data(), start.size(), 0);
+    start.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+  }
+  ::close(fd);
+  return start.starts_with("C;") || start.find("\nC;") != std::string::npos ||
+         start.find("\rC;") != std::string::npos;
+}
+
 std::optional<std::string_view> SpreadsheetFile::nextRecord() {
   for (;;) {
     const char* start = buffer_.get() + position_;

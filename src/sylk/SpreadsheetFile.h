@@ -65,4 +65,8 @@ class SpreadsheetFile {
   std::function<void(std::string_view)> watcher_;
 };
 
+// True when a line among the first 64 KiB of the regular file at `path` opens with "C;": a
+// cell record, as spreadsheets write them.
+bool startsWithCellRecords(const std::string& path);
+
 }  // namespace sylk2tav

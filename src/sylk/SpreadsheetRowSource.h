@@ -13,18 +13,12 @@
 #include "sylk/HeldRows.h"
 #include "sylk/RowSource.h"
 #include "sylk/SpreadsheetFile.h"
+#include "sylk/SpreadsheetOptions.h"
 #include "sylk/SpreadsheetSurvey.h"
 
 namespace sylk2tav {
 
 class TextDecoder;
-
-struct SpreadsheetOptions {
-  std::string charset;       // empty: as the file's bytes suggest
-  std::vector<int> columns;  // the columns that become fields; empty: 1 to the last
-  // The most that cells out of row order may hold; rows beyond it are read again later.
-  std::size_t holdingLimit = 32 * 1024 * 1024;
-};
 
 class SpreadsheetRowSource final : public RowSource {
  public:
@@ -45,7 +39,8 @@ class SpreadsheetRowSource final : public RowSource {
   std::span<const std::string_view> values() const override { return views_; }
   bool valuesHoldGlyphsOnly() const override { return false; }
   float finishRecord() override { return static_cast<float>(++row_); }
-  bool ended() const override { return row_ >= survey_.lastRow; }
+  // Asked once the record is finished, when row_ has counted on.
+  bool ended() const override { return row_ > survey_.lastRow; }
 
   ReadLosses losses() const override { return losses_; }
   std::uint64_t bytesRead() const override { return file_.bytesRead(); }
