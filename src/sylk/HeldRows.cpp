@@ -9,6 +9,13 @@ constexpr std::size_t kLargestSpareRow = 256 * 1024;
 
 }  // namespace
 
+void HeldText::grow(std::size_t size) {
+  std::size_t capacity = capacity_ < 32 ? 32 : capacity_;
+  while (capacity < size) capacity *= 2;
+  bytes_ = std::make_unique<char[]>(capacity);
+  capacity_ = capacity;
+}
+
 std::size_t HeldRows::rowCost() const {
   return sizeof(Rows::value_type) + 4 * sizeof(void*) + slots_ * sizeof(HeldCell);
 }

@@ -6,22 +6,44 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "base/ByteCopy.h"
 #include "sylk/SheetFormats.h"
 
 namespace sylk2tav {
+
+// The bytes of a held value: a buffer that keeps its size for the next value stored in it.
+class HeldText {
+ public:
+  std::string_view view() const { return {bytes_.get(), size_}; }
+  std::size_t capacity() const { return capacity_; }
+  void clear() { size_ = 0; }
+  void assign(std::string_view text) {
+    if (text.size() > capacity_) grow(text.size());
+    copyBytes(bytes_.get(), text.data(), text.size());
+    size_ = text.size();
+  }
+
+ private:
+  void grow(std::size_t size);
+  std::unique_ptr<char[]> bytes_;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
+};
 
 struct HeldCell {
   enum class Kind : std::uint8_t { Empty, Text, Number, Boolean, Error, FormulaOnly };
   Kind kind = Kind::Empty;
   bool plainDecimal = false;  // a number whose text is already its General form
+  bool plainText = false;     // text of bytes 20h to 7Eh alone, the same in code page 437
   int format = SheetFormats::kNone;  // the cell's own format, if an F record gave one
   double number = 0;
-  std::string text;  // the text of a value, its ";;" undone and its quotes removed
+  HeldText text;  // the text of a value, its ";;" undone and its quotes removed
 };
 
 class HeldRows {

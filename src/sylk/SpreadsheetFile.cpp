@@ -17,24 +17,6 @@ namespace {
 
 constexpr char kCr = '\r', kLf = '\n';
 
-// The first CR or LF in [at, end); `end` if none.
-const char* findLineEnd(const char* at, const char* end) {
-#ifdef __SSE2__
-  if (end - at >= 16) {
-    const __m128i cr = _mm_set1_epi8(kCr), lf = _mm_set1_epi8(kLf);
-    auto first = reinterpret_cast<const std::uint8_t*>(at);
-    auto last = reinterpret_cast<const std::uint8_t*>(end);
-    return reinterpret_cast<const char*>(scanSixteenAtATime(first, last, [&](const std::uint8_t* from) {
-      __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-      return static_cast<unsigned>(
-          _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf))));
-    }));
-  }
-#endif
-  while (at < end && *at != kCr && *at != kLf) ++at;
-  return at;
-}
-
 // Reads up to `count` bytes, again after an interruption; a signal from outside ends the run.
 ssize_t readSome(int fd, char* into, std::size_t count, const std::string& path) {
   for (;;) {
@@ -175,7 +157,7 @@ bool startsWithCellRecords(const std::string& path) {
          start.find("\rC;") != std::string::npos;
 }
 
-std::optional<std::string_view> SpreadsheetFile::nextRecord() {
+std::optional<std::string_view> SpreadsheetFile::nextRecordAtBufferEnd() {
   for (;;) {
     const char* start = buffer_.get() + position_;
     const char* end = buffer_.get() + length_;

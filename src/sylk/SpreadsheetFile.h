@@ -10,9 +10,28 @@
 #include <string>
 #include <string_view>
 
+#include "base/ByteScan.h"
 #include "base/FileIdentity.h"
 
 namespace sylk2tav {
+
+// The first CR or LF in [at, end); `end` if none.
+inline const char* findLineEnd(const char* at, const char* end) {
+#ifdef __SSE2__
+  if (end - at >= 16) {
+    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+    auto first = reinterpret_cast<const std::uint8_t*>(at);
+    auto last = reinterpret_cast<const std::uint8_t*>(end);
+    return reinterpret_cast<const char*>(scanSixteenAtATime(first, last, [&](const std::uint8_t* from) {
+      __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+      return static_cast<unsigned>(
+          _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf))));
+    }));
+  }
+#endif
+  while (at < end && *at != '\r' && *at != '\n') ++at;
+  return at;
+}
 
 class SpreadsheetFile {
  public:
@@ -28,7 +47,19 @@ class SpreadsheetFile {
 
   // The next record, without its line end; nothing at the end of the file. The view lasts
   // until the next call. A record beyond kMostRecordBytes fails, naming its line.
-  std::optional<std::string_view> nextRecord();
+  std::optional<std::string_view> nextRecord() {
+    // Most records end inside the buffer, with the byte after their line end read too.
+    const char* start = buffer_.get() + position_;
+    const char* end = buffer_.get() + length_;
+    const char* stop = findLineEnd(start, end);
+    if (end - stop < 2 || static_cast<std::size_t>(stop - start) > kMostRecordBytes) {
+      return nextRecordAtBufferEnd();
+    }
+    position_ = static_cast<std::size_t>(stop - buffer_.get()) + 1;
+    if (*stop == '\r' && *(stop + 1) == '\n') ++position_;
+    ++lineNumber_;
+    return std::string_view(start, static_cast<std::size_t>(stop - start));
+  }
   // The line the record last returned stands on, from 1.
   std::uint64_t lineNumber() const { return lineNumber_; }
   // Reads from the start again.
@@ -45,6 +76,7 @@ class SpreadsheetFile {
   void close();
 
  private:
+  std::optional<std::string_view> nextRecordAtBufferEnd();
   bool refill();
   void copyToTemporaryFile(int source);
   [[noreturn]] void failLongRecord() const;

@@ -2,7 +2,7 @@
 
 namespace sylk2tav {
 
-RecordType recordType(std::string_view record, std::string_view& fields) {
+RecordType namedRecordType(std::string_view record, std::string_view& fields) {
   std::size_t end = record.find(';');
   std::string_view type = record.substr(0, end);
   fields = end == std::string_view::npos ? std::string_view() : record.substr(end);

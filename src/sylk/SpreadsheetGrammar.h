@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/ByteScan.h"
+
 namespace sylk2tav {
 
 enum class RecordType {
@@ -24,28 +26,41 @@ enum class RecordType {
 };
 
 // The type of `record`; `fields` is left with what follows the type (empty, or from its ";").
-RecordType recordType(std::string_view record, std::string_view& fields);
+RecordType namedRecordType(std::string_view record, std::string_view& fields);
+inline RecordType recordType(std::string_view record, std::string_view& fields) {
+  if (record.size() >= 2 && record[1] == ';' && record[0] == 'C') {
+    fields = record.substr(1);
+    return RecordType::Cell;
+  }
+  return namedRecordType(record, fields);
+}
 
 // Takes the next field from `fields` (which begins with ";"): its letter is field[0]. The
-// field keeps any ";;" inside it. False when no field is left.
-inline bool nextField(std::string_view& fields, std::string_view& field) {
+// field keeps any ";;" inside it, and `escaped` is set when it holds one. False when no
+// field is left. Inline: every field of every record passes here.
+inline bool nextField(std::string_view& fields, std::string_view& field, bool& escaped) {
   if (fields.empty()) return false;
-  std::size_t at = 1;
+  const char* const first = fields.data() + 1;
+  const char* const end = fields.data() + fields.size();
+  const char* at = first;
+  escaped = false;
   for (;;) {
-    std::size_t semicolon = fields.find(';', at);
-    if (semicolon == std::string_view::npos) {
-      field = fields.substr(1);
-      fields = {};
-      return true;
-    }
-    if (semicolon + 1 < fields.size() && fields[semicolon + 1] == ';') {
-      at = semicolon + 2;
+    at = reinterpret_cast<const char*>(findByte(reinterpret_cast<const std::uint8_t*>(at),
+                                                reinterpret_cast<const std::uint8_t*>(end), ';'));
+    if (at + 1 < end && at[1] == ';') {
+      escaped = true;
+      at += 2;
       continue;
     }
-    field = fields.substr(1, semicolon - 1);
-    fields.remove_prefix(semicolon);
-    return true;
+    break;
   }
+  field = std::string_view(first, static_cast<std::size_t>(at - first));
+  fields = std::string_view(at, static_cast<std::size_t>(end - at));
+  return true;
+}
+inline bool nextField(std::string_view& fields, std::string_view& field) {
+  bool escaped = false;
+  return nextField(fields, field, escaped);
 }
 
 // Appends `text` with each ";;" made one ";".
@@ -54,6 +69,17 @@ void appendUnescaped(std::string_view text, std::string& out);
 // The whole number at the start of `text` (an optional sign, then digits); `ifNone` when
 // no digit is there. Magnitudes beyond 2^40 are held at 2^40.
 std::int64_t leadingWhole(std::string_view text, std::int64_t ifNone);
+
+// leadingWhole for a field's number that is most often a few digits alone.
+inline std::int64_t fieldWhole(std::string_view text, std::int64_t ifNone) {
+  if (text.empty() || text.size() > 9) return leadingWhole(text, ifNone);
+  std::int64_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return leadingWhole(text, ifNone);
+    value = value * 10 + (c - '0');
+  }
+  return value;
+}
 
 // Where the next cell is: the X (column) and Y (row) fields of C and F records move it, and
 // an omitted one keeps its last value.
@@ -66,13 +92,35 @@ struct SheetCursor {
 struct CellFields {
   bool hasValue = false;
   bool hasFormula = false;
+  bool escaped = false;  // the value holds ";;"
   std::string_view value;
 };
 
-// Reads a C record's fields, moving `cursor` to its cell.
+// Reads a C record's fields, moving `cursor` to its cell. X and Y fields of digits alone
+// are read where they stand; other fields are looked for as nextField finds them.
 inline void readCellFields(std::string_view fields, SheetCursor& cursor, CellFields& cell) {
-  std::string_view field;
-  while (nextField(fields, field)) {
+  const char* at = fields.data();
+  const char* const end = at + fields.size();
+  while (at < end) {  // at a field's ";"
+    const char letter = at + 1 < end ? at[1] : '\0';
+    if (letter == 'X' || letter == 'Y') {
+      const char* const digits = at + 2;
+      const char* stop = digits;
+      std::int64_t value = 0;
+      while (stop < end && stop - digits < 12 && static_cast<unsigned>(*stop - '0') < 10) {
+        value = value * 10 + (*stop++ - '0');
+      }
+      if (stop > digits && (stop == end || (*stop == ';' && (stop + 1 == end || stop[1] != ';')))) {
+        (letter == 'X' ? cursor.column : cursor.row) = value;
+        at = stop;
+        continue;
+      }
+    }
+    std::string_view rest(at, static_cast<std::size_t>(end - at));
+    std::string_view field;
+    bool escaped = false;
+    nextField(rest, field, escaped);
+    at = rest.data();
     if (field.empty()) continue;
     switch (field[0]) {
       case 'X': cursor.column = leadingWhole(field.substr(1), 0); break;
@@ -80,6 +128,7 @@ inline void readCellFields(std::string_view fields, SheetCursor& cursor, CellFie
       case 'K':
         cell.hasValue = true;
         cell.value = field.substr(1);
+        cell.escaped = escaped;
         break;
       case 'E': cell.hasFormula = true; break;
       default: break;

@@ -4,6 +4,10 @@
 #include <charconv>
 #include <limits>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "sylk/CellText.h"
 #include "sylk/Charset.h"
 #include "sylk/ColumnList.h"
@@ -14,6 +18,30 @@ namespace {
 constexpr std::int64_t kNoEnd = std::numeric_limits<std::int64_t>::max();
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// True when every byte of `text` lies from 20h to 7Fh.
+bool isPlainAscii(std::string_view text) {
+  auto at = reinterpret_cast<const std::uint8_t*>(text.data());
+  auto end = at + text.size();
+#ifdef __SSE2__
+  if (end - at >= 16) {
+    const __m128i highestControl = _mm_set1_epi8(0x1F);
+    auto stray = [&](const std::uint8_t* from) {
+      __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+      __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(bytes, highestControl), bytes);
+      return _mm_movemask_epi8(_mm_or_si128(control, bytes)) != 0;
+    };
+    for (; end - at > 16; at += 16) {
+      if (stray(at)) return false;
+    }
+    return !stray(end - 16);  // the last sixteen, over some already looked at
+  }
+#endif
+  for (; at < end; ++at) {
+    if (*at < 0x20 || *at >= 0x80) return false;
+  }
+  return true;
+}
 
 // True when `text` is a number written as General shows it: an optional minus, a whole
 // part without leading zeros, and a fraction without trailing zeros, in at most 15
@@ -59,6 +87,10 @@ SpreadsheetRowSource::SpreadsheetRowSource(const std::string& path, SpreadsheetO
   survey_ = surveySpreadsheet(file_, chosen);
   if (!decoder_) decoder_ = std::make_unique<TextDecoder>(survey_.charset);
   survey_.formats.decodePictures(*decoder_);
+  std::string printable, decoded;
+  for (char c = 0x20; c < 0x7F; ++c) printable += c;
+  decoder_->appendCp437(printable, decoded);
+  asciiSame_ = decoded == printable;
   losses_.unknownRecords = survey_.unknownRecords;
   losses_.firstUnknownLine = survey_.firstUnknownLine;
   fieldCount_ = options_.columns.empty() ? static_cast<int>(survey_.lastColumn)
@@ -113,8 +145,8 @@ bool SpreadsheetRowSource::nextRecord() {
     }
     readRecord();
   }
+  held_->release(row_ - 1);  // the row shown last: its values were views of it
   render(held_->find(row_));
-  held_->release(row_);
   return true;
 }
 
@@ -134,7 +166,7 @@ void SpreadsheetRowSource::readRecord() {
       HeldCell* target = heldCell();
       if (target == nullptr) break;
       if (cell.hasValue) {
-        storeValue(*target, cell.value);
+        storeValue(*target, cell.value, cell.escaped);
       } else {
         target->kind = HeldCell::Kind::FormulaOnly;
       }
@@ -179,8 +211,8 @@ HeldCell* SpreadsheetRowSource::heldCell() {
   return &held_->cell(row, static_cast<std::size_t>(slot));
 }
 
-void SpreadsheetRowSource::setText(HeldCell& cell, std::string_view text) {
-  if (text.find(";;") == std::string_view::npos) {
+void SpreadsheetRowSource::setText(HeldCell& cell, std::string_view text, bool escaped) {
+  if (!escaped) {
     held_->setText(heldRow_, cell, text);
     return;
   }
@@ -190,13 +222,15 @@ void SpreadsheetRowSource::setText(HeldCell& cell, std::string_view text) {
 }
 
 // A K field: a string in double quotes, TRUE or FALSE, an error's name, or a number.
-void SpreadsheetRowSource::storeValue(HeldCell& cell, std::string_view value) {
+void SpreadsheetRowSource::storeValue(HeldCell& cell, std::string_view value, bool escaped) {
   cell.plainDecimal = false;
+  cell.plainText = false;
   if (!value.empty() && value[0] == '"') {
     value.remove_prefix(1);
     if (!value.empty() && value.back() == '"') value.remove_suffix(1);
     cell.kind = HeldCell::Kind::Text;
-    setText(cell, value);
+    cell.plainText = asciiSame_ && isPlainAscii(value);
+    setText(cell, value, escaped);
     return;
   }
   if (equalsWord(value, "TRUE") || equalsWord(value, "FALSE")) {
@@ -206,13 +240,13 @@ void SpreadsheetRowSource::storeValue(HeldCell& cell, std::string_view value) {
   }
   if (!value.empty() && value[0] == '#') {
     cell.kind = HeldCell::Kind::Error;
-    setText(cell, value);
+    setText(cell, value, escaped);
     return;
   }
   if (isPlainDecimal(value)) {
     cell.kind = HeldCell::Kind::Number;
     cell.plainDecimal = true;
-    setText(cell, value);
+    setText(cell, value, false);
     return;
   }
   std::string_view digits = !value.empty() && value[0] == '+' ? value.substr(1) : value;
@@ -226,22 +260,31 @@ void SpreadsheetRowSource::storeValue(HeldCell& cell, std::string_view value) {
     return;
   }
   cell.kind = HeldCell::Kind::Text;
-  setText(cell, value);
+  setText(cell, value, escaped);
 }
 
+// Values that are shown as they are stored are views of the held cells, which last until
+// the row is let go of in the next nextRecord.
 void SpreadsheetRowSource::render(const std::vector<HeldCell>* cells) {
   const SheetFormats& formats = survey_.formats;
+  glyphsOnly_ = true;
   for (std::size_t field = 0; field < fieldColumns_.size(); ++field) {
     std::string& out = rendered_[field];
     out.clear();
     if (cells != nullptr) {
       const HeldCell& cell = (*cells)[static_cast<std::size_t>(fieldSlots_[field])];
+      if (cell.plainText ||
+          (cell.plainDecimal && formats.isGeneral(formats.formatOf(cell.format, fieldColumns_[field])))) {
+        views_[field] = cell.text.view();
+        continue;
+      }
+      glyphsOnly_ = false;
       switch (cell.kind) {
         case HeldCell::Kind::Empty:
           break;
         case HeldCell::Kind::Text:
         case HeldCell::Kind::Error:
-          if (decoder_->appendCp437(cell.text, out) > 0) count(losses_.lackingCp437, field);
+          if (decoder_->appendCp437(cell.text.view(), out) > 0) count(losses_.lackingCp437, field);
           break;
         case HeldCell::Kind::Boolean:
           out.append(cell.number != 0 ? "TRUE" : "FALSE");
@@ -252,11 +295,14 @@ void SpreadsheetRowSource::render(const std::vector<HeldCell>* cells) {
         case HeldCell::Kind::Number: {
           int format = formats.formatOf(cell.format, fieldColumns_[field]);
           if (cell.plainDecimal && formats.isGeneral(format)) {
-            out.append(cell.text);
+            out.append(cell.text.view());
             break;
           }
           double number = cell.number;
-          if (cell.plainDecimal) std::from_chars(cell.text.data(), cell.text.data() + cell.text.size(), number);
+          if (cell.plainDecimal) {
+            std::string_view text = cell.text.view();
+            std::from_chars(text.data(), text.data() + text.size(), number);
+          }
           if (formats.isGeneral(format)) {
             appendGeneral(number, out);
           } else if (!appendNumber(number, formats[format], formats.dates, out)) {

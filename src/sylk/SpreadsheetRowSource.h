@@ -37,7 +37,7 @@ class SpreadsheetRowSource final : public RowSource {
   float recordNumber() const override { return static_cast<float>(row_); }
   bool nextRecord() override;
   std::span<const std::string_view> values() const override { return views_; }
-  bool valuesHoldGlyphsOnly() const override { return false; }
+  bool valuesHoldGlyphsOnly() const override { return glyphsOnly_; }
   float finishRecord() override { return static_cast<float>(++row_); }
   // Asked once the record is finished, when row_ has counted on.
   bool ended() const override { return row_ > survey_.lastRow; }
@@ -53,8 +53,8 @@ class SpreadsheetRowSource final : public RowSource {
   std::int64_t readyBelow() const;
   void readRecord();
   HeldCell* heldCell();
-  void setText(HeldCell& cell, std::string_view text);
-  void storeValue(HeldCell& cell, std::string_view value);
+  void setText(HeldCell& cell, std::string_view text, bool escaped);
+  void storeValue(HeldCell& cell, std::string_view value, bool escaped);
   void render(const std::vector<HeldCell>* cells);
   void count(ReadLosses::Counted& counted, std::size_t field) const;
 
@@ -78,6 +78,8 @@ class SpreadsheetRowSource final : public RowSource {
   std::string unescaped_;
 
   std::int64_t row_ = 1;  // the record being built
+  bool asciiSame_ = false;  // the charset's bytes 20h to 7Eh are those of code page 437
+  bool glyphsOnly_ = false;
   std::vector<std::string> rendered_;
   std::vector<std::string_view> views_;
   ReadLosses losses_;

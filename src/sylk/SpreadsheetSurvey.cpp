@@ -60,7 +60,10 @@ SpreadsheetSurvey surveySpreadsheet(SpreadsheetFile& file, const std::vector<boo
   SheetCursor cursor;
   std::int64_t highestRow = 0;
   auto namePlace = [&] {
-    checkPlace(cursor, file);
+    if (cursor.row < 1 || cursor.row > kLastSheetRow || cursor.column < 1 ||
+        cursor.column > kLastSheetColumn) {
+      checkPlace(cursor, file);
+    }
     highestRow = std::max(highestRow, cursor.row);
     survey.lag = std::max(survey.lag, highestRow - cursor.row);
   };
