@@ -112,8 +112,9 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
 }
 
 std::string usageText() {
-  return "Usage: sylk2tav [-q] [-g [--charset NAME] [--columns LIST]]\n"
+  return "Usage: sylk2tav [-q]\n"
          "  or:  sylk2tav --show [DIR]\n"
+         "  or:  sylk2tav --general [--charset NAME] [--columns LIST] [-q]\n"
          "Converts a SYLK file written by FileMaker's \"Output to...\" into a CONVERT catalog in\n"
          "the TAV format: CONVERT.SET (the field names) and CONVERT.DAT (a header and one\n"
          "fixed-length record per row), written in the current directory.\n"

@@ -63,10 +63,12 @@ INSTANTIATE_TEST_SUITE_P(
                    "sylk2tav: warning: 'data.slk' declares 5 records; 4 were converted\n"},
         GoldenCase{"lf-line-ends", 1,
                    "sylk2tav: 'data.slk' ends its lines with LF alone; this program reads CR or "
-                   "CR LF line ends\n"},
+                   "CR LF line ends; to read SYLK as spreadsheets write it, run sylk2tav "
+                   "--general\n"},
         GoldenCase{"formats-first", 1,
                    "sylk2tav: the second line of 'data.slk' is not a bounds record "
-                   "(B;Y<rows>;X<fields>): 'F;P0;DG0G8;M255'\n"},
+                   "(B;Y<rows>;X<fields>): 'F;P0;DG0G8;M255'; to read SYLK as spreadsheets "
+                   "write it, run sylk2tav --general\n"},
         GoldenCase{"too-many-fields", 1,
                    "sylk2tav: 'data.slk' declares 25 fields; the catalog holds 1 to 21\n"}),
     [](const auto& caseInfo) {
@@ -137,7 +139,7 @@ TEST(Diagnostics, LineFeedsAloneAreNamedWhereverTheReadingFails) {
   EXPECT_NE(result.out.find("Setting up data file."), std::string::npos);
   EXPECT_EQ(result.err,
             "sylk2tav: 'people.slk' ends its lines with LF alone; this program reads CR or CR "
-            "LF line ends\n");
+            "LF line ends; to read SYLK as spreadsheets write it, run sylk2tav --general\n");
 }
 
 TEST(Diagnostics, ControlBytesFromOutsideReachStandardErrorAsText) {
