@@ -3,7 +3,6 @@
 // names none.
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -24,11 +23,15 @@ class TextDecoder {
   int appendCp437(std::string_view text, std::string& out);
 
  private:
-  int appendConverted(std::string_view text, std::string& out);
+  // Turns `bytes` through `toWide` and each character into CP437; returns the '?' count.
+  int appendConverted(void* toWide, std::string_view bytes, std::string& out);
+  int appendCharacter(char32_t character, std::string& out);
+
   void* fromFile_;     // iconv_t: the file's charset to UTF-32
   void* fromEscapes_;  // iconv_t: the ESC N escapes' charset to UTF-32
   void* toCp437_;      // iconv_t: UTF-32 to code page 437
-  bool asciiSame_ = false;  // the file's charset shows bytes 00h-7Fh as ASCII does
+  bool asciiSame_ = false;  // the file's charset reads bytes 01h-7Fh as ASCII does
+  std::string plainRun_, escapedRun_;  // kept, so that decoding allocates only at first
 };
 
 // Watches a file's bytes as they are read, to choose its charset when none is given:
@@ -39,9 +42,9 @@ class CharsetGuess {
   std::string charset() const;
 
  private:
-  int pendingBytes_ = 0;       // continuation bytes the current sequence still needs
-  std::uint32_t partial_ = 0;  // the character read so far, to refuse overlong and surrogate forms
-  int sequenceLength_ = 0;
+  int pendingBytes_ = 0;  // continuation bytes the current sequence still needs
+  // The range the next continuation byte must lie in (narrower after E0h, EDh, F0h, F4h).
+  unsigned char nextLow_ = 0x80, nextHigh_ = 0xbf;
   bool invalid_ = false;
   bool sawMultiByte_ = false;
 };

@@ -14,12 +14,13 @@ std::string lineOf(const SpreadsheetFile& file) {
   return "line " + std::to_string(file.lineNumber()) + " of '" + file.path() + "'";
 }
 
+// A picture record's first field is the picture (P); fonts (F, E) are no pictures. The
+// picture runs to the end of the record: a writer that leaves the ";" between a picture's
+// sections undoubled still means one picture.
 void readPicture(std::string_view fields, SheetFormats& formats) {
-  std::string_view field;
-  // A picture record's first field is the picture (P); fonts (F, E) are no pictures.
-  if (!nextField(fields, field) || field.empty() || field[0] != 'P') return;
+  if (fields.size() < 2 || fields[1] != 'P') return;
   std::string picture;
-  appendUnescaped(field.substr(1), picture);
+  appendUnescaped(fields.substr(2), picture);
   formats.addPicture(picture);
 }
 
