@@ -22,11 +22,52 @@ std::string_view withoutWidth(std::string_view code) {
   return code.substr(0, at < code.size() ? at + 1 : at);
 }
 
+// How `format` shows a number, tried on numbers whose decimal form is exact: N when each
+// comes out as its plain text with N decimals, -1 otherwise.
+int fixedDecimalsOf(const NumberFormat& format) {
+  if (format.isGeneral()) return -1;
+  std::string shown;
+  if (!appendNumber(1, format, DateSystem::From1900, shown)) return -1;
+  int decimals = 0;
+  if (shown != "1") {
+    if (shown.size() < 3 || shown.compare(0, 2, "1.") != 0 ||
+        shown.find_first_not_of('0', 2) != std::string::npos || shown.size() > 12) {
+      return -1;
+    }
+    decimals = static_cast<int>(shown.size()) - 2;
+  }
+  auto plain = [decimals](std::string text) {
+    std::size_t point = text.find('.');
+    std::size_t have = point == std::string::npos ? 0 : text.size() - point - 1;
+    if (decimals > 0 && point == std::string::npos) text += '.';
+    text.append(static_cast<std::size_t>(decimals) - have, '0');
+    return text;
+  };
+  struct Probe {
+    double value;
+    const char* text;
+    int decimals;  // the fewest decimals the probe needs
+  };
+  static constexpr Probe kProbes[] = {{0, "0", 0},         {-7, "-7", 0},
+                                      {1000000, "1000000", 0}, {123456789012, "123456789012", 0},
+                                      {1234.5, "1234.5", 1},   {-0.5, "-0.5", 1},
+                                      {0.25, "0.25", 2},       {-98765.75, "-98765.75", 2}};
+  for (const Probe& probe : kProbes) {
+    if (probe.decimals > decimals) continue;
+    shown.clear();
+    if (!appendNumber(probe.value, format, DateSystem::From1900, shown) || shown != plain(probe.text)) {
+      return -1;
+    }
+  }
+  return decimals;
+}
+
 }  // namespace
 
 SheetFormats::SheetFormats() { add(NumberFormat::general()); }
 
 int SheetFormats::add(NumberFormat format) {
+  fixed_.push_back(fixedDecimalsOf(format));
   formats_.push_back(std::move(format));
   return static_cast<int>(formats_.size() - 1);
 }
@@ -48,6 +89,7 @@ void SheetFormats::decodePictures(TextDecoder& decoder) {
     decoded.clear();
     decoder.appendCp437(picture, decoded);
     formats_[static_cast<std::size_t>(format)] = NumberFormat::fromPicture(decoded);
+    fixed_[static_cast<std::size_t>(format)] = fixedDecimalsOf(formats_[static_cast<std::size_t>(format)]);
   }
   pictureTexts_.clear();
 }

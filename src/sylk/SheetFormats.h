@@ -49,12 +49,17 @@ class SheetFormats {
   // True when `format` shows a number as General does.
   bool isGeneral(int format) const { return (*this)[format].isGeneral(); }
 
+  // N when `format` shows every number as its plain decimal text with N decimals (as "0.00"
+  // does, N = 2): no separators, signs or words around it; -1 when it does otherwise.
+  int fixedDecimals(int format) const { return fixed_[static_cast<std::size_t>(format)]; }
+
   DateSystem dates = DateSystem::From1900;
 
  private:
   int add(NumberFormat format);
 
   std::vector<NumberFormat> formats_;
+  std::vector<int> fixed_;
   std::vector<int> pictures_;
   std::vector<std::pair<int, std::string>> pictureTexts_;  // a format, and its picture
   std::vector<std::pair<std::string, int>> codes_;

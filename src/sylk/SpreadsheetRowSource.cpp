@@ -73,6 +73,19 @@ bool equalsWord(std::string_view text, std::string_view upper) {
   return true;
 }
 
+// Appends a plain decimal `text` as a format of `decimals` fixed decimals shows it, when it
+// has no more decimals than that; false, appending nothing, otherwise.
+bool appendFixed(std::string_view text, int decimals, std::string& out) {
+  if (decimals < 0) return false;
+  std::size_t point = text.find('.');
+  std::size_t have = point == std::string_view::npos ? 0 : text.size() - point - 1;
+  if (have > static_cast<std::size_t>(decimals)) return false;
+  out.append(text);
+  if (decimals > 0 && point == std::string_view::npos) out += '.';
+  out.append(static_cast<std::size_t>(decimals) - have, '0');
+  return true;
+}
+
 }  // namespace
 
 SpreadsheetRowSource::SpreadsheetRowSource(const std::string& path, SpreadsheetOptions options)
@@ -84,7 +97,7 @@ SpreadsheetRowSource::SpreadsheetRowSource(const std::string& path, SpreadsheetO
     chosen.assign(kLastSheetColumn + 1, false);
     for (int column : options_.columns) chosen[static_cast<std::size_t>(column)] = true;
   }
-  survey_ = surveySpreadsheet(file_, chosen);
+  survey_ = surveySpreadsheet(file_, chosen, !decoder_);
   if (!decoder_) decoder_ = std::make_unique<TextDecoder>(survey_.charset);
   survey_.formats.decodePictures(*decoder_);
   std::string printable, decoded;
@@ -278,12 +291,12 @@ void SpreadsheetRowSource::render(const std::vector<HeldCell>* cells) {
         views_[field] = cell.text.view();
         continue;
       }
-      glyphsOnly_ = false;
       switch (cell.kind) {
         case HeldCell::Kind::Empty:
           break;
         case HeldCell::Kind::Text:
         case HeldCell::Kind::Error:
+          glyphsOnly_ = false;
           if (decoder_->appendCp437(cell.text.view(), out) > 0) count(losses_.lackingCp437, field);
           break;
         case HeldCell::Kind::Boolean:
@@ -294,6 +307,10 @@ void SpreadsheetRowSource::render(const std::vector<HeldCell>* cells) {
           break;
         case HeldCell::Kind::Number: {
           int format = formats.formatOf(cell.format, fieldColumns_[field]);
+          if (cell.plainDecimal && appendFixed(cell.text.view(), formats.fixedDecimals(format), out)) {
+            break;
+          }
+          glyphsOnly_ = false;
           if (cell.plainDecimal && formats.isGeneral(format)) {
             out.append(cell.text.view());
             break;

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "base/Failure.h"
 #include "sylk/Charset.h"
 #include "sylk/ColumnList.h"
@@ -34,6 +38,31 @@ void readOptions(std::string_view fields, SheetFormats& formats) {
   }
 }
 
+// True when no byte of `bytes` is 80h or above.
+bool isAscii(std::string_view bytes) {
+  auto at = reinterpret_cast<const std::uint8_t*>(bytes.data());
+  auto end = at + bytes.size();
+#ifdef __SSE2__
+  for (; end - at >= 16; at += 16) {
+    if (_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at))) != 0) return false;
+  }
+#endif
+  for (; at < end; ++at) {
+    if (*at >= 0x80) return false;
+  }
+  return true;
+}
+
+// Feeds the guess with what can change it. A stretch of ASCII alone changes nothing but a
+// sequence left open before it, which its first byte already ends: only that one is fed.
+void feedGuess(CharsetGuess& guess, std::string_view bytes) {
+  constexpr std::size_t kStretch = 4096;
+  for (std::size_t at = 0; at < bytes.size(); at += kStretch) {
+    std::string_view stretch = bytes.substr(at, kStretch);
+    guess.feed(isAscii(stretch) ? stretch.substr(0, 1) : stretch);
+  }
+}
+
 }  // namespace
 
 void checkPlace(const SheetCursor& cursor, const SpreadsheetFile& file) {
@@ -53,11 +82,12 @@ int formatOfRecord(const FormatFields& fields, SheetFormats& formats) {
   return fields.code.empty() ? SheetFormats::kNone : formats.code(fields.code);
 }
 
-SpreadsheetSurvey surveySpreadsheet(SpreadsheetFile& file, const std::vector<bool>& chosen) {
+SpreadsheetSurvey surveySpreadsheet(SpreadsheetFile& file, const std::vector<bool>& chosen,
+                                    bool guessCharset) {
   SpreadsheetSurvey survey;
   CharsetGuess guess;
   file.rewind();
-  file.watchBytes([&guess](std::string_view bytes) { guess.feed(bytes); });
+  if (guessCharset) file.watchBytes([&guess](std::string_view bytes) { feedGuess(guess, bytes); });
   SheetCursor cursor;
   std::int64_t highestRow = 0;
   auto namePlace = [&] {

@@ -33,8 +33,10 @@ struct SpreadsheetSurvey {
 };
 
 // Reads `file` from its start to its E record or its end. `chosen[c]` says whether column c
-// becomes a field (columns beyond it do not; empty: every column does).
-SpreadsheetSurvey surveySpreadsheet(SpreadsheetFile& file, const std::vector<bool>& chosen);
+// becomes a field (columns beyond it do not; empty: every column does). The charset is
+// guessed only when `guessCharset`.
+SpreadsheetSurvey surveySpreadsheet(SpreadsheetFile& file, const std::vector<bool>& chosen,
+                                    bool guessCharset);
 
 // Fails, naming the line, when `cursor` stands outside the rows and columns a file may name.
 void checkPlace(const SheetCursor& cursor, const SpreadsheetFile& file);
