@@ -50,7 +50,7 @@ SpreadsheetFile::SpreadsheetFile(const std::string& path) : path_(path) {
   }
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   identity_ = FileIdentity::of(status);
-  buffer_ = std::make_unique<char[]>(kBufferSize);
+  buffer_ = std::make_unique_for_overwrite<char[]>(kBufferSize);
   if (S_ISREG(status.st_mode)) {
     fd_ = fd;
     fileSize_ = static_cast<std::uint64_t>(status.st_size);
