@@ -74,16 +74,16 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
         line.columns = std::move(*columns);
         continue;
       }
-      if (name == "--general" && !hasValue) {
-        line.general = true;
-        continue;
-      }
-      if (name != "--help" && name != "--version" && name != "--quiet") {
+      if (name != "--help" && name != "--version" && name != "--quiet" && name != "--general") {
         return misuse("unrecognized option '" + std::string(word) + "'");
       }
       if (hasValue) return misuse("option '" + name + "' doesn't allow an argument");
       if (name == "--help") return ending(Action::Help);
       if (name == "--version") return ending(Action::Version);
+      if (name == "--general") {
+        line.general = true;
+        continue;
+      }
       line.quiet = true;
       continue;
     }
