@@ -33,6 +33,38 @@ inline const char* findLineEnd(const char* at, const char* end) {
   return at;
 }
 
+// The first CR or LF in [at, end), `end` if none; `lastSemicolon` is set to the last ";"
+// before it, or left as it was when there is none.
+inline const char* findLineEndAndSemicolon(const char* at, const char* end,
+                                           const char*& lastSemicolon) {
+#ifdef __SSE2__
+  if (end - at >= 16) {
+    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n'), semicolon = _mm_set1_epi8(';');
+    auto block = [&](const char* from, const char*& found) {
+      __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+      auto ends = static_cast<unsigned>(
+          _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf))));
+      auto semicolons = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, semicolon)));
+      if (ends != 0) semicolons &= (1u << __builtin_ctz(ends)) - 1;
+      if (semicolons != 0) lastSemicolon = from + 31 - __builtin_clz(semicolons);
+      found = ends != 0 ? from + __builtin_ctz(ends) : nullptr;
+      return ends != 0;
+    };
+    const char* found = nullptr;
+    for (; end - at >= 16; at += 16) {
+      if (block(at, found)) return found;
+    }
+    // The rest as the last sixteen: those before `at` hold no line end.
+    if (at == end) return end;
+    return block(end - 16, found) ? found : end;
+  }
+#endif
+  for (; at < end && *at != '\r' && *at != '\n'; ++at) {
+    if (*at == ';') lastSemicolon = at;
+  }
+  return at;
+}
+
 class SpreadsheetFile {
  public:
   // The longest record, so that a file without line ends fails soon.
@@ -51,15 +83,23 @@ class SpreadsheetFile {
     // Most records end inside the buffer, with the byte after their line end read too.
     const char* start = buffer_.get() + position_;
     const char* end = buffer_.get() + length_;
-    const char* stop = findLineEnd(start, end);
+    const char* semicolon = nullptr;
+    const char* stop = findLineEndAndSemicolon(start, end, semicolon);
     if (end - stop < 2 || static_cast<std::size_t>(stop - start) > kMostRecordBytes) {
+      lastSemicolon_ = kUnknown;
       return nextRecordAtBufferEnd();
     }
+    lastSemicolon_ = semicolon != nullptr ? static_cast<std::size_t>(semicolon - start) : kNone;
     position_ = static_cast<std::size_t>(stop - buffer_.get()) + 1;
     if (*stop == '\r' && *(stop + 1) == '\n') ++position_;
     ++lineNumber_;
     return std::string_view(start, static_cast<std::size_t>(stop - start));
   }
+  // Where the last ";" of the record last returned is: its offset, kNone when it has none,
+  // kUnknown when that was not looked for.
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  static constexpr std::size_t kUnknown = static_cast<std::size_t>(-2);
+  std::size_t lastSemicolon() const { return lastSemicolon_; }
   // The line the record last returned stands on, from 1.
   std::uint64_t lineNumber() const { return lineNumber_; }
   // Reads from the start again.
@@ -94,6 +134,7 @@ class SpreadsheetFile {
   std::uint64_t bufferStart_ = 0;  // the file offset of the buffer's first byte
   bool atEndOfFile_ = false;
   std::uint64_t lineNumber_ = 0;
+  std::size_t lastSemicolon_ = kUnknown;
   std::function<void(std::string_view)> watcher_;
 };
 

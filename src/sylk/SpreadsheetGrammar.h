@@ -96,13 +96,28 @@ struct CellFields {
   std::string_view value;
 };
 
+// The offset of a record's last ";" counted in its fields, which follow its one-letter type;
+// the file reader's kNone and kUnknown stay what they are, as no field starts there.
+inline std::size_t inFields(std::size_t inRecord) {
+  return inRecord >= static_cast<std::size_t>(-2) ? inRecord : inRecord - 1;
+}
+
 // Reads a C record's fields, moving `cursor` to its cell. X and Y fields of digits alone
-// are read where they stand; other fields are looked for as nextField finds them.
-inline void readCellFields(std::string_view fields, SheetCursor& cursor, CellFields& cell) {
+// are read where they stand; other fields are looked for as nextField finds them, but for a
+// K field whose ";" is `lastSemicolon` (an offset in `fields`, when known): it runs to the
+// end, with no ";" in it.
+inline void readCellFields(std::string_view fields, SheetCursor& cursor, CellFields& cell,
+                           std::size_t lastSemicolon = static_cast<std::size_t>(-1)) {
   const char* at = fields.data();
   const char* const end = at + fields.size();
   while (at < end) {  // at a field's ";"
     const char letter = at + 1 < end ? at[1] : '\0';
+    if (letter == 'K' && static_cast<std::size_t>(at - fields.data()) == lastSemicolon) {
+      cell.hasValue = true;
+      cell.value = std::string_view(at + 2, static_cast<std::size_t>(end - at - 2));
+      cell.escaped = false;
+      return;
+    }
     if (letter == 'X' || letter == 'Y') {
       const char* const digits = at + 2;
       const char* stop = digits;

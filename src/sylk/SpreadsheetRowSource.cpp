@@ -173,7 +173,7 @@ void SpreadsheetRowSource::readRecord() {
   switch (recordType(*record, fields)) {
     case RecordType::Cell: {
       CellFields cell;
-      readCellFields(fields, cursor_, cell);
+      readCellFields(fields, cursor_, cell, inFields(file_.lastSemicolon()));
       highestRow_ = std::max(highestRow_, cursor_.row);
       if (!cell.hasValue && !cell.hasFormula) break;
       HeldCell* target = heldCell();

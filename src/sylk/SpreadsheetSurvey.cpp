@@ -106,7 +106,7 @@ SpreadsheetSurvey surveySpreadsheet(SpreadsheetFile& file, const std::vector<boo
     switch (recordType(*record, fields)) {
       case RecordType::Cell: {
         CellFields cell;
-        readCellFields(fields, cursor, cell);
+        readCellFields(fields, cursor, cell, inFields(file.lastSemicolon()));
         namePlace();
         if (!cell.hasValue) break;
         if (cell.value.size() > kMostValueBytes) {
