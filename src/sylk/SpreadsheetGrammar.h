@@ -121,12 +121,13 @@ inline void readCellFields(std::string_view fields, SheetCursor& cursor, CellFie
     if (letter == 'X' || letter == 'Y') {
       const char* const digits = at + 2;
       const char* stop = digits;
-      std::int64_t value = 0;
-      while (stop < end && stop - digits < 12 && static_cast<unsigned>(*stop - '0') < 10) {
-        value = value * 10 + (*stop++ - '0');
+      std::uint64_t value = 0;  // wraps for more than 19 digits, which are not taken here
+      while (stop < end && static_cast<unsigned>(*stop - '0') < 10) {
+        value = value * 10 + static_cast<unsigned>(*stop++ - '0');
       }
-      if (stop > digits && (stop == end || (*stop == ';' && (stop + 1 == end || stop[1] != ';')))) {
-        (letter == 'X' ? cursor.column : cursor.row) = value;
+      if (stop > digits && stop - digits <= 12 &&
+          (stop == end || (*stop == ';' && (stop + 1 == end || stop[1] != ';')))) {
+        (letter == 'X' ? cursor.column : cursor.row) = static_cast<std::int64_t>(value);
         at = stop;
         continue;
       }
