@@ -94,6 +94,18 @@ INSTANTIATE_TEST_SUITE_P(
                   "ID;P\nC;Y1;X1;KTRUE\nC;X2;KFALSE\nC;X3;K#N/A\nC;X4;K\"#DIV/0!\";E1/0\n"
                   "C;X5;ER1C1\nC;X6;K6;ER1C1*6\n",
                   {{"TRUE", "FALSE", "#N/A", "#DIV/0!", "", "6"}}},
+        SheetCase{"NumbersAsGeneralShowsThem",
+                  "ID;P\nC;Y1;X1;K12.5\nC;Y2;X1;K0.1\nC;Y3;X1;K-1234567890\nC;Y4;X1;K1.50\n"
+                  "C;Y5;X1;K007\nC;Y6;X1;K1e3\nC;Y7;X1;K+2\nC;Y8;X1;K-0\nC;Y9;X1;K0.000001\n"
+                  "C;Y10;X1;K123456789012345678\nC;Y11;X1;K.5\nC;Y12;X1;K12a\n",
+                  {{"12.5"}, {"0.1"}, {"-1234567890"}, {"1.5"}, {"7"}, {"1000"}, {"2"}, {"0"},
+                   {"0.000001"}, {"1.2345678901234568E+17"}, {"0.5"}, {"12a"}}},
+        SheetCase{"NumbersUnderFixedDecimalsAndOtherPictures",
+                  "ID;P\nP;P0.00\nP;P#,##0.00\nP;P0\nF;P0;FF2G;C1\nF;P1;FF2G;C2\nF;P2;FF0G;C3\n"
+                  "C;Y1;X1;K12\nC;X2;K1234.5\nC;X3;K7\nC;Y2;X1;K-0.125\nC;X2;K-1234567.891\n"
+                  "C;X3;K2.5\nC;Y3;X1;K3.5\nC;X2;K0\nC;X3;K-7\n",
+                  {{"12.00", "1,234.50", "7"}, {"-0.13", "-1,234,567.89", "3"},
+                   {"3.50", "0.00", "-7"}}},
         SheetCase{"ChosenColumnsInTheirOrder",
                   "ID;P\nC;Y1;X1;K\"a\"\nC;X2;K\"b\"\nC;X3;K\"c\"\nC;Y2;X4;K\"d\"\n",
                   {{"c", "a", "c"}}, {3, 1, 3}}),
