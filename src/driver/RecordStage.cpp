@@ -36,6 +36,7 @@ void countLosses(const RowSource& rows, std::uint32_t lastWritten, Losses& losse
   losses.cellsOutside = read.cellsOutside;
   losses.firstCellOutside = {read.firstOutsideRecord, read.firstOutsideColumn};
   losses.lastCellLost = read.lastCellLost;
+  losses.reading = read;
   losses.bytesAfterEnd = read.bytesAfterEnd;
   losses.unquotedCells = read.unquotedCells;
   losses.firstUnquoted = {read.firstUnquotedRecord, read.firstUnquotedField};

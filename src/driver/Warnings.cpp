@@ -68,6 +68,27 @@ std::vector<std::string> warningLines(const ConversionState& state) {
                     state.openPath + "' " + (losses.bytesAfterEnd == 1 ? "was" : "were") +
                     " not converted");
   }
+  auto addCounted = [&lines](const ReadLosses::Counted& what, const std::string& one,
+                          const std::string& many) {
+    if (what.count == 0) return;
+    lines.push_back(counted(what.count, one, many,
+                            place(Losses::Place{what.record, what.field})));
+  };
+  addCounted(losses.reading.lackingCp437,
+          "value held characters that code page 437 lacks, written as '?'",
+          "values held characters that code page 437 lacks, written as '?'");
+  addCounted(losses.reading.formulasOnly, "formula cell had no stored value and was left empty",
+          "formula cells had no stored value and were left empty");
+  addCounted(losses.reading.formatsNotShown,
+          "number's format could not be applied; it was written as General",
+          "numbers' formats could not be applied; they were written as General");
+  if (losses.reading.unknownRecords > 0) {
+    std::string line = "line " + std::to_string(losses.reading.firstUnknownLine);
+    lines.push_back(losses.reading.unknownRecords == 1
+                        ? "1 record of an unknown type was skipped: " + line
+                        : std::to_string(losses.reading.unknownRecords) +
+                              " records of unknown types were skipped; the first on " + line);
+  }
   // The declared count as the screen shows it (a fraction is rounded there), in a field wide
   // enough for the largest single with its sign and digit groups, so that it is never cut.
   std::string declared = formatTemplate(std::string(52, '#') + ",", {state.recordCount});

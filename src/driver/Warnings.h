@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "sylk/RowSource.h"
+
 namespace sylk2tav {
 
 struct ConversionState;
@@ -31,6 +33,7 @@ struct Losses {
   std::uint64_t bytesAfterEnd = 0;  // left after the E line, when more than padding
   float recordsWritten = 0;
   bool recordsCounted = false;  // the record stage ran to its end
+  ReadLosses reading;           // what the reader of the rows counted
 };
 
 // True when storing `text` in a field of `width` bytes loses more than trailing blanks.

@@ -22,6 +22,19 @@ struct ReadLosses {
   float firstUnquotedRecord = 0;
   int firstUnquotedField = 0;
   std::uint64_t bytesAfterEnd = 0;  // left after the line that ended the data, if more than padding
+
+  // What only the reader of SYLK as spreadsheets write it meets: each kind with how often
+  // and where first (a record as shown, and a field).
+  struct Counted {
+    int count = 0;
+    float record = 0;
+    int field = 0;
+  };
+  Counted lackingCp437;      // values with characters that code page 437 lacks
+  Counted formulasOnly;      // formula cells without a stored value
+  Counted formatsNotShown;   // numbers whose format could not be applied
+  int unknownRecords = 0;    // records of unknown types, skipped
+  std::uint64_t firstUnknownLine = 0;
 };
 
 class RowSource {

@@ -63,7 +63,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "sylk2tav: warning: 'data.slk' declares 5 records; 4 were converted\n"},
         GoldenCase{"formats-first", 1,
                    "sylk2tav: the second line of 'data.slk' is not a bounds record "
-                   "(B;Y<rows>;X<fields>): 'F;P0;DG0G8;M255'\n"},
+                   "(B;Y<rows>;X<fields>): 'F;P0;DG0G8;M255'; to read SYLK as spreadsheets "
+                   "write it, run sylk2tav --general\n"},
         GoldenCase{"too-many-fields", 1,
                    "sylk2tav: 'data.slk' declares 25 fields; the catalog holds 1 to 21\n"}),
     [](const auto& caseInfo) {
