@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 
 namespace sylk2tav {
 namespace {
@@ -24,17 +25,56 @@ int openFlags(FileAccess access) {
   return O_RDONLY;
 }
 
-}  // namespace
-
-int openForReading(const std::string& path) {
-  // Non-blocking for the open only, so that a FIFO without a writer cannot hang the program.
-  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd >= 0) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+// The open is non-blocking unless asked otherwise, and the descriptor is blocking after it.
+int openBlockingAfter(const std::string& path, int flags, mode_t mode = 0) {
+  int fd = ::open(path.c_str(), flags | O_CLOEXEC, mode);
+  if (fd >= 0 && (flags & O_NONBLOCK) != 0) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return fd;
 }
 
+FileKind kindOf(mode_t mode) {
+  if (S_ISREG(mode)) return FileKind::Regular;
+  if (S_ISDIR(mode)) return FileKind::Directory;
+  if (S_ISLNK(mode)) return FileKind::SymbolicLink;
+  if (S_ISFIFO(mode)) return FileKind::Fifo;
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return FileKind::Device;
+  if (S_ISSOCK(mode)) return FileKind::Socket;
+  return FileKind::Other;
+}
+
+void describe(const struct stat& found, FileStatus& status) {
+  status.kind = kindOf(found.st_mode);
+  status.size = static_cast<std::uint64_t>(found.st_size);
+  status.identity = {static_cast<std::uint64_t>(found.st_dev),
+                     static_cast<std::uint64_t>(found.st_ino)};
+}
+
+}  // namespace
+
+int openForReading(const std::string& path, FifoOpen fifo) {
+  struct stat named {};
+  bool waits = fifo == FifoOpen::WaitingForAWriter && ::stat(path.c_str(), &named) == 0 &&
+               S_ISFIFO(named.st_mode);
+  return openBlockingAfter(path, O_RDONLY | (waits ? 0 : O_NONBLOCK));
+}
+
 int openForUpdate(const std::string& path, FileAccess access) {
-  return ::open(path.c_str(), openFlags(access) | O_CREAT | O_CLOEXEC, 0666);
+  return openBlockingAfter(path, openFlags(access) | O_CREAT | O_NOFOLLOW | O_NONBLOCK, 0666);
+}
+
+int openExistingForWriting(const std::string& path) {
+  return openBlockingAfter(path, O_WRONLY | O_NOFOLLOW | O_NONBLOCK);
+}
+
+bool pathStatus(const std::string& path, FileStatus& status) {
+  struct stat found {};
+  if (::lstat(path.c_str(), &found) != 0) return false;
+  describe(found, status);
+  return true;
+}
+
+bool directoryWritable(const std::string& path) {
+  return ::faccessat(AT_FDCWD, path.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
 }
 
 int closeFile(int fd) { return ::close(fd); }
@@ -44,12 +84,7 @@ bool removeFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }
 bool fileStatus(int fd, FileStatus& status) {
   struct stat found {};
   if (::fstat(fd, &found) != 0) return false;
-  status.kind = S_ISREG(found.st_mode)   ? FileKind::Regular
-                : S_ISDIR(found.st_mode) ? FileKind::Directory
-                                         : FileKind::Other;
-  status.size = static_cast<std::uint64_t>(found.st_size);
-  status.identity = {static_cast<std::uint64_t>(found.st_dev),
-                     static_cast<std::uint64_t>(found.st_ino)};
+  describe(found, status);
   return true;
 }
 
@@ -69,6 +104,17 @@ std::ptrdiff_t writeAt(int fd, const void* bytes, std::size_t size, std::uint64_
 
 bool truncateFile(int fd, std::uint64_t size) {
   return ::ftruncate(fd, static_cast<off_t>(size)) == 0;
+}
+
+bool rewindFile(int fd) { return ::lseek(fd, 0, SEEK_SET) == 0; }
+
+int createTemporaryFile() {
+  const char* directory = std::getenv("TMPDIR");
+  std::string pattern = std::string(directory != nullptr && *directory != '\0' ? directory : "/tmp") +
+                        "/sylk2tav-XXXXXX";
+  int fd = ::mkstemp(pattern.data());
+  if (fd >= 0) ::unlink(pattern.c_str());
+  return fd;
 }
 
 bool waitUntilWritable(int fd, int milliseconds) {

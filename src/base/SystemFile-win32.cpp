@@ -100,9 +100,45 @@ std::optional<std::ptrdiff_t> writeToConsole(HANDLE console, const void* bytes, 
   return static_cast<std::ptrdiff_t>(size);
 }
 
+// A symbolic link or a junction, as opposed to the other reparse points (placeholders of
+// files kept elsewhere, and the like), which stand for the files themselves.
+bool isLink(HANDLE handle, DWORD attributes) {
+  if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) return false;
+  FILE_ATTRIBUTE_TAG_INFO tag{};
+  if (!::GetFileInformationByHandleEx(handle, FileAttributeTagInfo, &tag, sizeof tag)) return false;
+  return tag.ReparseTag == IO_REPARSE_TAG_SYMLINK || tag.ReparseTag == IO_REPARSE_TAG_MOUNT_POINT;
+}
+
+bool describe(HANDLE handle, FileStatus& status) {
+  status = FileStatus{};
+  switch (::GetFileType(handle)) {
+    case FILE_TYPE_DISK:
+      break;
+    case FILE_TYPE_PIPE:
+      status.kind = FileKind::Fifo;
+      return true;
+    case FILE_TYPE_CHAR:  // the console, NUL, a serial port
+      status.kind = FileKind::Device;
+      return true;
+    default:
+      return true;
+  }
+  BY_HANDLE_FILE_INFORMATION information{};
+  if (!::GetFileInformationByHandle(handle, &information)) return failWithLastError(false);
+  DWORD attributes = information.dwFileAttributes;
+  status.kind = isLink(handle, attributes)                   ? FileKind::SymbolicLink
+                : (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? FileKind::Directory
+                                                             : FileKind::Regular;
+  status.size = (std::uint64_t{information.nFileSizeHigh} << 32) | information.nFileSizeLow;
+  status.identity = {information.dwVolumeSerialNumber,
+                     (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow};
+  return true;
+}
+
 }  // namespace
 
-int openForReading(const std::string& path) {
+// There are no FIFOs to wait for on Windows.
+int openForReading(const std::string& path, FifoOpen) {
   // Backup semantics let a directory open too, so that it is refused as one, as on POSIX.
   HANDLE handle = ::CreateFileW(widePath(path).c_str(), GENERIC_READ, kShareAll, nullptr,
                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
@@ -112,7 +148,8 @@ int openForReading(const std::string& path) {
 int openForUpdate(const std::string& path, FileAccess access) {
   std::wstring wide = widePath(path);
   HANDLE handle = ::CreateFileW(wide.c_str(), desiredAccess(access), kShareAll, nullptr,
-                                OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+                                OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT,
+                                nullptr);
   if (handle == INVALID_HANDLE_VALUE && ::GetLastError() == ERROR_ACCESS_DENIED) {
     DWORD attributes = ::GetFileAttributesW(wide.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
@@ -122,6 +159,12 @@ int openForUpdate(const std::string& path, FileAccess access) {
     ::SetLastError(ERROR_ACCESS_DENIED);
   }
   return adopt(handle, access == FileAccess::ReadOnly);
+}
+
+int openExistingForWriting(const std::string& path) {
+  HANDLE handle = ::CreateFileW(widePath(path).c_str(), GENERIC_WRITE, kShareAll, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  return adopt(handle, false);
 }
 
 int closeFile(int fd) { return ::_close(fd); }
@@ -136,15 +179,28 @@ bool fileStatus(int fd, FileStatus& status) {
     errno = EBADF;
     return false;
   }
-  status = FileStatus{};
-  if (::GetFileType(handle) != FILE_TYPE_DISK) return true;  // a pipe or the console
-  BY_HANDLE_FILE_INFORMATION information{};
-  if (!::GetFileInformationByHandle(handle, &information)) return failWithLastError(false);
-  bool directory = (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-  status.kind = directory ? FileKind::Directory : FileKind::Regular;
-  status.size = (std::uint64_t{information.nFileSizeHigh} << 32) | information.nFileSizeLow;
-  status.identity = {information.dwVolumeSerialNumber,
-                     (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow};
+  return describe(handle, status);
+}
+
+bool pathStatus(const std::string& path, FileStatus& status) {
+  // Opened for its attributes alone, the link itself rather than what it names.
+  HANDLE handle = ::CreateFileW(widePath(path).c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr,
+                                OPEN_EXISTING,
+                                FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return failWithLastError(false);
+  bool described = describe(handle, status);
+  ::CloseHandle(handle);
+  return described;
+}
+
+// Asked of the directory itself: may this user add files to it. Only the directory locks
+// below refuse to share that access, and a lock holder was allowed it.
+bool directoryWritable(const std::string& path) {
+  HANDLE handle = ::CreateFileW(widePath(path).c_str(), FILE_ADD_FILE, kShareAll, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE && ::GetLastError() == ERROR_SHARING_VIOLATION) return true;
+  if (handle == INVALID_HANDLE_VALUE) return failWithLastError(false);
+  ::CloseHandle(handle);
   return true;
 }
 
@@ -210,6 +266,30 @@ bool truncateFile(int fd, std::uint64_t size) {
   end.EndOfFile.QuadPart = static_cast<LONGLONG>(size);
   return ::SetFileInformationByHandle(handleOf(fd), FileEndOfFileInfo, &end, sizeof end) != 0 ||
          failWithLastError(false);
+}
+
+bool rewindFile(int fd) {
+  return ::SetFilePointerEx(handleOf(fd), LARGE_INTEGER{}, nullptr, FILE_BEGIN) != 0 ||
+         failWithLastError(false);
+}
+
+int createTemporaryFile() {
+  wchar_t folder[MAX_PATH + 1];
+  wchar_t name[MAX_PATH + 1];
+  DWORD length = ::GetTempPathW(MAX_PATH + 1, folder);
+  if (length == 0 || length > MAX_PATH || ::GetTempFileNameW(folder, L"s2t", 0, name) == 0) {
+    return failWithLastError(-1);
+  }
+  // GetTempFileNameW made the file; it is opened anew to go when closed.
+  HANDLE handle = ::CreateFileW(name, GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr,
+                                CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE,
+                                nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    int fd = failWithLastError(-1);
+    ::DeleteFileW(name);
+    return fd;
+  }
+  return adopt(handle, false);
 }
 
 // A pipe cannot be watched for room on Windows; a write that blocks on the way out is cut

@@ -12,7 +12,7 @@
 
 namespace sylk2tav {
 
-enum class FileKind { Regular, Directory, Other };
+enum class FileKind { Regular, Directory, SymbolicLink, Fifo, Device, Socket, Other };
 
 struct FileStatus {
   FileKind kind = FileKind::Other;
@@ -22,15 +22,26 @@ struct FileStatus {
 
 enum class FileAccess { ReadWrite, WriteOnly, ReadOnly };
 
-// Opens an existing file for reading. A FIFO without a writer does not hang the open, and
-// reads from it then block as usual.
-int openForReading(const std::string& path);
-// Opens a file with `access`, creating it when missing and never truncating it.
+enum class FifoOpen { WithoutWaiting, WaitingForAWriter };
+// Opens an existing file for reading; its reads block as usual. A FIFO's open waits for a
+// writer only when asked to (a signal from outside ends the wait with EINTR); anything else
+// is opened without waiting, so that a device or a FIFO put there meanwhile cannot hang it.
+int openForReading(const std::string& path, FifoOpen fifo = FifoOpen::WithoutWaiting);
+// Opens a file with `access`, creating it when missing and never truncating it. A symbolic
+// link is not followed (its open fails, or opens the link itself), and a FIFO does not hold
+// the open up: what was opened is for the caller to check with fileStatus.
 int openForUpdate(const std::string& path, FileAccess access);
+// Opens an existing file for writing in the same way, neither creating nor truncating it.
+int openExistingForWriting(const std::string& path);
 int closeFile(int fd);
 bool removeFile(const std::string& path);
 
 bool fileStatus(int fd, FileStatus& status);
+// What stands at `path`, a symbolic link itself rather than what it names; false with errno
+// ENOENT when nothing does.
+bool pathStatus(const std::string& path, FileStatus& status);
+// True when this user may create and delete files in the directory at `path`.
+bool directoryWritable(const std::string& path);
 
 // As read and write: a count of bytes (0 at the end), or -1 with errno; EINTR when a signal
 // or a console event interrupted the call.
@@ -40,6 +51,13 @@ std::ptrdiff_t writeSome(int fd, const void* bytes, std::size_t size);
 std::ptrdiff_t readAt(int fd, void* into, std::size_t size, std::uint64_t offset);
 std::ptrdiff_t writeAt(int fd, const void* bytes, std::size_t size, std::uint64_t offset);
 bool truncateFile(int fd, std::uint64_t size);
+// Puts the position of sequential reads and writes back at the start of the file.
+bool rewindFile(int fd);
+
+// A new empty file for reading and writing that goes when its descriptor closes, however
+// the process ends: in TMPDIR or /tmp without a name on POSIX, deleted on close in the
+// user's temporary folder on Windows.
+int createTemporaryFile();
 
 // Waits up to `milliseconds` until a write to `fd` can take bytes without blocking; false
 // when it cannot.

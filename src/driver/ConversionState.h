@@ -8,6 +8,7 @@
 
 #include "base/FileIdentity.h"
 #include "driver/Warnings.h"
+#include "sylk/SpreadsheetOptions.h"
 
 namespace sylk2tav {
 
@@ -42,6 +43,8 @@ struct ConversionState {
   std::unique_ptr<CatalogDataFile> dataFile;    // CONVERT.DAT, laid out for data records
   Losses losses;                                // what the conversion cut or left out
   ProgressLine* progress = nullptr;             // shown while records are written, if at all
+  bool general = false;                         // read as spreadsheets write SYLK
+  SpreadsheetOptions spreadsheet;               // how, when `general`
 };
 
 }  // namespace sylk2tav

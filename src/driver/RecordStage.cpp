@@ -24,33 +24,24 @@ void showAndStore(Console& console, const RowSource& rows, ConversionState& stat
   for (int k = 1; k <= state.fieldCount; ++k) {
     std::string_view value = values[static_cast<std::size_t>(k - 1)];
     dataFile.setField(k, value);
-    if (value.size() > CatalogDataFile::kFieldWidth && state.losses.longValues++ == 0) {
+    if (cutLosesText(value, CatalogDataFile::kFieldWidth) && state.losses.longValues++ == 0) {
       state.losses.firstLongValue = {rows.recordNumber(), k};
     }
   }
   dataFile.setStatus();
 }
 
-void countLosses(const RowSource& rows, Losses& losses) {
+void countLosses(const RowSource& rows, std::uint32_t lastWritten, Losses& losses) {
   ReadLosses read = rows.losses();
   losses.cellsOutside = read.cellsOutside;
   losses.firstCellOutside = {read.firstOutsideRecord, read.firstOutsideColumn};
   losses.lastCellLost = read.lastCellLost;
-  losses.recordsWritten = rows.recordNumber() - 1;
+  losses.reading = read;
+  losses.bytesAfterEnd = read.bytesAfterEnd;
+  losses.unquotedCells = read.unquotedCells;
+  losses.firstUnquoted = {read.firstUnquotedRecord, read.firstUnquotedField};
+  losses.recordsWritten = static_cast<float>(lastWritten - 1);  // record 2 holds the first
   losses.recordsCounted = true;
-}
-
-// A file whose lines end in LF alone is read as a few long items; whatever then fails in
-// the reading is said in the file's terms.
-template <typename Step>
-auto readingStep(const ConversionState& state, Step step) {
-  try {
-    return step();
-  } catch (const Failure& failure) {
-    std::string lineFeeds = lineFeedAloneDiagnosis(state);
-    if (lineFeeds.empty()) throw;
-    raiseFailure(lineFeeds);
-  }
 }
 
 }  // namespace
@@ -59,16 +50,18 @@ void runRecordStage(Console& console, ConversionState& state) {
   console.clear();
   printBanner(console, "      Converting The Files      ");
   RowSource& rows = *state.rows;
-  readingStep(state, [&rows] { rows.start(); });
+  rows.start();
+  std::uint32_t lastWritten = 1;  // the header's place: no data record yet
   for (;;) {
     console.moveTo(kNumberRow, 1);
     console.printTemplate("Record number: #######, of #######,",
                           {rows.recordNumber(), state.recordCount}, true);
     // The end of the data came instead: this record is neither shown nor written.
-    if (!readingStep(state, [&rows] { return rows.nextRecord(); })) break;
+    if (!rows.nextRecord()) break;
     showAndStore(console, rows, state);
     float written = rows.recordNumber();
-    state.dataFile->writeRecord(rows.finishRecord());
+    lastWritten = rows.finishRecord();
+    state.dataFile->writeRecord(lastWritten);
     if (state.progress != nullptr) {
       state.progress->update(state.openPath, rows.bytesRead(), rows.fileSize(), written);
     }
@@ -77,7 +70,7 @@ void runRecordStage(Console& console, ConversionState& state) {
       break;
     }
   }
-  countLosses(rows, state.losses);
+  countLosses(rows, lastWritten, state.losses);
 }
 
 }  // namespace sylk2tav

@@ -14,8 +14,16 @@ LineRowSource::LineRowSource(ItemReader& reader, float recordCount, int fieldCou
       builder_(reader, fieldCount, std::move(sourceName)) {}
 
 ReadLosses LineRowSource::losses() const {
-  return {builder_.cellsOutsideFields(), builder_.firstOutsideRecord(),
-          builder_.firstOutsideColumn(), builder_.lastCellLost()};
+  ReadLosses losses;
+  losses.cellsOutside = builder_.cellsOutsideFields();
+  losses.firstOutsideRecord = builder_.firstOutsideRecord();
+  losses.firstOutsideColumn = builder_.firstOutsideColumn();
+  losses.lastCellLost = builder_.lastCellLost();
+  losses.unquotedCells = builder_.unquotedCells();
+  losses.firstUnquotedRecord = builder_.firstUnquotedRecord();
+  losses.firstUnquotedField = builder_.firstUnquotedField();
+  losses.bytesAfterEnd = builder_.bytesAfterEndLine();
+  return losses;
 }
 
 std::uint64_t LineRowSource::bytesRead() const { return reader_.bytesRead(); }

@@ -25,7 +25,7 @@ class LineRowSource final : public RowSource {
   bool nextRecord() override { return builder_.buildRecord(); }
   std::span<const std::string_view> values() const override { return builder_.values(); }
   bool valuesHoldGlyphsOnly() const override { return builder_.valuesHoldGlyphsOnly(); }
-  float finishRecord() override { return builder_.finishRecord(); }
+  std::uint32_t finishRecord() override { return builder_.finishRecord(); }
   bool ended() const override { return builder_.fileEnded(); }
   ReadLosses losses() const override;
   std::uint64_t bytesRead() const override;

@@ -18,6 +18,23 @@ struct ReadLosses {
   float firstOutsideRecord = 0;
   int firstOutsideColumn = 0;
   bool lastCellLost = false;  // the data ended right after a cell, which never reached its slot
+  int unquotedCells = 0;  // cells whose value had no quotes, so the next cell joined them
+  float firstUnquotedRecord = 0;
+  int firstUnquotedField = 0;
+  std::uint64_t bytesAfterEnd = 0;  // left after the line that ended the data, if more than padding
+
+  // What only the reader of SYLK as spreadsheets write it meets: each kind with how often
+  // and where first (a record as shown, and a field).
+  struct Counted {
+    int count = 0;
+    float record = 0;
+    int field = 0;
+  };
+  Counted lackingCp437;      // values with characters that code page 437 lacks
+  Counted formulasOnly;      // formula cells without a stored value
+  Counted formatsNotShown;   // numbers whose format could not be applied
+  int unknownRecords = 0;    // records of unknown types, skipped
+  std::uint64_t firstUnknownLine = 0;
 };
 
 class RowSource {
@@ -30,7 +47,8 @@ class RowSource {
 
   // Once, before the first record: reads up to the first cell.
   virtual void start() = 0;
-  // The number of the record being built, as shown: 1 for the first.
+  // The number of the record being built, as shown: 1 for the first. Fails for a record
+  // after the 16,777,216th, the last number a single counts exactly.
   virtual float recordNumber() const = 0;
   // Gathers the values of the next record. False when the data ended instead: nothing is
   // shown or written, and the conversion is finished.
@@ -40,9 +58,9 @@ class RowSource {
   virtual std::span<const std::string_view> values() const = 0;
   // True when those values are known to hold no byte below 20h.
   virtual bool valuesHoldGlyphsOnly() const = 0;
-  // After the record is written: returns the number to write it under (the record number + 1)
-  // and counts on to the next record.
-  virtual float finishRecord() = 0;
+  // After the record is gathered: returns the number to write it under (the record number
+  // + 1) and counts on to the next record. Whole: records are placed by integer arithmetic.
+  virtual std::uint32_t finishRecord() = 0;
   // True once the record just gathered is known to be the last.
   virtual bool ended() const = 0;
 
