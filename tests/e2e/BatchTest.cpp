@@ -149,6 +149,20 @@ TEST(Batch, HeaderTakesTheFirstRowAsTheNames) {
   }
 }
 
+// A names row alone is a catalog of no records: the dialogue's header, with the names.
+TEST(Batch, HeaderOfAFileWithoutRecords) {
+  TempDirectory directory;
+  fs::create_directory("dialogue");
+  writeFile("dialogue/empty.slk", "ID;P\r\nB;Y0;X2\r\nC;Y1;X1;K\"x\"\r\nE\r\n");
+  ASSERT_EQ(runSylk2tav(directory.path() / "dialogue", "empty.slk\nya\nb\n").exitStatus, 0);
+  writeFile("names.slk", "ID;P\r\nB;Y1;X2\r\nC;Y1;X1;K\"a\"\r\nC;X2;K\"b\"\r\nE\r\n");
+  ProcessResult names = runSylk2tav(directory.path(), "", {}, {"-H", "names.slk"});
+  EXPECT_EQ(names.exitStatus, 0);
+  EXPECT_EQ(names.err, "");
+  EXPECT_EQ(readFile("CONVERT.SET"), readFile("dialogue/CONVERT.SET"));
+  EXPECT_EQ(readFile("CONVERT.DAT"), readFile("dialogue/CONVERT.DAT").substr(0, 54));
+}
+
 // -C for the dialogue and --show: the typed path is named from the current directory.
 TEST(Batch, DirectoryServesTheDialogueAndShowToo) {
   TempDirectory directory;
