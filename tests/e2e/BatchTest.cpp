@@ -184,6 +184,30 @@ TEST(Batch, DirectoryServesTheDialogueAndShowToo) {
   EXPECT_EQ(missing.out, "");
 }
 
+// With -C the lock is taken in the catalog's directory: a run there stops this one, a run in
+// the current directory does not.
+TEST(Batch, TheLockIsTakenInTheCatalogDirectory) {
+  TempDirectory directory;
+  writeFile("people.slk", kPeople);
+  fs::create_directory("catalog");
+  writeFile("catalog/CONVERT.DAT", std::string(300, 'D'));
+  auto before = snapshot(directory.path());
+  int here = ::open(".", O_RDONLY | O_DIRECTORY);
+  int there = ::open("catalog", O_RDONLY | O_DIRECTORY);
+  ASSERT_EQ(::flock(there, LOCK_EX | LOCK_NB), 0);
+  ProcessResult locked = runSylk2tav(directory.path(), "", {}, {"-C", "catalog", "-H", "people.slk"});
+  EXPECT_EQ(locked.exitStatus, 1);
+  EXPECT_EQ(locked.err,
+            "sylk2tav: another sylk2tav run is writing the catalog in this directory\n");
+  EXPECT_EQ(snapshot(directory.path()), before);
+  ::close(there);
+  ASSERT_EQ(::flock(here, LOCK_EX | LOCK_NB), 0);
+  ProcessResult free = runSylk2tav(directory.path(), "", {}, {"-C", "catalog", "-H", "people.slk"});
+  ::close(here);
+  EXPECT_EQ(free.exitStatus, 0) << free.err;
+  EXPECT_EQ(readFile("catalog/CONVERT.DAT").size(), 4u * 167);  // the header, 3 records
+}
+
 struct RefusalCase {
   const char* name;
   std::vector<std::string> arguments;
