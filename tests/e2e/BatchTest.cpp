@@ -173,6 +173,11 @@ TEST(Batch, DirectoryServesTheDialogueAndShowToo) {
   ASSERT_EQ(dialogue.exitStatus, 0) << dialogue.err;
   EXPECT_FALSE(fs::exists("CONVERT.SET"));
   EXPECT_FALSE(fs::exists("CONVERT.DAT"));
+  fs::create_directory("plain");
+  writeFile("plain/people.slk", kPeople);
+  ProcessResult plain = runSylk2tav(directory.path() / "plain", "people.slk\nyName\nCity\nNote\n");
+  EXPECT_EQ(dialogue.out, plain.out);  // the screen is the same
+  EXPECT_EQ(readFile("catalog/CONVERT.DAT"), readFile("plain/CONVERT.DAT"));
   ProcessResult show = runSylk2tav(directory.path(), "", {}, {"--directory=catalog", "--show"});
   EXPECT_EQ(show.exitStatus, 0) << show.err;
   EXPECT_EQ(show.out.rfind("Name,City,Note\r\nName,City,Note\r\nAda Lovelace,London,", 0), 0u)
