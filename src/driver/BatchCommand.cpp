@@ -39,7 +39,8 @@ RunOutcome runBatchCommand(const CommandLine& commandLine) {
   UnattendedDisplay display;
   UnattendedKeyboard keyboard;
   Console console(display, keyboard);
-  ConversionDriver driver(console, batchStages(commandLine.header, commandLine.dryRun), progress.get());
+  ConversionDriver driver(console, batchStages(commandLine.header, commandLine.dryRun),
+                          progress.get());
   return driver.runBatch(std::move(batch));
 }
 

@@ -32,11 +32,13 @@ std::string dryRunReport(const ConversionState& state) {
   std::snprintf(records, sizeof records, "%.0f", static_cast<double>(state.losses.recordsWritten));
   std::string line = "'" + printable(state.openPath) + "': " + records +
                      (state.losses.recordsWritten == 1 ? " record" : " records") + " of " +
-                     std::to_string(state.fieldCount) + (state.fieldCount == 1 ? " field" : " fields");
+                     std::to_string(state.fieldCount) +
+                     (state.fieldCount == 1 ? " field" : " fields");
   if (state.givenNames) {
     const char* separator = ", named '";
     for (const std::string& name : *state.givenNames) {
-      line += separator + printable(std::string_view(name).substr(0, FieldNameFile::kNameWidth)) + "'";
+      line +=
+          separator + printable(std::string_view(name).substr(0, FieldNameFile::kNameWidth)) + "'";
       separator = ", '";
     }
   }

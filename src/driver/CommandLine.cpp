@@ -22,7 +22,7 @@ struct Option {
   char letter;            // '\0' for an option with a long name only
   std::string_view name;  // the long name, after "--"
   Takes takes;
-  bool needsFile;         // only for the conversion of a FILE
+  bool needsFile;  // only for the conversion of a FILE
   Apply apply;
 };
 
@@ -92,7 +92,9 @@ bool isOperand(std::string_view word) {
   return word.empty() || word[0] != '-' || word == "-";
 }
 
-bool endsTheReading(Action action) { return action == Action::Help || action == Action::Version; }
+bool endsTheReading(Action action) {
+  return action == Action::Help || action == Action::Version;
+}
 
 }  // namespace
 
@@ -106,7 +108,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
   bool directoryMayFollow = false;  // the word right after --show may name its directory
   bool optionsEnded = false;        // after "--" every word is an operand
   bool fileGiven = false;
-  std::string firstFileOption;      // as typed, for the line that says it needs a FILE
+  std::string firstFileOption;  // as typed, for the line that says it needs a FILE
   int at = 1;
   // The value of an option that takes one: `attached` when the word holds it, else the next
   // word. False when there is none.

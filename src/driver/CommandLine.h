@@ -17,10 +17,10 @@ struct CommandLine {
   bool quiet = false;
   std::string showDirectory = ".";  // where --show looks for the catalog, from -C's directory
   std::optional<std::string> catalogDirectory;  // -C: where the catalog is, when not here
-  std::string file;                 // for Batch: the SYLK file, named from the current directory
-  std::vector<std::string> names;   // -n, in the order given
-  bool namesGiven = false;          // true after one -n, even of an empty name
-  bool header = false;              // -H: the first row holds the names
+  std::string file;                // for Batch: the SYLK file, named from the current directory
+  std::vector<std::string> names;  // -n, in the order given
+  bool namesGiven = false;         // true after one -n, even of an empty name
+  bool header = false;             // -H: the first row holds the names
   bool dryRun = false;
   std::string error;                // for Misuse: what was wrong, for "sylk2tav: ..."
 };

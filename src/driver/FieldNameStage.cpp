@@ -23,8 +23,8 @@ void runFieldNameStage(Console& console, ConversionState& state) {
   console.printLine();
   for (int slot = 1; slot <= state.fieldCount; ++slot) {
     console.printTemplate("Enter the name of field number ##: ", {static_cast<double>(slot)}, false);
-    std::string name =
-        state.givenNames ? (*state.givenNames)[static_cast<std::size_t>(slot - 1)] : console.readLine();
+    std::string name = state.givenNames ? (*state.givenNames)[static_cast<std::size_t>(slot - 1)]
+                                        : console.readLine();
     if (state.fieldNames) state.fieldNames->writeName(slot, name);
     if (name.size() > FieldNameFile::kNameWidth && state.losses.longNames++ == 0) {
       state.losses.firstLongName = slot;

@@ -1,10 +1,10 @@
-#include "driver/CommandLine.h"
-
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "driver/CommandLine.h"
 
 namespace sylk2tav {
 namespace {
@@ -49,8 +49,7 @@ TEST_P(AcceptedLines, GiveTheActionAndItsSettings) {
 INSTANTIATE_TEST_SUITE_P(
     Words, AcceptedLines,
     ::testing::Values(
-        AcceptedCase{"none", {}, Action::Run},
-        AcceptedCase{"quiet", {"-q"}, Action::Run, true},
+        AcceptedCase{"none", {}, Action::Run}, AcceptedCase{"quiet", {"-q"}, Action::Run, true},
         AcceptedCase{"quietLong", {"--quiet"}, Action::Run, true},
         AcceptedCase{"help", {"--help"}, Action::Help},
         AcceptedCase{"helpShort", {"-h"}, Action::Help},
@@ -151,22 +150,27 @@ INSTANTIATE_TEST_SUITE_P(
         MisuseCase{"lonelyDash", {"-"}, "unexpected argument '-'"},
         MisuseCase{"secondShowOperand", {"--show", "a", "b"}, "unexpected argument 'b'"},
         MisuseCase{"operandNotRightAfterShow", {"--show", "-q", "a"}, "unexpected argument 'a'"},
-        MisuseCase{"fileThenShow", {"a.slk", "--show"},
+        MisuseCase{"fileThenShow",
+                   {"a.slk", "--show"},
                    "option '--show' cannot be given with a FILE to convert"},
-        MisuseCase{"fileAfterShowDirectory", {"--show", "d", "-q", "a.slk"},
+        MisuseCase{"fileAfterShowDirectory",
+                   {"--show", "d", "-q", "a.slk"},
                    "unexpected argument 'a.slk'"},
         MisuseCase{"nameWithoutFile", {"-n", "Name"}, "option '-n' needs a FILE to convert"},
-        MisuseCase{"headerWithShow", {"--show", "--header"},
-                   "option '--header' needs a FILE to convert"},
-        MisuseCase{"dryRunAlone", {"-q", "--dry-run"}, "option '--dry-run' needs a FILE to convert"},
-        MisuseCase{"namesAndHeader", {"-n", "A", "-H", "a"},
-                   "give the names with -n or take them from the first row with --header, not both"},
+        MisuseCase{
+            "headerWithShow", {"--show", "--header"}, "option '--header' needs a FILE to convert"},
+        MisuseCase{
+            "dryRunAlone", {"-q", "--dry-run"}, "option '--dry-run' needs a FILE to convert"},
+        MisuseCase{
+            "namesAndHeader",
+            {"-n", "A", "-H", "a"},
+            "give the names with -n or take them from the first row with --header, not both"},
         MisuseCase{"nameWithoutValue", {"a", "-n"}, "option requires an argument -- 'n'"},
-        MisuseCase{"directoryWithoutValue", {"--directory"},
-                   "option '--directory' requires an argument"},
+        MisuseCase{
+            "directoryWithoutValue", {"--directory"}, "option '--directory' requires an argument"},
         MisuseCase{"directoryTwice", {"-C", "a", "-Cb"}, "option '--directory' given twice"},
-        MisuseCase{"valueForHeader", {"--header=yes", "a"},
-                   "option '--header' doesn't allow an argument"},
+        MisuseCase{
+            "valueForHeader", {"--header=yes", "a"}, "option '--header' doesn't allow an argument"},
         MisuseCase{"showTwice", {"--show", "--show"}, "option '--show' given twice"},
         MisuseCase{"valueForAFlag", {"--help=all"}, "option '--help' doesn't allow an argument"}));
 

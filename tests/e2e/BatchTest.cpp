@@ -58,7 +58,9 @@ struct SameBytesCase {
   std::string oldDat;
 };
 
-void PrintTo(const SameBytesCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const SameBytesCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class SameBytes : public ::testing::TestWithParam<SameBytesCase> {};
 
@@ -109,20 +111,25 @@ INSTANTIATE_TEST_SUITE_P(
                       {"Name", "City"}},
         SameBytesCase{"commasAndQuotes", kPeople, {"Name", "City", "Note"}},
         SameBytesCase{"longValuesAndNames",
-                      kHead + "C;Y1;X1;K\"" + std::string(70, 'v') + "\"\r\nC;X2;K\"b\"\r\n"
-                              "C;Y2;X1;K\"c\"\r\nC;X2;K\"" + std::string(51, 'w') + "\"\r\nE\r\n",
+                      kHead + "C;Y1;X1;K\"" + std::string(70, 'v') +
+                          "\"\r\nC;X2;K\"b\"\r\n"
+                          "C;Y2;X1;K\"c\"\r\nC;X2;K\"" +
+                          std::string(51, 'w') + "\"\r\nE\r\n",
                       {"A name of many bytes", "Two"}},
         SameBytesCase{"emptyNames", kHead + "C;Y1;X1;K\"a\"\r\nC;Y2;X2;K\"b\"\r\nE\r\n", {"", ""}},
-        SameBytesCase{"declaredCountUnlikeTheRows",
-                      "ID;P\r\nB;Y5;X1\r\nC;Y1;X1;K\"only\"\r\nE\r\n", {"One"}},
+        SameBytesCase{
+            "declaredCountUnlikeTheRows", "ID;P\r\nB;Y5;X1\r\nC;Y1;X1;K\"only\"\r\nE\r\n", {"One"}},
         SameBytesCase{"anOldLongerCatalog",
                       kHead + "C;Y1;X1;K\"a\"\r\nC;X2;K\"b\"\r\nE\r\n",
-                      {"First", "Second"}, 0, std::string(21 * 16 + 40, 'S'),
+                      {"First", "Second"},
+                      0,
+                      std::string(21 * 16 + 40, 'S'),
                       std::string(4000, 'D')},
         SameBytesCase{"aFailureMidFile",
                       "ID;P\r\nB;Y3;X1\r\nC;Y1;X1;K\"one\"\r\nC;Y2;X1;K\"two\"\r\nC;Y3;X1;K\"" +
                           std::string(40000, 'x') + "\"\r\nE\r\n",
-                      {"n"}, 1}));
+                      {"n"},
+                      1}));
 
 // -H takes the first row as the names; the catalog is the one that the dialogue writes for
 // the file without that row, its declared count one less, and the names typed.
@@ -168,8 +175,8 @@ TEST(Batch, DirectoryServesTheDialogueAndShowToo) {
   TempDirectory directory;
   writeFile("people.slk", kPeople);
   fs::create_directory("catalog");
-  ProcessResult dialogue = runSylk2tav(directory.path(), "people.slk\nyName\nCity\nNote\n", {},
-                                       {"-C", "catalog"});
+  ProcessResult dialogue =
+      runSylk2tav(directory.path(), "people.slk\nyName\nCity\nNote\n", {}, {"-C", "catalog"});
   ASSERT_EQ(dialogue.exitStatus, 0) << dialogue.err;
   EXPECT_FALSE(fs::exists("CONVERT.SET"));
   EXPECT_FALSE(fs::exists("CONVERT.DAT"));
@@ -200,7 +207,8 @@ TEST(Batch, TheLockIsTakenInTheCatalogDirectory) {
   int here = ::open(".", O_RDONLY | O_DIRECTORY);
   int there = ::open("catalog", O_RDONLY | O_DIRECTORY);
   ASSERT_EQ(::flock(there, LOCK_EX | LOCK_NB), 0);
-  ProcessResult locked = runSylk2tav(directory.path(), "", {}, {"-C", "catalog", "-H", "people.slk"});
+  ProcessResult locked =
+      runSylk2tav(directory.path(), "", {}, {"-C", "catalog", "-H", "people.slk"});
   EXPECT_EQ(locked.exitStatus, 1);
   EXPECT_EQ(locked.err,
             "sylk2tav: another sylk2tav run is writing the catalog in this directory\n");
@@ -221,7 +229,9 @@ struct RefusalCase {
   std::string input = "people.slk\ny";  // for a dialogue that must never start
 };
 
-void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const RefusalCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class Refusal : public ::testing::TestWithParam<RefusalCase> {};
 
@@ -240,8 +250,8 @@ TEST_P(Refusal, SaysOneLineAndLeavesEveryFileAsItWas) {
   fs::permissions("catalog", fs::perms::all);
   writeFile("catalog/CONVERT.SET", std::string(336, 's'));
   fs::create_directory("locked");
-  fs::permissions("locked", fs::perms::owner_read | fs::perms::owner_exec |
-                                fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions("locked", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
+                                fs::perms::others_exec);
   auto before = snapshot(directory.path());
   ProcessOptions asNobody{RLIM_INFINITY, false, 65534};  // root could write anywhere
   ProcessResult result = runSylk2tav(directory.path(), c.input, asNobody, c.arguments);
@@ -324,10 +334,16 @@ TEST(Batch, DryRunChangesNothingAndSaysWhatTheConversionSays) {
     bool saysMore = false;  // warnings or a failure on standard error
   };
   for (const Case& c : {
-           Case{kPeople, {"-H"}, "'data.slk': 3 records of 3 fields, named 'Name', 'City', 'Note'\n", 0},
+           Case{kPeople,
+                {"-H"},
+                "'data.slk': 3 records of 3 fields, named 'Name', 'City', 'Note'\n",
+                0},
            Case{kPeople, {}, "'data.slk': 4 records of 3 fields\n", 0},
-           Case{lossy, {"-n", "Full name of the person", "-n", "City"},
-                "'data.slk': 4 records of 2 fields, named 'Full name of t', 'City'\n", 0, true},
+           Case{lossy,
+                {"-n", "Full name of the person", "-n", "City"},
+                "'data.slk': 4 records of 2 fields, named 'Full name of t', 'City'\n",
+                0,
+                true},
            Case{failing, {"-n", "n"}, "", 1, true},
        }) {
     TempDirectory dry;
@@ -362,7 +378,8 @@ TEST(Batch, TheReadmeExampleRuns) {
   TempDirectory directory;
   fs::path examples = fs::path(SYLK2TAV_SOURCE_DIR) / "examples";
   EXPECT_NE(kPeople.find("\r\n"), std::string::npos);
-  ProcessResult run = runSylk2tav(directory.path(), "", {}, {"-H", (examples / "people.slk").string()});
+  ProcessResult run =
+      runSylk2tav(directory.path(), "", {}, {"-H", (examples / "people.slk").string()});
   EXPECT_EQ(run.exitStatus, 0) << run.err;
   EXPECT_EQ(run.err, "");
   ProcessResult show = runSylk2tav(directory.path(), "", {}, {"--show"});

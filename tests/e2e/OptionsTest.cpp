@@ -27,8 +27,8 @@ TEST(Options, HelpNamesEveryOptionAndEveryExitStatus) {
                              "  or:  sylk2tav [-C DIR] --show [DIR]\n",
                              0),
               0u);
-    for (const char* part : {"-n, --name=NAME", "-H, --header", "-C, --directory=DIR",
-                             "--dry-run", "-q, --quiet", "--show [DIR]", "-h, --help", "-V, --version", "\n  0 ",
+    for (const char* part : {"-n, --name=NAME", "-H, --header", "-C, --directory=DIR", "--dry-run",
+                             "-q, --quiet", "--show [DIR]", "-h, --help", "-V, --version", "\n  0 ",
                              "\n  1 ", "\n  2 ", "\n  128+n ", "\n  255 "}) {
       EXPECT_NE(help.out.find(part), std::string::npos) << part;
     }
@@ -71,7 +71,8 @@ INSTANTIATE_TEST_SUITE_P(
         MisuseCase{"unknownOption", {"--bogus"}, "unrecognized option '--bogus'"},
         MisuseCase{"unknownLetter", {"-qx"}, "unrecognized option '-x'"},
         MisuseCase{"secondFile", {"foo.slk", "bar.slk"}, "unexpected argument 'bar.slk'"},
-        MisuseCase{"fileAndShow", {"foo.slk", "--show"},
+        MisuseCase{"fileAndShow",
+                   {"foo.slk", "--show"},
                    "option '--show' cannot be given with a FILE to convert"},
         MisuseCase{"nameWithoutFile", {"-n", "Name"}, "option '-n' needs a FILE to convert"},
         MisuseCase{"secondDirectory", {"--show", "a", "b"}, "unexpected argument 'b'"},

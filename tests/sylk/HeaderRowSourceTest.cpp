@@ -1,10 +1,10 @@
-#include "sylk/HeaderRowSource.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "sylk/HeaderRowSource.h"
 
 namespace sylk2tav {
 namespace {
@@ -89,8 +89,8 @@ TEST(HeaderRowSource, NoRowsGiveNoNames) {
 
 TEST(HeaderRowSource, PlacesOfLossesAreCountedAsTheRecordsAre) {
   ReadLosses losses{2, 3, 5, true};
-  HeaderRowSource rows(std::make_unique<GivenRows>(
-      -1, std::vector<std::vector<std::string>>{{"a", "b"}}, losses));
+  HeaderRowSource rows(
+      std::make_unique<GivenRows>(-1, std::vector<std::vector<std::string>>{{"a", "b"}}, losses));
   EXPECT_EQ(rows.recordCount(), -1);
   ReadLosses seen = rows.losses();
   EXPECT_EQ(seen.cellsOutside, 2);
