@@ -127,7 +127,9 @@ TEST(Options, AnOutputThatTakesNothingExits1WithALine) {
   };
   for (const Case& c : {Case{{"--help"}, false, full}, Case{{"--version"}, false, full},
                         Case{{"--show"}, false, full}, Case{{"--help"}, true, closed},
-                        Case{{"-V"}, true, closed}, Case{{"--show"}, true, closed}}) {
+                        Case{{"-V"}, true, closed}, Case{{"--show"}, true, closed},
+                        Case{{"--dry-run", "-nname", "data.slk"}, false, full},
+                        Case{{"--dry-run", "-nname", "data.slk"}, true, closed}}) {
     auto result = runWithoutOutput(directory.path(), c.arguments, c.closed);
     EXPECT_EQ(result.exitStatus, 1) << c.arguments[0] << c.closed;
     EXPECT_EQ(result.err, c.err) << c.arguments[0] << c.closed;
