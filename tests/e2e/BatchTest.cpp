@@ -345,6 +345,8 @@ TEST(Batch, DryRunChangesNothingAndSaysWhatTheConversionSays) {
                 0,
                 true},
            Case{failing, {"-n", "n"}, "", 1, true},
+           // A declared count that the header's number cannot hold.
+           Case{"ID;P\r\nB;Y3E38;X1\r\nC;Y1;X1;K\"a\"\r\nE\r\n", {"-n", "n"}, "", 1, true},
        }) {
     TempDirectory dry;
     writeFile("data.slk", c.sylk);
