@@ -381,7 +381,7 @@ TEST(Batch, TheReadmeExampleRuns) {
   fs::path examples = fs::path(SYLK2TAV_SOURCE_DIR) / "examples";
   EXPECT_NE(kPeople.find("\r\n"), std::string::npos);
   ProcessResult run =
-      runSylk2tav(directory.path(), "", {}, {"-H", (examples / "people.slk").string()});
+      runSylk2tav(directory.path(), "", {}, {"--header", (examples / "people.slk").string()});
   EXPECT_EQ(run.exitStatus, 0) << run.err;
   EXPECT_EQ(run.err, "");
   ProcessResult show = runSylk2tav(directory.path(), "", {}, {"--show"});
