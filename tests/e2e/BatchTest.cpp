@@ -6,12 +6,17 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "support/Fifo.h"
 #include "support/Process.h"
 
 namespace sylk2tav {
@@ -373,6 +378,41 @@ TEST(Batch, DryRunChangesNothingAndSaysWhatTheConversionSays) {
     EXPECT_EQ(result.err.empty(), !c.saysMore) << result.err;
     EXPECT_NE(readFile("CONVERT.DAT"), before["CONVERT.DAT"]);
   }
+}
+
+// A signal ends a batch run as it ends the dialogue: 128 + its number, what was written kept.
+TEST(Batch, ASignalEndsARunThatWaitsForItsSource) {
+  TempDirectory directory;
+  testing::Fifo source("data.slk");
+  source.feed("ID;P\r\nB;Y1;X1\r\n");  // then nothing: the run waits for its first cell
+  std::atomic<pid_t> child{0};
+  std::atomic<bool> done{false};
+  ProcessResult result;
+  ProcessOptions options;
+  options.onStart = [&child](pid_t pid) { child = pid; };
+  std::thread run([&] {
+    result = runSylk2tav(directory.path(), "", options, {"-n", "A", "data.slk"});
+    done = true;
+  });
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  auto headerWritten = [] {
+    std::error_code ignored;
+    return fs::file_size("CONVERT.DAT", ignored) >= 54 && !ignored;
+  };
+  while (!done && !headerWritten() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  // Sent again until the run ends, so that a signal that came just before the run's read
+  // began cannot leave it waiting.
+  while (!done && std::chrono::steady_clock::now() < deadline) {
+    if (child != 0) ::kill(child, SIGTERM);  // never 0: that is this test's process group
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  source.close();
+  run.join();
+  EXPECT_EQ(result.exitStatus, 128 + SIGTERM) << result.err;
+  EXPECT_EQ(readFile("CONVERT.DAT").size(), 54u);
+  EXPECT_EQ(readFile("CONVERT.SET").substr(0, 2), "A ");
 }
 
 // The example of the README, as it is typed there.
