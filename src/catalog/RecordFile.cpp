@@ -56,7 +56,12 @@ RecordFile::RecordFile(std::string path, int recordLength, std::optional<FileIde
   }
   if (fd_ < 0) raiseSystemFailure("cannot open " + quoted(path_), errno);
   struct stat status {};
-  ::fstat(fd_, &status);
+  if (::fstat(fd_, &status) != 0) {
+    int error = errno;
+    ::close(fd_);
+    fd_ = -1;
+    raiseSystemFailure("cannot open " + quoted(path_), error);
+  }
   if (guarded && FileIdentity::of(status) == *guarded) {
     ::close(fd_);
     fd_ = -1;

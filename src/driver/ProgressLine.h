@@ -28,8 +28,8 @@ class ProgressLine {
   void write(const std::string& text);
 
   int fd_;
-  long startMilliseconds_;
-  long lastDrawMilliseconds_;
+  std::int64_t startMilliseconds_;
+  std::int64_t lastDrawMilliseconds_;
   bool drawn_ = false;
 };
 

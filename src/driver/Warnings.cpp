@@ -8,8 +8,9 @@
 namespace sylk2tav {
 namespace {
 
+// Room for the longest count a single holds: a sign and the 39 digits of 3.4e38.
 std::string number(double value) {
-  char text[32];
+  char text[48];
   std::snprintf(text, sizeof text, "%.0f", value);
   return text;
 }

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "base/Failure.h"
 #include "support/TempDirectory.h"
 
@@ -99,6 +102,25 @@ TEST_F(RecordFileTest, TheGuardedFileIsNeitherOpenedNorErased) {
   EXPECT_THROW(RecordFile("source.slk", 16, source), Failure);
   EXPECT_THROW(RecordFile::erase("link.dat", source), Failure);
   EXPECT_EQ(readFile("link.dat"), "precious");
+}
+
+// Beyond 2 GiB, where a 32-bit off_t stops: the record lands at its offset, and the file
+// opens again.
+TEST_F(RecordFileTest, ARecordBeyond2GiBIsWrittenAtItsOffset) {
+  constexpr std::uintmax_t kRecord = 3'000'000, kLength = 1067;
+  {
+    RecordFile file("r.dat", static_cast<int>(kLength));
+    file.layout({4});
+    file.store(0, "last");
+    file.put(kRecord);
+  }
+  EXPECT_EQ(std::filesystem::file_size("r.dat"), kRecord * kLength);
+  std::ifstream in("r.dat", std::ios::binary);
+  in.seekg(static_cast<std::streamoff>((kRecord - 1) * kLength));
+  char start[4] = {};
+  in.read(start, sizeof start);
+  EXPECT_EQ(std::string(start, sizeof start), "last");
+  EXPECT_NO_THROW(RecordFile("r.dat", static_cast<int>(kLength)));
 }
 
 TEST(Int16Bytes, IsLittleEndianTwosComplement) {

@@ -112,6 +112,16 @@ TEST(Warnings, CountOnlyWhatHappenedAndNameTheFirstPlace) {
   }
 }
 
+TEST(Warnings, TheLargestDeclaredCountIsWrittenWhole) {
+  // The largest count the header can hold below zero: a sign and 39 digits.
+  TempDirectory directory;
+  writeFile("data.slk", "ID;PWXL\r\nB;Y-1.7E38;X1\r\nC;Y1;X1;K\"a\"\r\nE\r\n");
+  auto result = runSylk2tav(directory.path(), "data.slk\nya\n");
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(result.err, "sylk2tav: warning: 'data.slk' declares "
+                        "-169999997607218212453866206899682148352 records; 1 was converted\n");
+}
+
 TEST(Warnings, QuietSilencesThemButNeverAFailure) {
   TempDirectory directory;
   fs::copy_file(kGolden / "losses.slk", directory.path() / "data.slk");

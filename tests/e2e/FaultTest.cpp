@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "support/Process.h"
+#include "support/SignalName.h"
 #include "support/TmuxSession.h"
 
 namespace sylk2tav {
@@ -18,6 +19,7 @@ namespace fs = std::filesystem;
 using testing::ProcessOptions;
 using testing::readFile;
 using testing::runSylk2tav;
+using testing::signalName;
 using testing::TempDirectory;
 using testing::writeFile;
 
@@ -175,13 +177,6 @@ TEST(Fault, ASignalEndsARunWhoseOutputNobodyReads) {
   std::string dat = readFile("CONVERT.DAT");
   EXPECT_GT(recordsIn(dat, 117), 0u);
   EXPECT_EQ(dat.size() % 117, 0u);
-}
-
-// Test listings name a signal by its abbreviation: Sigterm, Sigquit, ...
-std::string signalName(int signalNumber) {
-  std::string name = std::string("Sig") + ::sigabbrev_np(signalNumber);
-  for (std::size_t at = 3; at < name.size(); ++at) name[at] = static_cast<char>(std::tolower(name[at]));
-  return name;
 }
 
 class SignalDuringRecords : public ::testing::TestWithParam<int> {};
