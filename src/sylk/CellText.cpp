@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 #include "sylk/NumberFormatParts.h"
@@ -11,9 +12,27 @@ namespace sylk2tav {
 
 DecimalDigits decimalDigits(double value) {
   DecimalDigits result;
+  double magnitude = std::fabs(value);
+  if (magnitude == 0 || !std::isfinite(magnitude)) return result;
+  // Most numbers of a sheet are whole or have a few decimals: when r / 10^k gives back the
+  // number for a whole r below 2^50, the digits of r are the shortest (no other text with
+  // k decimals lies within the number's rounding, and none with fewer was found first).
+  constexpr double kScales[] = {1, 10, 100, 1000};
+  for (int decimals = 0; decimals < 4; ++decimals) {
+    double scaled = magnitude * kScales[decimals];
+    if (!(scaled < 0x1p50)) break;
+    double whole = std::nearbyint(scaled);
+    if (whole / kScales[decimals] != magnitude) continue;
+    std::to_chars_result written = std::to_chars(
+        result.digits, result.digits + sizeof result.digits, static_cast<std::uint64_t>(whole));
+    result.count = static_cast<int>(written.ptr - result.digits);
+    result.point = result.count - decimals;
+    while (result.count > 0 && result.digits[result.count - 1] == '0') --result.count;
+    return result;
+  }
   char text[40];
   std::to_chars_result written =
-      std::to_chars(text, text + sizeof text, std::fabs(value), std::chars_format::scientific);
+      std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific);
   const char* end = written.ptr;
   const char* at = text;
   while (at != end && *at != 'e') {
@@ -77,26 +96,31 @@ void appendDigits(const DecimalDigits& number, const NumberSection& section, std
   if (section.integerPlaces == 0 && !section.decimalPoint) return;  // a section of text alone
   int wholeDigits = number.count == 0 ? 0 : std::max(number.point, 0);
   int width = std::max(wholeDigits, section.integerZeros);
-  for (int blank = width; blank < section.integerZeros + section.integerBlanks; ++blank) {
-    out += ' ';
-  }
+  int blanks = std::max(section.integerZeros + section.integerBlanks - width, 0);
+  // Written through a pointer into room made at the end of `out`, then cut to what was used.
+  std::size_t start = out.size();
+  out.resize(start + static_cast<std::size_t>(blanks + width + width / 3 + 1 + section.decimalsMost));
+  char* at = out.data() + start;
+  for (int blank = 0; blank < blanks; ++blank) *at++ = ' ';
   for (int place = width; place > 0; --place) {
     int index = wholeDigits - place;  // negative: a padding zero
-    out += index < 0 ? '0' : digitAt(number, index);
-    if (section.thousands && place > 1 && (place - 1) % 3 == 0) out += ',';
+    *at++ = index < 0 ? '0' : digitAt(number, index);
+    if (section.thousands && place > 1 && (place - 1) % 3 == 0) *at++ = ',';
   }
-  if (!section.decimalPoint) return;
-  out += '.';
-  int lastNeeded = std::max(number.count - number.point, 0);
-  for (int place = 1; place <= section.decimalsMost; ++place) {
-    if (place <= section.decimalsShown || place <= lastNeeded) {
-      out += digitAt(number, number.point + place - 1);
-    } else if (place <= section.decimalsShown + section.decimalsBlank) {
-      out += ' ';
-    } else {
-      break;
+  if (section.decimalPoint) {
+    *at++ = '.';
+    int lastNeeded = std::max(number.count - number.point, 0);
+    for (int place = 1; place <= section.decimalsMost; ++place) {
+      if (place <= section.decimalsShown || place <= lastNeeded) {
+        *at++ = digitAt(number, number.point + place - 1);
+      } else if (place <= section.decimalsShown + section.decimalsBlank) {
+        *at++ = ' ';
+      } else {
+        break;
+      }
     }
   }
+  out.resize(static_cast<std::size_t>(at - out.data()));
 }
 
 bool isZero(const DecimalDigits& number) { return number.count == 0; }
@@ -235,17 +259,19 @@ void appendGeneral(double value, std::string& out) {
   int firstPower = number.point - 1;
   int decimals = number.count - number.point;
   if (firstPower >= -7 && firstPower <= 15 && decimals <= 17) {
+    char text[48];  // at most "0." and 7 zeros and 17 digits, or 16 digits, a point and 17
+    char* at = text;
     if (number.point <= 0) {
-      out += "0.";
-      out.append(static_cast<std::size_t>(-number.point), '0');
-      out.append(number.digits, static_cast<std::size_t>(number.count));
-      return;
+      *at++ = '0';
+      *at++ = '.';
+      for (int zero = number.point; zero < 0; ++zero) *at++ = '0';
+      for (int index = 0; index < number.count; ++index) *at++ = number.digits[index];
+    } else {
+      for (int index = 0; index < number.point; ++index) *at++ = digitAt(number, index);
+      if (decimals > 0) *at++ = '.';
+      for (int index = number.point; index < number.count; ++index) *at++ = number.digits[index];
     }
-    for (int index = 0; index < number.point; ++index) out += digitAt(number, index);
-    if (decimals > 0) {
-      out += '.';
-      out.append(number.digits + number.point, static_cast<std::size_t>(decimals));
-    }
+    out.append(text, at);
     return;
   }
   out += number.digits[0];
