@@ -59,10 +59,23 @@ class SectionParser {
     }
     flushLiteral();
     if (s_.kind == NumberSection::Kind::DateTime) resolveMinutes();
-    return true;
+    return withinBounds();
   }
 
  private:
+  // What a cell may show stays small whatever a hostile picture asks for: at most 30
+  // decimals as spreadsheets allow, and a number's or a date's text a few hundred bytes.
+  bool withinBounds() const {
+    constexpr std::size_t kMostText = 255;
+    std::size_t text = s_.prefix.size() + s_.suffix.size() + s_.pieces.size();
+    for (const DatePiece& piece : s_.pieces) {
+      text += piece.text.size();
+      if (piece.width > 10) return false;
+    }
+    return text <= kMostText && s_.decimalsMost <= 30 && s_.exponentDigits <= 10 &&
+           s_.integerPlaces <= 64 && s_.percents <= 10 && s_.thousandths <= 10;
+  }
+
   enum class Literal { None, Taken, Refused };
 
   // Takes the literal text that a quoted text, an escape or a bracket stands for; None when

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <limits>
+#include <random>
 #include <string>
 
 namespace sylk2tav {
@@ -190,6 +193,31 @@ TEST(CellText, AFormatIsCheapToCopyAndStaysTheSame) {
   first = NumberFormat::general();
   EXPECT_EQ(shown(copy, 1234.5), "1,234.50");
   EXPECT_EQ(shown(first, 1234.5), "1234.5");
+}
+
+// Pictures come from the file: whatever one holds, the text a cell gets stays short.
+TEST(CellText, HostilePicturesStayBounded) {
+  const std::string alphabet = "0#?.,;%Ee+-\"\\_*[]$<>=hmsdyAMP/@Gl1 ";
+  const double values[] = {0, -0.0, 1, -1, 0.5, 45000.5, 1e308, -1e308, 5e-324, 1e-300,
+                           2958465.999999, std::numeric_limits<double>::infinity(),
+                           std::numeric_limits<double>::quiet_NaN()};
+  std::mt19937 random(15);
+  std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1), length(0, 40);
+  for (int round = 0; round < 20000; ++round) {
+    std::string text(length(random), ' ');
+    for (char& c : text) c = alphabet[pick(random)];
+    if (round % 50 == 0) text = std::string(200, '0') + "." + std::string(200, '0');
+    if (round % 50 == 1) text = "[" + std::string(300, 'h') + "]";
+    if (round % 50 == 2) text = "\"" + std::string(5000, 'x') + "\"0";
+    NumberFormat format = NumberFormat::fromPicture(text);
+    for (DateSystem dates : {DateSystem::From1900, DateSystem::From1904}) {
+      for (double value : values) {
+        std::string out;
+        appendNumber(value, format, dates, out);
+        ASSERT_LT(out.size(), 1000u) << text << " of " << value;
+      }
+    }
+  }
 }
 
 }  // namespace
