@@ -159,6 +159,90 @@ bool appendScientific(double magnitude, const NumberSection& section, std::strin
   return isZero(number);
 }
 
+// The fraction nearest `x` (0 to 1) whose denominator is at most `most`: the last convergent
+// of its continued fraction within reach, or the semiconvergent after it when nearer.
+void nearestFraction(double x, long most, long& numerator, long& denominator) {
+  long p0 = 0, q0 = 1, p1 = 1, q1 = 0;
+  double rest = x;
+  for (int step = 0; step < 64; ++step) {
+    double whole = std::floor(rest);
+    if (whole > 1e9) break;
+    long term = static_cast<long>(whole);
+    long p2 = term * p1 + p0, q2 = term * q1 + q0;
+    if (q2 > most) {
+      long k = (most - q0) / q1;
+      long ps = p0 + k * p1, qs = q0 + k * q1;
+      if (std::fabs(x - static_cast<double>(ps) / static_cast<double>(qs)) <
+          std::fabs(x - static_cast<double>(p1) / static_cast<double>(q1))) {
+        p1 = ps;
+        q1 = qs;
+      }
+      break;
+    }
+    p0 = p1;
+    q0 = q1;
+    p1 = p2;
+    q1 = q2;
+    if (rest - whole < 1e-12) break;
+    rest = 1.0 / (rest - whole);
+  }
+  numerator = p1;
+  denominator = q1;
+}
+
+void appendPlaces(long number, int zeros, int blanks, bool blanksAfter, std::string& out) {
+  char text[24];
+  std::to_chars_result written = std::to_chars(text, text + sizeof text, number);
+  int digits = static_cast<int>(written.ptr - text);
+  int pad = std::max(zeros - digits, 0);
+  int spaces = std::max(zeros + blanks - std::max(digits, zeros), 0);
+  if (!blanksAfter) out.append(static_cast<std::size_t>(spaces), ' ');
+  out.append(static_cast<std::size_t>(pad), '0');
+  out.append(text, written.ptr);
+  if (blanksAfter) out.append(static_cast<std::size_t>(spaces), ' ');
+}
+
+}  // namespace
+
+bool appendFraction(double magnitude, const NumberSection& section, std::string& out) {
+  if (!(magnitude < 1e15)) {
+    appendGeneral(magnitude, out);
+    return false;
+  }
+  double whole = section.wholePart ? std::floor(magnitude) : 0;
+  double part = magnitude - whole;
+  long numerator = 0, denominator = 1;
+  if (section.fixedDenominator > 0) {
+    denominator = section.fixedDenominator;
+    numerator = std::lround(part * static_cast<double>(denominator));
+  } else {
+    long most = 9;
+    for (int place = 1; place < section.denominatorPlaces; ++place) most = most * 10 + 9;
+    nearestFraction(part, most, numerator, denominator);
+  }
+  if (section.wholePart && numerator == denominator) {
+    whole += 1;
+    numerator = 0;
+  }
+  bool showWhole = section.wholePart && (whole > 0 || section.integerZeros > 0 || numerator == 0);
+  if (showWhole) {
+    appendPlaces(static_cast<long>(whole), std::max(section.integerZeros, 1), section.integerBlanks,
+                 false, out);
+  }
+  if (numerator == 0 && section.wholePart) return whole == 0;  // 2 under # ?/? is 2
+  if (showWhole) out += section.middle;
+  appendPlaces(numerator, section.numeratorZeros, section.numeratorBlanks, false, out);
+  out += '/';
+  if (section.fixedDenominator > 0) {
+    appendPlaces(denominator, 0, 0, true, out);
+  } else {
+    appendPlaces(denominator, 0, section.denominatorBlanks, true, out);
+  }
+  return whole == 0 && numerator == 0;
+}
+
+namespace {
+
 // The section a value is shown by, and whether a minus goes before it.
 const NumberSection* chooseSection(const std::vector<NumberSection>& sections, double value,
                                    bool& minus) {
@@ -231,6 +315,9 @@ bool appendNumber(double value, const NumberFormat& format, DateSystem dates, st
       break;
     case NumberSection::Kind::Scientific:
       roundedToZero = appendScientific(magnitude, *section, out);
+      break;
+    case NumberSection::Kind::Fraction:
+      roundedToZero = appendFraction(magnitude, *section, out);
       break;
     case NumberSection::Kind::DateTime:
       if (value < 0 || !appendDateTime(value, *section, dates, out)) {

@@ -1,6 +1,6 @@
 // How a number of a SYLK cell is shown: as the spreadsheet that wrote the file shows it under
-// the cell's format (General, fixed decimals, thousands, percent, scientific, text, dates and
-// times), read once from a P record's picture or an F record's format code.
+// the cell's format (General, fixed decimals, thousands, percent, scientific, fractions, text,
+// dates and times), read once from a P record's picture or an F record's format code.
 #pragma once
 
 #include <memory>
@@ -20,10 +20,10 @@ enum class DateSystem { From1900, From1904 };  // O;V4 in the file selects 1904
 // and escaped literals are copied into what appendNumber writes as they are.
 // A code's G (General), D (the sheet's default) and C (text running on into the next cells)
 // all give General: the caller resolves D to the default it knows. A picture or code this
-// reader cannot show (fractions, a bar of stars, a code letter it does not know such as I,
-// native digits, text between the digits,
-// more than 30 decimals or 255 bytes of text) is kept, and appendNumber says so for each
-// number it shows by it.
+// reader cannot show (a bar of stars, a code letter it does not know such as I, native
+// digits, text between the digits, a fraction of more than four denominator places, more
+// than 30 decimals or 255 bytes of text) is kept, and appendNumber says so for each number
+// it shows by it.
 class NumberFormat {
  public:
   static NumberFormat general();

@@ -54,6 +54,7 @@ class SectionParser {
 
   bool parse() {
     s_.kind = holdsDateCodes() ? NumberSection::Kind::DateTime : NumberSection::Kind::Fixed;
+    if (s_.kind == NumberSection::Kind::Fixed && holdsFraction()) return parseFraction();
     while (at_ < text_.size()) {
       if (!(s_.kind == NumberSection::Kind::DateTime ? dateStep() : numberStep())) return false;
     }
@@ -149,6 +150,106 @@ class SectionParser {
         std::from_chars(bound.data(), bound.data() + bound.size(), s_.conditionBound);
     s_.conditionOp = op;
     return read.ec == std::errc() && read.ptr == bound.data() + bound.size();
+  }
+
+  // A '/' outside quotes with a digit placeholder before it: # ?/?, 0 ??/??, ?/8.
+  bool holdsFraction() const {
+    bool placeholders = false;
+    for (std::size_t i = 0; i < text_.size(); ++i) {
+      char c = text_[i];
+      if (c == '"') {
+        i = text_.find('"', i + 1);
+        if (i == std::string_view::npos) return false;
+      } else if (c == '\\' || c == '_' || c == '*') {
+        ++i;
+      } else if (c == '[') {
+        i = text_.find(']', i);
+        if (i == std::string_view::npos) return false;
+      } else if (c == '0' || c == '#' || c == '?') {
+        placeholders = true;
+      } else if (c == '/' && placeholders) {
+        return true;
+      }
+    }
+    return false;
+  }
+
+  // Places of a fraction: [prefix] [whole places, text] numerator places / denominator
+  // places or digits [suffix].
+  bool parseFraction() {
+    struct Places {
+      int zeros = 0, blanks = 0, all = 0;
+    };
+    Places groups[2];
+    int groupCount = 0;
+    bool inGroup = false, slash = false;
+    std::string between;
+    while (at_ < text_.size()) {
+      char c = text_[at_];
+      bool placeholder = c == '0' || c == '#' || c == '?';
+      if (slash) {
+        if (placeholder && s_.fixedDenominator == 0) {
+          ++s_.denominatorPlaces;
+          if (c == '?') ++s_.denominatorBlanks;
+          ++at_;
+          continue;
+        }
+        if (c >= '1' && c <= '9' && s_.denominatorPlaces == 0 && s_.fixedDenominator == 0) {
+          std::size_t end = text_.find_first_not_of("0123456789", at_);
+          if (end == std::string_view::npos) end = text_.size();
+          if (end - at_ > 4) return false;
+          std::from_chars(text_.data() + at_, text_.data() + end, s_.fixedDenominator);
+          at_ = end;
+          continue;
+        }
+        if (s_.denominatorPlaces == 0 && s_.fixedDenominator == 0) return false;
+        sawDigits_ = true;  // what follows is the suffix
+      } else if (placeholder) {
+        if (!inGroup) {
+          if (groupCount == 2) return false;
+          ++groupCount;
+          inGroup = true;
+          if (groupCount == 2) between = literal_;
+          if (groupCount == 1) flushLiteral();
+          literal_.clear();
+        }
+        Places& group = groups[groupCount - 1];
+        ++group.all;
+        if (c == '0') ++group.zeros;
+        if (c == '?') ++group.blanks;
+        ++at_;
+        continue;
+      } else if (c == '/' && inGroup) {
+        if (!literal_.empty()) return false;
+        slash = true;
+        inGroup = false;
+        ++at_;
+        continue;
+      }
+      if (c == '.' || c == ',' || c == '%' || c == '@' || c == 'E' || c == 'e' || c == '/') return false;
+      inGroup = false;
+      Literal taken = literalStep();
+      if (taken == Literal::Refused) return false;
+      if (taken == Literal::None) {
+        literal_ += c;
+        ++at_;
+      }
+    }
+    if (!slash || (s_.denominatorPlaces == 0 && s_.fixedDenominator == 0)) return false;
+    flushLiteral();
+    s_.kind = NumberSection::Kind::Fraction;
+    const Places& numerator = groups[groupCount - 1];
+    s_.numeratorZeros = numerator.zeros;
+    s_.numeratorBlanks = numerator.blanks;
+    s_.numeratorPlaces = numerator.all;
+    if (groupCount == 2) {
+      s_.wholePart = true;
+      s_.integerZeros = groups[0].zeros;
+      s_.integerBlanks = groups[0].blanks;
+      s_.integerPlaces = groups[0].all;
+      s_.middle = between;
+    }
+    return s_.denominatorPlaces <= 4 && withinBounds();
   }
 
   bool holdsDateCodes() const {

@@ -31,7 +31,7 @@ struct DatePiece {
 };
 
 struct NumberSection {
-  enum class Kind { General, Fixed, Scientific, Text, DateTime };
+  enum class Kind { General, Fixed, Scientific, Fraction, Text, DateTime };
   Kind kind = Kind::General;
 
   // A condition such as [>=100]: the section serves the values it holds for.
@@ -57,6 +57,14 @@ struct NumberSection {
   bool exponentPlus = false;  // E+ shows the sign of a positive exponent, E- only a minus
   char exponentLetter = 'E';  // as the picture writes it
 
+  // Fraction: the whole part is integer*, present when `wholePart`; `middle` the text between
+  // it and the numerator; the denominator has its own places, or is fixed (# ?/8).
+  bool wholePart = false;
+  std::string middle;
+  int numeratorZeros = 0, numeratorBlanks = 0, numeratorPlaces = 0;
+  int denominatorBlanks = 0, denominatorPlaces = 0;
+  int fixedDenominator = 0;
+
   std::vector<DatePiece> pieces;  // DateTime
 };
 
@@ -69,6 +77,10 @@ struct NumberFormat::Parts {
 // shown (a date before the system's start or after 9999).
 bool appendDateTime(double value, const NumberSection& section, DateSystem dates,
                     std::string& out);
+
+// Appends `magnitude` (at least 0) as the fraction section shows it; says whether it came
+// out as zero.
+bool appendFraction(double magnitude, const NumberSection& section, std::string& out);
 
 // The decimal digits of |value| in shortest round-trip form and the power of ten of the
 // first one: value = 0.d1d2d3... x 10^point. No digits for zero.

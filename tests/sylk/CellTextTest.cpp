@@ -107,6 +107,24 @@ TEST(CellText, NumberPictures) {
   }
 }
 
+TEST(CellText, Fractions) {
+  struct Case {
+    const char* picture;
+    double value;
+    const char* text;
+  };
+  for (Case c : {Case{"# ?/?", 1.5, "1 1/2"}, Case{"# ?/?", 1.25, "1 1/4"}, Case{"# ?/?", 2, "2"},
+                 Case{"# ?/?", 0, "0"}, Case{"# ?/?", 0.5, "1/2"}, Case{"# ?/?", 1.99, "2"},
+                 Case{"# ?/?", -1.5, "-1 1/2"}, Case{"# ?/?", 0.001, "0"},
+                 Case{"# ?\?/??", 3.14159, "3 14/99"}, Case{"# ?\?/??", 1.5, "1  1/2 "},
+                 Case{"?/?", 1.5, "3/2"}, Case{"0 ?/?", 0.5, "0 1/2"}, Case{"# ?/8", 1.3, "1 2/8"},
+                 Case{"# ?/4", 0.99, "1"}, Case{"#\" and \"?/?", 2.5, "2 and 1/2"},
+                 Case{"# ?/?\" in\"", 1.5, "1 1/2 in"}, Case{"# ??\?/???", 0.123, "100/813"},
+                 Case{"# ??\?/???", 1.0 / 3, "  1/3  "}}) {
+    EXPECT_EQ(picture(c.picture, c.value), c.text) << c.picture << " of " << c.value;
+  }
+}
+
 TEST(CellText, DatesAndTimes) {
   struct Case {
     const char* picture;
@@ -170,7 +188,8 @@ TEST(CellText, WhatCannotBeShownIsGeneralAndSaysSo) {
   };
   constexpr DateSystem k1900 = DateSystem::From1900, k1904 = DateSystem::From1904;
   for (const Case& c : {
-           Case{NumberFormat::fromPicture("# ?/?"), 1.5, k1900, "1.5"},
+           Case{NumberFormat::fromPicture("# ?/?."), 1.5, k1900, "1.5"},
+           Case{NumberFormat::fromPicture("# ?/?????"), 1.5, k1900, "1.5"},
            Case{NumberFormat::fromPicture("000-00-0000"), 123456789, k1900, "123456789"},
            Case{NumberFormat::fromPicture("[DBNum1]0"), 5, k1900, "5"},
            Case{NumberFormat::fromPicture("yyyy-mm-dd"), -1, k1900, "-1"},
