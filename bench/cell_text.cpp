@@ -62,11 +62,9 @@ int main(int argc, char** argv) {
     appendNumber(static_cast<double>(40000 + i % 5000), date, dates, out);
   });
   const char* texts[] = {"Widget; blue", "Part 1234", "Some longer description of a thing"};
-  measure("appendCp437 ASCII text (9-34 bytes)", calls, [&](long i, std::string& out) {
-    decoder.appendCp437(texts[i % 3], out);
-  });
-  measure("appendCp437 CP1252 text with an accent", calls / 10, [&](long, std::string& out) {
-    decoder.appendCp437("Caf\xe9 cr\xe8me", out);
-  });
+  measure("appendCp437 ASCII text (9-34 bytes)", calls,
+          [&](long i, std::string& out) { decoder.appendCp437(texts[i % 3], out); });
+  measure("appendCp437 CP1252 text with an accent", calls / 10,
+          [&](long, std::string& out) { decoder.appendCp437("Caf\xe9 cr\xe8me", out); });
   return 0;
 }

@@ -99,7 +99,8 @@ void appendDigits(const DecimalDigits& number, const NumberSection& section, std
   int blanks = std::max(section.integerZeros + section.integerBlanks - width, 0);
   // Written through a pointer into room made at the end of `out`, then cut to what was used.
   std::size_t start = out.size();
-  out.resize(start + static_cast<std::size_t>(blanks + width + width / 3 + 1 + section.decimalsMost));
+  out.resize(start +
+             static_cast<std::size_t>(blanks + width + width / 3 + 1 + section.decimalsMost));
   char* at = out.data() + start;
   for (int blank = 0; blank < blanks; ++blank) *at++ = ' ';
   for (int place = width; place > 0; --place) {
@@ -123,7 +124,9 @@ void appendDigits(const DecimalDigits& number, const NumberSection& section, std
   out.resize(static_cast<std::size_t>(at - out.data()));
 }
 
-bool isZero(const DecimalDigits& number) { return number.count == 0; }
+bool isZero(const DecimalDigits& number) {
+  return number.count == 0;
+}
 
 // Writes `magnitude` (at least 0) in a fixed section; says whether it rounded to zero.
 bool appendFixed(double magnitude, const NumberSection& section, std::string& out) {
@@ -143,8 +146,9 @@ bool appendScientific(double magnitude, const NumberSection& section, std::strin
   if (!isZero(original)) {
     // With more than one place before the point the exponent is a multiple of their count
     // (##0.0E+0 shows 12.3E+3).
-    exponent = step == 1 ? firstPower
-                         : static_cast<int>(std::floor(static_cast<double>(firstPower) / step)) * step;
+    exponent = step == 1
+                   ? firstPower
+                   : static_cast<int>(std::floor(static_cast<double>(firstPower) / step)) * step;
     for (int attempt = 0; attempt < 2; ++attempt) {
       number = original;
       number.point = original.point - exponent;
@@ -254,13 +258,26 @@ const NumberSection* chooseSection(const std::vector<NumberSection>& sections, d
       double bound = section.conditionBound;
       bool holds = false;
       switch (section.conditionOp) {
-        case 0: return &section;
-        case '<': holds = value < bound; break;
-        case '>': holds = value > bound; break;
-        case '=': holds = value == bound; break;
-        case 'l': holds = value <= bound; break;
-        case 'g': holds = value >= bound; break;
-        case 'n': holds = value != bound; break;
+        case 0:
+          return &section;
+        case '<':
+          holds = value < bound;
+          break;
+        case '>':
+          holds = value > bound;
+          break;
+        case '=':
+          holds = value == bound;
+          break;
+        case 'l':
+          holds = value <= bound;
+          break;
+        case 'g':
+          holds = value >= bound;
+          break;
+        case 'n':
+          holds = value != bound;
+          break;
       }
       if (holds) {
         // A section kept for negative numbers writes its own sign.
@@ -291,10 +308,9 @@ bool appendNumber(double value, const NumberFormat& format, DateSystem dates, st
   }
   const NumberFormat::Parts& parts = *format.parts_;
   bool minus = false;
-  const NumberSection* section =
-      parts.applicable && std::isfinite(value) && !parts.sections.empty()
-          ? chooseSection(parts.sections, value, minus)
-          : nullptr;
+  const NumberSection* section = parts.applicable && std::isfinite(value) && !parts.sections.empty()
+                                     ? chooseSection(parts.sections, value, minus)
+                                     : nullptr;
   if (section == nullptr) {
     appendGeneral(value, out);
     return parts.applicable && parts.sections.empty() && std::isfinite(value);

@@ -11,7 +11,9 @@
 namespace sylk2tav {
 namespace {
 
-char lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
+char lower(char c) {
+  return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+}
 
 bool startsWithNoCase(std::string_view text, std::string_view word) {
   if (text.size() < word.size()) return false;
@@ -226,7 +228,8 @@ class SectionParser {
         ++at_;
         continue;
       }
-      if (c == '.' || c == ',' || c == '%' || c == '@' || c == 'E' || c == 'e' || c == '/') return false;
+      if (c == '.' || c == ',' || c == '%' || c == '@' || c == 'E' || c == 'e' || c == '/')
+        return false;
       inGroup = false;
       Literal taken = literalStep();
       if (taken == Literal::Refused) return false;
@@ -306,13 +309,13 @@ class SectionParser {
     }
     if (c == ',' && sawDigits_ && !inExponent_ && !literalAfterDigits_) {
       std::size_t end = text_.find_first_not_of(',', at_);
-      bool between = end < text_.size() &&
-                     (text_[end] == '0' || text_[end] == '#' || text_[end] == '?');
+      bool between =
+          end < text_.size() && (text_[end] == '0' || text_[end] == '#' || text_[end] == '?');
       if (between) {
         s_.thousands = true;
       } else {
-        s_.thousandths += static_cast<int>((end == std::string_view::npos ? text_.size() : end) -
-                                           at_);
+        s_.thousandths +=
+            static_cast<int>((end == std::string_view::npos ? text_.size() : end) - at_);
       }
       at_ = end == std::string_view::npos ? text_.size() : end;
       return true;
@@ -366,12 +369,18 @@ class SectionParser {
       return true;
     };
     switch (c) {
-      case 'y': return piece(DatePiece::Kind::Year, width <= 2 ? 2 : 4);
-      case 'm': return piece(DatePiece::Kind::Month, std::min(width, 5));
-      case 'd': return piece(DatePiece::Kind::Day, std::min(width, 4));
-      case 'h': return piece(DatePiece::Kind::Hour, std::min(width, 2));
-      case 's': return piece(DatePiece::Kind::Second, std::min(width, 2));
-      default: break;
+      case 'y':
+        return piece(DatePiece::Kind::Year, width <= 2 ? 2 : 4);
+      case 'm':
+        return piece(DatePiece::Kind::Month, std::min(width, 5));
+      case 'd':
+        return piece(DatePiece::Kind::Day, std::min(width, 4));
+      case 'h':
+        return piece(DatePiece::Kind::Hour, std::min(width, 2));
+      case 's':
+        return piece(DatePiece::Kind::Second, std::min(width, 2));
+      default:
+        break;
     }
     if (c == '.' && at_ + 1 < text_.size() && text_[at_ + 1] == '0' && !s_.pieces.empty() &&
         (s_.pieces.back().kind == DatePiece::Kind::Second ||
@@ -380,8 +389,9 @@ class SectionParser {
       std::size_t zeros = text_.find_first_not_of('0', at_ + 1);
       if (zeros == std::string_view::npos) zeros = text_.size();
       flushLiteral();
-      s_.pieces.push_back(
-          DatePiece{DatePiece::Kind::Fraction, static_cast<int>(std::min<std::size_t>(zeros - at_ - 1, 3)), {}});
+      s_.pieces.push_back(DatePiece{DatePiece::Kind::Fraction,
+                                    static_cast<int>(std::min<std::size_t>(zeros - at_ - 1, 3)),
+                                    {}});
       at_ = zeros;
       return true;
     }
@@ -426,8 +436,8 @@ class SectionParser {
   void resolveMinutes() {
     std::vector<DatePiece>& pieces = s_.pieces;
     auto codeNear = [&](std::size_t from, int direction) -> const DatePiece* {
-      for (long i = static_cast<long>(from) + direction; i >= 0 && i < static_cast<long>(pieces.size());
-           i += direction) {
+      for (long i = static_cast<long>(from) + direction;
+           i >= 0 && i < static_cast<long>(pieces.size()); i += direction) {
         if (pieces[i].kind != DatePiece::Kind::Literal) return &pieces[i];
       }
       return nullptr;
@@ -455,7 +465,9 @@ class SectionParser {
 
 }  // namespace
 
-NumberFormat NumberFormat::general() { return NumberFormat(); }
+NumberFormat NumberFormat::general() {
+  return NumberFormat();
+}
 
 NumberFormat NumberFormat::fromPicture(std::string_view picture) {
   if (picture.empty() || (picture.size() == 7 && startsWithNoCase(picture, "general"))) {
@@ -489,9 +501,12 @@ NumberFormat NumberFormat::fromCode(std::string_view code) {
     case 'D':  // the sheet's default: General unless the default names another format
     case 'C':  // continuous: text runs on into the next cells; the number is General
       return general();
-    case 'F': return fromPicture("0" + zeros);
-    case 'E': return fromPicture("0" + zeros + "E+00");
-    case '%': return fromPicture("0" + zeros + "%");
+    case 'F':
+      return fromPicture("0" + zeros);
+    case 'E':
+      return fromPicture("0" + zeros + "E+00");
+    case '%':
+      return fromPicture("0" + zeros + "%");
     case '$':
       return fromPicture("$#,##0" + (hasDigits ? zeros : std::string(".00")));
     default: {

@@ -17,7 +17,9 @@ constexpr char kEscape = '\x1b';
 constexpr const char* kEscapeCharset = "ISO_6937";
 constexpr const char* kWideCharset = "UTF-32LE";
 
-iconv_t handle(void* raw) { return static_cast<iconv_t>(raw); }
+iconv_t handle(void* raw) {
+  return static_cast<iconv_t>(raw);
+}
 
 void* openConversion(const char* to, const std::string& from) {
   iconv_t cd = iconv_open(to, from.c_str());

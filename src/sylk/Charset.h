@@ -27,10 +27,10 @@ class TextDecoder {
   int appendConverted(void* toWide, std::string_view bytes, std::string& out);
   int appendCharacter(char32_t character, std::string& out);
 
-  void* fromFile_;     // iconv_t: the file's charset to UTF-32
-  void* fromEscapes_;  // iconv_t: the ESC N escapes' charset to UTF-32
-  void* toCp437_;      // iconv_t: UTF-32 to code page 437
-  bool asciiSame_ = false;  // the file's charset reads bytes 01h-7Fh as ASCII does
+  void* fromFile_;                     // iconv_t: the file's charset to UTF-32
+  void* fromEscapes_;                  // iconv_t: the ESC N escapes' charset to UTF-32
+  void* toCp437_;                      // iconv_t: UTF-32 to code page 437
+  bool asciiSame_ = false;             // the file's charset reads bytes 01h-7Fh as ASCII does
   std::string plainRun_, escapedRun_;  // kept, so that decoding allocates only at first
 };
 

@@ -51,8 +51,8 @@ struct NumberSection {
   int decimalsMost = 0;   // every placeholder after the point
   bool decimalPoint = false;
   bool thousands = false;
-  int percents = 0;      // each '%' multiplies by 100
-  int thousandths = 0;   // each ',' after the last digit divides by 1000
+  int percents = 0;     // each '%' multiplies by 100
+  int thousandths = 0;  // each ',' after the last digit divides by 1000
   int exponentDigits = 0;
   bool exponentPlus = false;  // E+ shows the sign of a positive exponent, E- only a minus
   char exponentLetter = 'E';  // as the picture writes it
@@ -75,8 +75,7 @@ struct NumberFormat::Parts {
 
 // Appends `value` (at least 0) as the date-time section shows it; false when it cannot be
 // shown (a date before the system's start or after 9999).
-bool appendDateTime(double value, const NumberSection& section, DateSystem dates,
-                    std::string& out);
+bool appendDateTime(double value, const NumberSection& section, DateSystem dates, std::string& out);
 
 // Appends `magnitude` (at least 0) as the fraction section shows it; says whether it came
 // out as zero.
