@@ -56,6 +56,7 @@ void roundDecimals(DecimalDigits& number, int decimals) {
   if (keep >= number.count) return;
   if (keep < 0) {
     number.count = 0;
+    number.point = 0;
     return;
   }
   bool up = number.digits[keep] >= '5';
@@ -73,6 +74,7 @@ void roundDecimals(DecimalDigits& number, int decimals) {
     }
   }
   while (number.count > 0 && number.digits[number.count - 1] == '0') --number.count;
+  if (number.count == 0) number.point = 0;  // 0.00001 under 0.0# is 0.0, not 0.00
 }
 
 char digitAt(const DecimalDigits& number, int index) {
@@ -228,20 +230,26 @@ bool appendFraction(double magnitude, const NumberSection& section, std::string&
     whole += 1;
     numerator = 0;
   }
+  // As LibreOffice shows them: the text between the whole part and the fraction stays when
+  // the whole part is not shown (" 1/2"), and a whole number keeps the fraction's width in
+  // blanks ("2    ").
   bool showWhole = section.wholePart && (whole > 0 || section.integerZeros > 0 || numerator == 0);
   if (showWhole) {
     appendPlaces(static_cast<long>(whole), std::max(section.integerZeros, 1), section.integerBlanks,
                  false, out);
   }
-  if (numerator == 0 && section.wholePart) return whole == 0;  // 2 under # ?/? is 2
-  if (showWhole) out += section.middle;
+  if (numerator == 0 && section.wholePart) {
+    // (With a fixed denominator LibreOffice leaves the denominator's own width out: "0   ".)
+    out.append(section.middle.size() + static_cast<std::size_t>(section.numeratorPlaces + 1 +
+                                                                section.denominatorPlaces),
+               ' ');
+    return whole == 0;
+  }
+  out += section.middle;
   appendPlaces(numerator, section.numeratorZeros, section.numeratorBlanks, false, out);
   out += '/';
-  if (section.fixedDenominator > 0) {
-    appendPlaces(denominator, 0, 0, true, out);
-  } else {
-    appendPlaces(denominator, 0, section.denominatorBlanks, true, out);
-  }
+  appendPlaces(denominator, 0, section.fixedDenominator > 0 ? 0 : section.denominatorBlanks, true,
+               out);
   return whole == 0 && numerator == 0;
 }
 

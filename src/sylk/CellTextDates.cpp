@@ -77,12 +77,17 @@ bool appendDateTime(double value, const NumberSection& section, DateSystem dates
                     std::string& out) {
   int fractionDigits = 0;
   bool twelveHours = false;
+  bool needsDate = false;
   for (const DatePiece& piece : section.pieces) {
-    if (piece.kind == DatePiece::Kind::Fraction)
+    if (piece.kind == DatePiece::Kind::Fraction) {
       fractionDigits = std::max(fractionDigits, piece.width);
+    }
     if (piece.kind == DatePiece::Kind::AmPm) twelveHours = true;
+    needsDate |= piece.kind == DatePiece::Kind::Year || piece.kind == DatePiece::Kind::Month ||
+                 piece.kind == DatePiece::Kind::Day;
   }
-  if (!(value >= 0) || value > 3.0e6) return false;  // beyond 9999 in either system
+  // A date beyond 9999 is not shown; a time alone is, of any day the seconds can count.
+  if (!(value >= 0) || value > (needsDate ? 3.0e6 : 1.0e11)) return false;
   std::int64_t perSecond = 1;
   for (int i = 0; i < fractionDigits; ++i) perSecond *= 10;
   // Rounded to the least part shown (a whole second without a fraction), as the time shown
@@ -96,11 +101,6 @@ bool appendDateTime(double value, const NumberSection& section, DateSystem dates
   int minute = static_cast<int>(secondOfDay / 60 % 60);
   int second = static_cast<int>(secondOfDay % 60);
 
-  bool needsDate = false;
-  for (const DatePiece& piece : section.pieces) {
-    needsDate |= piece.kind == DatePiece::Kind::Year || piece.kind == DatePiece::Kind::Month ||
-                 piece.kind == DatePiece::Kind::Day;
-  }
   CalendarDay date{};
   if (needsDate) {
     date = dateOfSerial(serial, dates);

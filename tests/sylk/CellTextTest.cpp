@@ -80,7 +80,8 @@ TEST(CellText, NumberPictures) {
            Case{"0%", 0.256, "26%"}, Case{"0%", 1, "100%"}, Case{"0%", -0.005, "-1%"},
            Case{"0.00%", 0.12345, "12.35%"}, Case{"0.00%", -0.5, "-50.00%"},
            Case{"000000", 42, "000042"}, Case{"#", 0.4, ""}, Case{"#.##", 1.5, "1.5"},
-           Case{"0.0#", 2, "2.0"}, Case{"0.0#", 2.345, "2.35"}, Case{"#,##0,", 1234567, "1,235"},
+           Case{"0.0#", 2, "2.0"}, Case{"0.0#", 2.345, "2.35"}, Case{"0.0#", 0.00001, "0.0"},
+           Case{"#.##", 0.00001, "."}, Case{"#.##", 1, "1."}, Case{"#.##", 0.005, ".01"}, Case{"#,##0,", 1234567, "1,235"},
            Case{"0.0,,", 123456789, "123.5"}, Case{"?0.00", 1.5, " 1.50"},
            Case{"$#,##0.00", 1234.5, "$1,234.50"}, Case{"$#,##0.00", -1234.5, "-$1,234.50"},
            Case{"0.0\" kg\"", 12.34, "12.3 kg"}, Case{"0.0\\ \\k\\g", 12.34, "12.3 kg"},
@@ -113,14 +114,19 @@ TEST(CellText, Fractions) {
     double value;
     const char* text;
   };
-  for (Case c : {Case{"# ?/?", 1.5, "1 1/2"}, Case{"# ?/?", 1.25, "1 1/4"}, Case{"# ?/?", 2, "2"},
-                 Case{"# ?/?", 0, "0"}, Case{"# ?/?", 0.5, "1/2"}, Case{"# ?/?", 1.99, "2"},
-                 Case{"# ?/?", -1.5, "-1 1/2"}, Case{"# ?/?", 0.001, "0"},
+  // As LibreOffice shows them: the blank before the fraction stays, a whole number keeps the
+  // fraction's width in blanks.
+  for (Case c : {Case{"# ?/?", 1.5, "1 1/2"}, Case{"# ?/?", 1.25, "1 1/4"}, Case{"# ?/?", 2, "2    "},
+                 Case{"# ?/?", 0, "0    "}, Case{"# ?/?", 0.5, " 1/2"}, Case{"# ?/?", 1.99, "2    "},
+                 Case{"# ?/?", -1.5, "-1 1/2"}, Case{"# ?/?", 0.001, "0    "},
+                 Case{"# ?/?", 12.355, "12 3/8"}, Case{"# ?/?", 0.0625, " 1/9"},
+                 Case{"# ?/?", 0.7, " 5/7"}, Case{"# ?\?/??", 0.015, "  1/67"},
                  Case{"# ?\?/??", 3.14159, "3 14/99"}, Case{"# ?\?/??", 1.5, "1  1/2 "},
+                 Case{"# ?\?/??", 0, "0      "}, Case{"# ?\?/??", -0.045, "-  4/89"},
                  Case{"?/?", 1.5, "3/2"}, Case{"0 ?/?", 0.5, "0 1/2"}, Case{"# ?/8", 1.3, "1 2/8"},
-                 Case{"# ?/4", 0.99, "1"}, Case{"#\" and \"?/?", 2.5, "2 and 1/2"},
-                 Case{"# ?/?\" in\"", 1.5, "1 1/2 in"}, Case{"# ??\?/???", 0.123, "100/813"},
-                 Case{"# ??\?/???", 1.0 / 3, "  1/3  "}}) {
+                 Case{"# ?/8", 0, "0   "}, Case{"# ?/8", 0.7, " 6/8"}, Case{"# ?/4", 0.99, "1   "},
+                 Case{"#\" and \"?/?", 2.5, "2 and 1/2"}, Case{"# ?/?\" in\"", 1.5, "1 1/2 in"},
+                 Case{"# ??\?/???", 0.123, " 100/813"}, Case{"# ??\?/???", 1.0 / 3, "   1/3  "}}) {
     EXPECT_EQ(picture(c.picture, c.value), c.text) << c.picture << " of " << c.value;
   }
 }
@@ -159,7 +165,9 @@ TEST(CellText, DatesAndTimes) {
            Case{"yyyy-mm-dd hh:mm:ss", 45000.123456, k1900, "2023-03-15 02:57:47"},
            Case{"yyyy-mm-dd hh:mm:ss", 45000.123456, k1904, "2027-03-16 02:57:47"},
            Case{"mm:ss.0", 0.0001, k1900, "00:08.6"}, Case{"h:mm:ss.000", 0.0001, k1900, "0:00:08.640"},
-           Case{"mm:ss", 0.0001, k1900, "00:09"}, Case{"h \"h\" m \"min\"", 0.05, k1900, "1 h 12 min"},
+           Case{"mm:ss", 0.0001, k1900, "00:09"},
+           Case{"h:mm:ss", 123456789.987, k1900, "23:41:17"},
+           Case{"[h]:mm", 123456789.987, k1900, "2962962959:41"}, Case{"h \"h\" m \"min\"", 0.05, k1900, "1 h 12 min"},
        }) {
     EXPECT_EQ(picture(c.picture, c.value, c.dates), c.text) << c.picture << " of " << c.value;
   }
@@ -196,6 +204,7 @@ TEST(CellText, WhatCannotBeShownIsGeneralAndSaysSo) {
            Case{NumberFormat::fromPicture("yyyy-mm-dd"), 2958466, k1900, "2958466"},
            Case{NumberFormat::fromPicture("yyyy-mm-dd"), 2958465, k1904, "2958465"},
            Case{NumberFormat::fromPicture("h:mm"), 1e300, k1900, "1E+300"},
+           Case{NumberFormat::fromPicture("d h:mm"), 123456789.987, k1900, "123456789.987"},
            Case{NumberFormat::fromPicture("[>5]0"), 1, k1900, "1"},
            Case{NumberFormat::fromCode("*0"), 3, k1900, "3"},
            Case{NumberFormat::fromCode("Q2"), 3, k1900, "3"},
