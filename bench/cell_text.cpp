@@ -66,5 +66,12 @@ int main(int argc, char** argv) {
           [&](long i, std::string& out) { decoder.appendCp437(texts[i % 3], out); });
   measure("appendCp437 CP1252 text with an accent", calls / 10,
           [&](long, std::string& out) { decoder.appendCp437("Caf\xe9 cr\xe8me", out); });
+  std::string sheet;
+  while (sheet.size() < 1000000) sheet += "C;Y12;X3;K\"Widget; blue\"\r\nC;X4;K1234.5\r\n";
+  measure("CharsetGuess::feed of 1 MB of ASCII", 200, [&](long, std::string& out) {
+    CharsetGuess guess;
+    guess.feed(sheet);
+    out = guess.charset();
+  });
   return 0;
 }

@@ -3,8 +3,10 @@
 // names none.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace sylk2tav {
 
@@ -26,6 +28,10 @@ class TextDecoder {
   // Turns `bytes` through `toWide` and each character into CP437; returns the '?' count.
   int appendConverted(void* toWide, std::string_view bytes, std::string& out);
   int appendCharacter(char32_t character, std::string& out);
+
+  static constexpr char32_t kCachedBelow = 0x2600;
+  static constexpr std::int16_t kNotAsked = -1, kLacking = -2;
+  std::vector<std::int16_t> cp437Of_;  // the CP437 byte of each character below 2600h
 
   void* fromFile_;                     // iconv_t: the file's charset to UTF-32
   void* fromEscapes_;                  // iconv_t: the ESC N escapes' charset to UTF-32
