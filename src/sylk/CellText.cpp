@@ -93,12 +93,42 @@ void appendExponent(int exponent, int leastDigits, bool plus, std::string& out) 
   out.append(text, written.ptr);
 }
 
+// The whole part laid out among the text between its places, from the right: each place takes
+// the next digit, the leftmost all that remain; a place without a digit shows as its kind.
+void appendLaidOut(const DecimalDigits& number, int wholeDigits, const std::string& layout,
+                   std::string& out) {
+  std::size_t start = out.size();
+  out.resize(start + layout.size() + static_cast<std::size_t>(wholeDigits));
+  char* at = out.data() + start;
+  std::size_t leftmost = layout.find_first_of(kPlaceholderCodes);
+  int next = wholeDigits - 1;
+  for (std::size_t i = layout.size(); i-- > 0;) {
+    char code = layout[i];
+    if (code != kZeroCode && code != kDigitCode && code != kBlankCode) {
+      *at++ = code;
+      continue;
+    }
+    bool placed = false;
+    do {
+      if (next < 0) break;
+      *at++ = digitAt(number, next--);
+      placed = true;
+    } while (i == leftmost);
+    if (!placed && code == kZeroCode) *at++ = '0';
+    if (!placed && code == kBlankCode) *at++ = ' ';
+  }
+  std::reverse(out.data() + start, at);
+  out.resize(static_cast<std::size_t>(at - out.data()));
+}
+
 // The whole part, padded and grouped as the section says, then the point and the decimals.
 void appendDigits(const DecimalDigits& number, const NumberSection& section, std::string& out) {
   if (section.integerPlaces == 0 && !section.decimalPoint) return;  // a section of text alone
   int wholeDigits = number.count == 0 ? 0 : std::max(number.point, 0);
-  int width = std::max(wholeDigits, section.integerZeros);
-  int blanks = std::max(section.integerZeros + section.integerBlanks - width, 0);
+  if (section.interleaved) appendLaidOut(number, wholeDigits, section.integerLayout, out);
+  int width = section.interleaved ? 0 : std::max(wholeDigits, section.integerZeros);
+  int blanks =
+      section.interleaved ? 0 : std::max(section.integerZeros + section.integerBlanks - width, 0);
   // Written through a pointer into room made at the end of `out`, then cut to what was used.
   std::size_t start = out.size();
   out.resize(start +

@@ -21,7 +21,7 @@ enum class DateSystem { From1900, From1904 };  // O;V4 in the file selects 1904
 // A code's G (General), D (the sheet's default) and C (text running on into the next cells)
 // all give General: the caller resolves D to the default it knows. A picture or code this
 // reader cannot show (a bar of stars, a code letter it does not know such as I, native
-// digits, text between the digits, a fraction of more than four denominator places, more
+// digits, text between decimals, a fraction of more than four denominator places, more
 // than 30 decimals or 255 bytes of text) is kept, and appendNumber says so for each number
 // it shows by it.
 class NumberFormat {

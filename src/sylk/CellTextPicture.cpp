@@ -75,8 +75,10 @@ class SectionParser {
       text += piece.text.size();
       if (piece.width > 10) return false;
     }
-    return text <= kMostText && s_.decimalsMost <= 30 && s_.exponentDigits <= 10 &&
-           s_.integerPlaces <= 64 && s_.percents <= 10 && s_.thousandths <= 10;
+    if (s_.interleaved && s_.thousands) return false;
+    return text + s_.integerLayout.size() <= kMostText && s_.decimalsMost <= 30 &&
+           s_.exponentDigits <= 10 && s_.integerPlaces <= 64 && s_.percents <= 10 &&
+           s_.thousandths <= 10;
   }
 
   enum class Literal { None, Taken, Refused };
@@ -283,7 +285,18 @@ class SectionParser {
     char c = text_[at_];
     bool placeholder = c == '0' || c == '#' || c == '?';
     if (placeholder) {
-      if (literalAfterDigits_) return false;  // text between digits (000-00-0000)
+      if (literalAfterDigits_) {
+        // Text between the digits of the whole part (000-00-0000, (###) ###-####) is laid
+        // out among them; between decimals or exponent digits it is not shown.
+        if (s_.decimalPoint || inExponent_ ||
+            literal_.find_first_of(kPlaceholderCodes) != std::string::npos) {
+          return false;
+        }
+        s_.integerLayout += literal_;
+        literal_.clear();
+        literalAfterDigits_ = false;
+        s_.interleaved = true;
+      }
       flushLiteral();
       ++at_;
       if (inExponent_) {
@@ -296,6 +309,7 @@ class SectionParser {
         ++s_.integerPlaces;
         if (c == '0') ++s_.integerZeros;
         if (c == '?') ++s_.integerBlanks;
+        s_.integerLayout += c == '0' ? kZeroCode : c == '#' ? kDigitCode : kBlankCode;
       }
       sawDigits_ = true;
       return true;

@@ -30,6 +30,10 @@ struct DatePiece {
   std::string text;  // the literal, or for AmPm the morning and afternoon forms joined
 };
 
+// How a place of a whole part is kept in NumberSection::integerLayout.
+constexpr char kZeroCode = '\x01', kDigitCode = '\x02', kBlankCode = '\x03';
+constexpr const char* kPlaceholderCodes = "\x01\x02\x03";
+
 struct NumberSection {
   enum class Kind { General, Fixed, Scientific, Fraction, Text, DateTime };
   Kind kind = Kind::General;
@@ -51,6 +55,10 @@ struct NumberSection {
   int decimalsMost = 0;   // every placeholder after the point
   bool decimalPoint = false;
   bool thousands = false;
+  // The whole part's places in order, each coded as below, with the text between them when
+  // `interleaved` (000-00-0000).
+  std::string integerLayout;
+  bool interleaved = false;
   int percents = 0;     // each '%' multiplies by 100
   int thousandths = 0;  // each ',' after the last digit divides by 1000
   int exponentDigits = 0;

@@ -154,7 +154,7 @@ TEST(SpreadsheetFixture, TextsOfTheExcelShapedFile) {
   }
 }
 
-// pictures.slk: each of 42 pictures over each of 31 numbers, as Excel writes them (P records,
+// pictures.slk: each of 45 pictures over each of 31 numbers, as Excel writes them (P records,
 // an F record naming the picture before each cell). Every number shows as one of the two
 // spreadsheets shows it, or as the 1900 system and the bounds of dates have it.
 TEST(SpreadsheetFixture, EachPictureShowsWhatOneOfTheSpreadsheetsShows) {
@@ -176,7 +176,7 @@ TEST(SpreadsheetFixture, EachPictureShowsWhatOneOfTheSpreadsheetsShows) {
   }
   std::vector<std::string> libreOffice = csvColumn(fixture("pictures.libreoffice.csv"), 0);
   std::vector<std::string> gnumeric = csvColumn(fixture("pictures.gnumeric.csv"), 0);
-  ASSERT_EQ(pictures.size(), 42u);
+  ASSERT_EQ(pictures.size(), 45u);
   ASSERT_EQ(cells.size(), libreOffice.size());
   ASSERT_EQ(cells.size(), gnumeric.size());
   // Where the two show it each their own way and this reader takes a third from them.
