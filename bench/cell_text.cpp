@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
   measure("appendNumber date, dd/mm/yyyy", calls, [&](long i, std::string& out) {
     appendNumber(static_cast<double>(40000 + i % 5000), date, dates, out);
   });
-  const char* texts[] = {"Widget; blue", "Part 1234", "Some longer description of a thing"};
+  const char* texts[] = {"Widget; blue", "Item 1234", "Some longer description of a thing"};
   measure("appendCp437 ASCII text (9-34 bytes)", calls,
           [&](long i, std::string& out) { decoder.appendCp437(texts[i % 3], out); });
   measure("appendCp437 CP1252 text with an accent", calls / 10,
