@@ -89,6 +89,8 @@ TEST_F(TerminalRun, LineEditingLeavesTheExpectedLine) {
   session.type("q");
   ASSERT_TRUE(session.waitFor(std::string(kPrompt) + "Zbc     q"));
   session.press("Escape");
+  // An ESC that a key follows at once is Alt with that key: the next key waits for the erase.
+  ASSERT_TRUE(session.waitForRow(11, "converted (include the filebname extension):"));
   session.type("path/");
   session.press("Left Left BSpace");
   session.type("x");
@@ -315,7 +317,7 @@ TEST(TerminalProgress, ShowsWhileRecordsAreWrittenAndIsErasedAtTheEnd) {
   for (int number = fed + 1; number <= kRows; ++number) rest += row(number);
   feed(rest + "E\r\n");
   source.close();
-  ASSERT_TRUE(session.waitFor("EXIT:0", 60)) << session.text();
+  ASSERT_TRUE(session.waitFor("EXIT:0", 15)) << session.text();
   EXPECT_EQ(session.row(1), "EXIT:0");  // the progress line is gone, and nothing else was said
   EXPECT_EQ(session.row(2), "");
 
