@@ -171,7 +171,7 @@ TEST(Fault, ASignalEndsARunWhoseOutputNobodyReads) {
   ProcessOptions options;
   options.signalWhenOutputIsFull = SIGTERM;
   auto result = runSylk2tav(directory.path(), kData, options);
-  EXPECT_EQ(result.exitStatus, 128 + SIGTERM);  // within the 20 seconds it is given
+  EXPECT_EQ(result.exitStatus, 128 + SIGTERM);  // within the 10 seconds it is given
   std::string dat = readFile("CONVERT.DAT");
   EXPECT_GT(recordsIn(dat, 117), 0u);
   EXPECT_EQ(dat.size() % 117, 0u);

@@ -38,7 +38,7 @@ TEST(TwoRuns, TheSecondFailsAndTheFirstCatalogIsWhole) {
 
   testing::ProcessResult first;
   std::thread run([&] { first = runSylk2tav(directory.path(), "big.slk\nyA\nB\nC\n"); });
-  auto deadline = Clock::now() + std::chrono::seconds(60);
+  auto deadline = Clock::now() + std::chrono::seconds(15);
   while (Clock::now() < deadline && !(std::filesystem::exists("CONVERT.DAT") &&
                                       std::filesystem::file_size("CONVERT.DAT") >
                                           10 * kRecordLength)) {
