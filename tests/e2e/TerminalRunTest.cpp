@@ -215,6 +215,93 @@ INSTANTIATE_TEST_SUITE_P(Signals, TerminalStop,
                          ::testing::Values(SIGTSTP, SIGSTOP, SIGTTIN, SIGTTOU),
                          [](const auto& caseInfo) { return signalName(caseInfo.param); });
 
+// The handler stays armed: every stop hands the terminal back, and every fg takes it again.
+TEST_F(TerminalRun, ASecondStopHandsTheTerminalBackAgain) {
+  std::string typed;
+  for (const char* more : {"ab", "cd"}) {
+    typed += more;
+    session.type(more);
+    ASSERT_TRUE(session.waitFor(std::string(kPrompt) + typed)) << session.text();
+    ::kill(session.programPid(), SIGTSTP);
+    std::string stoppedModes = session.waitForStop();
+    ASSERT_NE(stoppedModes, "") << session.text();
+    EXPECT_TRUE(TmuxSession::cooked(stoppedModes)) << stoppedModes;
+    EXPECT_TRUE(session.cursor().visible);
+    session.resumeFromShell();
+    ASSERT_TRUE(session.waitFor("Start by having FILEMAKER")) << session.text();
+  }
+  session.type("e");
+  ASSERT_TRUE(session.waitFor(std::string(kPrompt) + "abcde")) << session.text();
+  session.press("Enter");
+  ASSERT_TRUE(session.waitFor(kQuestion)) << session.text();
+  session.press("Escape");
+  ASSERT_TRUE(session.waitFor("EXIT:0")) << session.text();
+  EXPECT_TRUE(session.modesAsBefore());
+}
+
+// A shell's kill %1 of a stopped job sends SIGTERM, then SIGCONT: the program goes on in
+// the background, where the terminal is the shell's, and ends at once without touching it.
+TEST_F(TerminalRun, StoppedThenKilledItEndsWithoutTouchingTheShellsTerminal) {
+  session.type("abc");
+  ASSERT_TRUE(session.waitFor(std::string(kPrompt) + "abc"));
+  int pid = session.programPid();
+  ::kill(pid, SIGTSTP);
+  ASSERT_NE(session.waitForStop(), "") << session.text();
+  ::kill(pid, SIGTERM);
+  ::kill(pid, SIGCONT);
+  ASSERT_TRUE(session.waitForProgramEnd()) << session.text();
+  session.resumeFromShell();
+  ASSERT_TRUE(session.waitFor("EXIT:143")) << session.text();
+  EXPECT_TRUE(session.modesAsBefore());
+  EXPECT_EQ(session.row(11), std::string(kPrompt) + "abc");  // nothing drawn after the stop
+  EXPECT_TRUE(session.cursor().visible);
+}
+
+// Started with "&", the program stops before it changes anything on the terminal; after fg
+// it runs the dialogue there, once, as if started in the foreground.
+TEST(TerminalBackground, AProgramStartedInTheBackgroundRunsItsDialogueAfterFg) {
+  TempDirectory directory;
+  TmuxSession session(directory.path(), "", "", TmuxSession::Start::Background);
+  std::string stoppedModes = session.waitForStop();
+  ASSERT_NE(stoppedModes, "") << session.text();
+  EXPECT_TRUE(TmuxSession::cooked(stoppedModes)) << stoppedModes;
+  EXPECT_EQ(session.text().find("Filemaker"), std::string::npos) << session.text();
+  session.resumeFromShell();
+  ASSERT_TRUE(session.waitFor("filebname extension):")) << session.text();
+  EXPECT_EQ(session.row(1), shades() + " Filemaker + Conversion Utility " + shades());
+  session.type("x");
+  session.press("Enter");
+  ASSERT_TRUE(session.waitFor(kQuestion)) << session.text();
+  session.press("Escape");
+  ASSERT_TRUE(session.waitFor("EXIT:0")) << session.text();
+  EXPECT_EQ(session.row(16), "Conversion aborted.");
+  EXPECT_EQ(session.row(17), "EXIT:0");
+  EXPECT_EQ(session.text().find("sylk2tav:"), std::string::npos) << session.text();
+  EXPECT_TRUE(session.terminalRestored()) << session.text();
+  EXPECT_TRUE(session.modesAsBefore());
+}
+
+// 07h of the console reaches the terminal: Up, which line entry refuses, rings its bell.
+TEST_F(TerminalRun, ARefusedKeyRingsTheTerminalsBell) {
+  EXPECT_FALSE(session.bellRang());
+  session.press("Up");
+  EXPECT_TRUE(session.waitForBell()) << session.text();
+}
+
+// Alt with a key comes as ESC and that key at once: one key that only beeps, rather than an
+// Esc that erases the line, then the key typed.
+TEST_F(TerminalRun, AltWithALetterBeepsAndChangesNothing) {
+  session.type("abcdef");
+  session.press("Home Right Right");
+  ASSERT_TRUE(session.waitFor(std::string(kPrompt) + "abcdef"));
+  EXPECT_FALSE(session.bellRang());
+  session.press("M-x");
+  ASSERT_TRUE(session.waitForBell()) << session.text();
+  session.type("Z");
+  ASSERT_TRUE(session.waitFor(std::string(kPrompt) + "abZdef")) << session.text();
+  EXPECT_EQ(session.row(11), std::string(kPrompt) + "abZdef");
+}
+
 }  // namespace
 }  // namespace sylk2tav
 

@@ -46,7 +46,9 @@ class TmuxSession {
         << " sh -c 'echo $$ > .sylk2tav.pid; exec " << SYLK2TAV_BINARY << " " << redirections
         << "'" << (start == Start::Background ? " &\n" + kUntilStopped : "\n")
         << "status=$?\n"
-        << "while jobs %1 > /dev/null 2>&1; do\n"
+        // Not a loop: bash breaks out of a loop when a job it runs stops on SIGTSTP.
+        << "takeBack() {\n"
+        << "  jobs %1 > /dev/null 2>&1 || return 0\n"
         << "  saveModes .sylk2tav.stopped; stty \"$shellModes\"\n"
         << "  read -r _\n"
         // A job that ended while stopped (a kill continues it in the background) is
@@ -57,7 +59,9 @@ class TmuxSession {
         << "    *Exit\\ *) status=$(sed 's/.*Exit \\([0-9]*\\).*/\\1/' .sylk2tav.job) ;;\n"
         << "    *Done*) status=0 ;;\n"
         << "  esac\n"
-        << "done\n"
+        << "  takeBack\n"
+        << "}\n"
+        << "takeBack\n"
         << "echo EXIT:$status; saveModes .sylk2tav.stty; sleep 600\n";
     std::string program = "cd '" + directory.string() + "' && bash --norc --noprofile .sylk2tav.run";
     tmux("new-session -d -x 80 -y 25 -s t " + quote(program));
@@ -118,6 +122,16 @@ class TmuxSession {
   bool waitForRow(int number, const std::string& text, double seconds = 10) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (row(number) != text) {
+      if (std::chrono::steady_clock::now() >= deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    }
+    return true;
+  }
+  // True when the terminal's bell has rung since the session began.
+  bool bellRang() { return tmux("display -p -t t '#{window_bell_flag}'").rfind("1", 0) == 0; }
+  bool waitForBell(double seconds = 10) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!bellRang()) {
       if (std::chrono::steady_clock::now() >= deadline) return false;
       std::this_thread::sleep_for(std::chrono::milliseconds(30));
     }
