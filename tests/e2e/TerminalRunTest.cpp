@@ -377,29 +377,45 @@ TEST_F(TerminalConversion, ATypedNameWithAnAccentOpensTheFileOfThatName) {
 }
 
 // With the screen going to a file, standard error (the terminal) shows a progress line while
-// the records are written, and nothing of it is left when the run ends. The source is a FIFO
-// that this test feeds a row at a time until the line shows, so the run is surely still
-// converting when the pane is read, however fast or slow the machine.
-TEST(TerminalProgress, ShowsWhileRecordsAreWrittenAndIsErasedAtTheEnd) {
+// the records are written, never wider than the terminal, and nothing of it is left when the
+// run ends. The source is a FIFO that this test feeds a row at a time until the line shows,
+// so the run is surely still converting when the pane is read, however fast or slow the
+// machine.
+struct ProgressCase {
+  const char* name;
+  std::string path;
+  int columns;            // the terminal is made this wide before the rows come
+  std::string shownPart;  // what the line shows of the path and the share read
+};
+
+void PrintTo(const ProgressCase& c, std::ostream* out) { *out << c.name; }
+
+class TerminalProgress : public ::testing::TestWithParam<ProgressCase> {};
+
+TEST_P(TerminalProgress, ShowsWhileRecordsAreWrittenAndIsErasedAtTheEnd) {
+  const ProgressCase& c = GetParam();
   TempDirectory directory;
   constexpr int kRows = 5000;
   std::string head = "ID;PWXL\r\nB;Y" + std::to_string(kRows) + ";X1\r\n";
   auto row = [](int number) { return "C;Y" + std::to_string(number) + ";X1;K\"r\"\r\n"; };
-  testing::Fifo source("data.slk");
+  testing::Fifo source(c.path);
   auto feed = [&source](const std::string& bytes) { source.feed(bytes); };
-  writeFile("answers", "data.slk\nyValue\n");
+  writeFile("answers", c.path + "\nyValue\n");
   TmuxSession session(directory.path(), "", "< answers > screen.txt");
+  if (c.columns != 80) session.resize(c.columns, 25);
   feed(head);
   int fed = 0;
   bool shown = false;
   while (!shown && fed < kRows - 1) {
     feed(row(++fed));
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    if (fed % 20 == 0) shown = session.row(1).find("records written") != std::string::npos;
+    if (fed % 20 == 0) shown = session.text().find("record") != std::string::npos;
   }
   ASSERT_TRUE(shown) << session.text();
   EXPECT_EQ(session.row(1).rfind("sylk2tav: ", 0), 0u) << session.text();
-  EXPECT_NE(session.row(1).find(" of 'data.slk' read, "), std::string::npos) << session.text();
+  EXPECT_NE(session.row(1).find(c.shownPart), std::string::npos) << session.text();
+  EXPECT_LT(session.row(1).size(), static_cast<std::size_t>(c.columns)) << session.text();
+  EXPECT_EQ(session.row(2), "") << session.text();  // nothing wrapped onto the next row
   std::string rest;
   for (int number = fed + 1; number <= kRows; ++number) rest += row(number);
   feed(rest + "E\r\n");
@@ -412,12 +428,21 @@ TEST(TerminalProgress, ShowsWhileRecordsAreWrittenAndIsErasedAtTheEnd) {
   TempDirectory plain;
   std::string rows;
   for (int number = 1; number <= kRows; ++number) rows += row(number);
-  writeFile("data.slk", head + rows + "E\r\n");
-  auto redirected = testing::runSylk2tav(plain.path(), "data.slk\nyValue\n");
+  writeFile(c.path, head + rows + "E\r\n");
+  auto redirected = testing::runSylk2tav(plain.path(), c.path + "\nyValue\n");
   EXPECT_EQ(redirected.err, "");
   EXPECT_EQ(testing::readFile(directory.path() / "screen.txt"), redirected.out);
   EXPECT_EQ(testing::readFile(directory.path() / "CONVERT.DAT"), testing::readFile("CONVERT.DAT"));
 }
+
+const std::string kFiftyCharacters = std::string(46, 'p') + ".slk";
+
+INSTANTIATE_TEST_SUITE_P(
+    Widths, TerminalProgress,
+    ::testing::Values(ProgressCase{"AShortPath", "data.slk", 80, " of 'data.slk' read, "},
+                      ProgressCase{"AFiftyCharacterPath", kFiftyCharacters, 80, "pppp.slk' read, "},
+                      ProgressCase{"FiftyColumns", "data.slk", 50, " MB read, "}),
+    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 }  // namespace
 }  // namespace sylk2tav
