@@ -406,7 +406,8 @@ TEST_P(TerminalProgress, ShowsWhileRecordsAreWrittenAndIsErasedAtTheEnd) {
   feed(head);
   int fed = 0;
   bool shown = false;
-  while (!shown && fed < kRows - 1) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!shown && fed < kRows - 1 && std::chrono::steady_clock::now() < deadline) {
     feed(row(++fed));
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
     if (fed % 20 == 0) shown = session.text().find("record") != std::string::npos;
