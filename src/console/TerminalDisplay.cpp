@@ -85,7 +85,8 @@ void TerminalDisplay::resume() {
 }
 
 void TerminalDisplay::finish(const Screen& screen) {
-  if (!compose(screen, true)) return;
+  OutputStopsHeld held;  // the last frame never stops the process, and goes only to our own
+  if (!ownsTerminal(fd_) || !compose(screen, true)) return;
   writeAllOnTheWayOut(fd_, frame_);
 }
 
