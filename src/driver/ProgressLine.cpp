@@ -32,14 +32,15 @@ std::string grouped(double value) {
   return text;
 }
 
-// Columns that a UTF-8 text takes: one per character (every byte but the continuations).
+// A byte that continues a UTF-8 character rather than starting one.
+bool continues(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// Columns that a UTF-8 text takes: one per character.
 std::size_t columnsOf(std::string_view text) {
   std::size_t columns = 0;
-  for (char c : text) columns += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  for (char c : text) columns += !continues(c);
   return columns;
 }
-
-bool continues(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
 // The first or the last `columns` columns of a text, in whole characters.
 std::string_view firstColumns(std::string_view text, std::size_t columns) {
