@@ -60,7 +60,12 @@ int main(int argc, char** argv) {
   FILE* report = std::fopen(argv[1], "w");
   if (report == nullptr) return 1;
   auto cpu = [](const timeval& time) { return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6; };
-  std::fprintf(report, "%.3f %ld %d %.3f %.3f\n", seconds, usage.ru_maxrss,
+#ifdef __APPLE__
+  long peakKilobytes = usage.ru_maxrss / 1024;  // counted in bytes there
+#else
+  long peakKilobytes = usage.ru_maxrss;
+#endif
+  std::fprintf(report, "%.3f %ld %d %.3f %.3f\n", seconds, peakKilobytes,
                WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status),
                cpu(usage.ru_utime), cpu(usage.ru_stime));
   std::fclose(report);

@@ -80,9 +80,11 @@ void installSignalHandlers() {
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);
   for (int signalNumber : kTerminating) catchUnlessIgnored(signalNumber);
+#if defined(SIGRTMIN) && defined(SIGRTMAX)  // the real-time signals are an option of POSIX
   for (int signalNumber = SIGRTMIN; signalNumber <= SIGRTMAX; ++signalNumber) {
     catchUnlessIgnored(signalNumber);
   }
+#endif
   handle(SIGWINCH, onResize);
   handle(SIGCONT, onContinue);
   handle(SIGTSTP, onStop);

@@ -1,6 +1,7 @@
 #include "base/TextOps.h"
 
 #include <cerrno>
+#include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -12,6 +13,14 @@ namespace {
 
 constexpr std::size_t kNumberWindow = 128;
 constexpr std::size_t kSignificantDigits = 19;
+
+// A product or quotient of two doubles is rounded once only where double arithmetic is
+// done in double. The x87 does it in its 64-bit registers and rounds a second time on the
+// store to 53 bits, which leaves one result in a few thousand a unit off, and with it now
+// and then the single a count is kept in (even std::from_chars takes that road there).
+// Such a machine takes every number through the C library's conversion, which builds the
+// bits with integer arithmetic.
+constexpr bool kDoubleArithmeticRoundsOnce = FLT_EVAL_METHOD == 0 || FLT_EVAL_METHOD == 1;
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -122,7 +131,7 @@ double leadingNumber(std::string_view text) {
   }
   if (!anyDigit || digitCount == 0) return 0;
   double value;
-  if (digitCount <= 15 && exponent >= -22 && exponent <= 22) {
+  if (kDoubleArithmeticRoundsOnce && digitCount <= 15 && exponent >= -22 && exponent <= 22) {
     // Both operands are exact, so the one rounding gives the correctly rounded result.
     static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                          1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,

@@ -13,6 +13,8 @@ constexpr float kStatus = 2.0f;
 
 }  // namespace
 
+bool CatalogDataFile::holdsRecordCount(float recordCount) { return MbfSingle::holds(recordCount); }
+
 void CatalogDataFile::erase(std::optional<FileIdentity> guarded) {
   RecordFile::erase(kFileName, guarded);
 }

@@ -24,13 +24,19 @@ class CatalogDataFile {
 
   // Deletes CONVERT.DAT from the current directory, whether or not it exists.
   static void erase(std::optional<FileIdentity> guarded);
+  // Fails, changing nothing, when CONVERT.DAT could not be erased and created anew.
+  static void checkReplaceable(std::optional<FileIdentity> guarded) {
+    RecordFile::checkReplaceable(kFileName, guarded);
+  }
+  // True when the header can hold `recordCount` (MbfSingle holds magnitudes below 2^127).
+  static bool holdsRecordCount(float recordCount);
 
   // The data record length: 50 bytes per field and 17 more.
   static int recordLengthFor(int fieldCount) { return fieldCount * kFieldWidth + 17; }
 
   void setField(int slot, std::string_view value) { file_->store(static_cast<std::size_t>(slot), value); }
   void setStatus();
-  void writeRecord(double recordNumber) { file_->put(recordNumber); }
+  void writeRecord(std::int64_t recordNumber) { file_->put(recordNumber); }
   void close() { file_->close(); }
 
  private:

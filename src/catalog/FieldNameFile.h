@@ -17,6 +17,10 @@ class FieldNameFile {
 
   // Opens CONVERT.SET in the current directory, created when missing, never truncated.
   explicit FieldNameFile(std::optional<FileIdentity> guarded);
+  // Fails, changing nothing, when CONVERT.SET could not be opened or written.
+  static void checkWritable(std::optional<FileIdentity> guarded) {
+    RecordFile::checkWritable(kFileName, guarded);
+  }
 
   // The name of slot 1 to 21, cut to 14 bytes or filled with spaces.
   void writeName(int slot, std::string_view name);

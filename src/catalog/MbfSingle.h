@@ -12,6 +12,8 @@ class MbfSingle {
  public:
   // Zero and denormals become four zero bytes; a value whose exponent MBF cannot hold fails.
   static MbfSingle fromFloat(float value);
+  // True when fromFloat takes the value without failing.
+  static bool holds(float value);
 
   const std::array<std::uint8_t, 4>& bytes() const { return bytes_; }
   std::string_view view() const {

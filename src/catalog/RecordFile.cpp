@@ -1,11 +1,11 @@
 #include "catalog/RecordFile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cmath>
 #include <cstring>
 #include <utility>
 
@@ -15,9 +15,57 @@
 namespace sylk2tav {
 namespace {
 
-constexpr std::uint64_t kLargestOffset = 0xFFFFFFFFu;  // record offsets are 32-bit
+constexpr std::uint64_t kAddressedBytes = std::uint64_t{1} << 32;  // record offsets are 32-bit
 
 std::string quoted(const std::string& path) { return "'" + path + "'"; }
+
+// What a catalog file may not be, in a user's words; null for a regular file.
+const char* kindOtherThanRegular(mode_t mode) {
+  if (S_ISREG(mode)) return nullptr;
+  if (S_ISLNK(mode)) return "a symbolic link";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISDIR(mode)) return "a directory";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "not a regular file";
+}
+
+[[noreturn]] void raiseNotRegular(const std::string& path, const char* kind) {
+  raiseFailure(quoted(path) + " is " + kind + "; sylk2tav writes only a regular file there");
+}
+
+[[noreturn]] void raiseGuarded(const std::string& path) {
+  raiseFailure("cannot open " + quoted(path) + ": it is the file being converted");
+}
+
+[[noreturn]] void raiseReadOnly(const std::string& path) {
+  raiseFailure("cannot write to " + quoted(path) + ": the file is read-only to this user");
+}
+
+// The file as it stands, without following a link; nullopt when there is none.
+std::optional<struct stat> standing(const std::string& path) {
+  struct stat status {};
+  if (::lstat(path.c_str(), &status) == 0) return status;
+  if (errno == ENOENT) return std::nullopt;
+  raiseSystemFailure("cannot open " + quoted(path), errno);
+}
+
+// A regular file that is not the guarded one, or none; else the failure.
+std::optional<struct stat> checkStanding(const std::string& path,
+                                         std::optional<FileIdentity> guarded) {
+  std::optional<struct stat> status = standing(path);
+  if (!status) return status;
+  if (const char* kind = kindOtherThanRegular(status->st_mode)) raiseNotRegular(path, kind);
+  if (guarded && FileIdentity::of(*status) == *guarded) raiseGuarded(path);
+  return status;
+}
+
+// The directory of a catalog file (the current one) lets this user create and delete files.
+void checkDirectoryWritable(const std::string& path) {
+  if (::faccessat(AT_FDCWD, ".", W_OK | X_OK, AT_EACCESS) != 0) {
+    raiseSystemFailure("cannot open " + quoted(path), errno);
+  }
+}
 
 }  // namespace
 
@@ -48,20 +96,35 @@ RecordFile::RecordFile(std::string path, int recordLength, std::optional<FileIde
     raiseFailure("cannot open " + quoted(path_) + ": not a file name");
   }
   // Reading and writing first; when refused, writing only, then reading only (a later
-  // write then fails).
+  // write then fails). A link is not followed, and a FIFO does not hold the open up.
   for (int access : {O_RDWR, O_WRONLY, O_RDONLY}) {
-    fd_ = ::open(path_.c_str(), access | O_CREAT | O_CLOEXEC, 0666);
+    fd_ = ::open(path_.c_str(), access | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
     writable_ = access != O_RDONLY;
     if (fd_ >= 0 || (errno != EACCES && errno != EPERM && errno != EROFS)) break;
   }
-  if (fd_ < 0) raiseSystemFailure("cannot open " + quoted(path_), errno);
+  if (fd_ < 0) {
+    int error = errno;
+    if (std::optional<struct stat> status = standing(path_)) {
+      if (const char* kind = kindOtherThanRegular(status->st_mode)) raiseNotRegular(path_, kind);
+    }
+    raiseSystemFailure("cannot open " + quoted(path_), error);
+  }
   struct stat status {};
-  ::fstat(fd_, &status);
-  if (guarded && FileIdentity::of(status) == *guarded) {
+  if (::fstat(fd_, &status) != 0) {
+    int error = errno;
     ::close(fd_);
     fd_ = -1;
-    raiseFailure("cannot open " + quoted(path_) + ": it is the file being converted");
+    raiseSystemFailure("cannot open " + quoted(path_), error);
   }
+  const char* kind = kindOtherThanRegular(status.st_mode);
+  bool isGuarded = guarded && FileIdentity::of(status) == *guarded;
+  if (kind != nullptr || isGuarded) {
+    ::close(fd_);
+    fd_ = -1;
+    if (kind != nullptr) raiseNotRegular(path_, kind);
+    raiseGuarded(path_);
+  }
+  ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
   fileSize_ = static_cast<std::uint64_t>(status.st_size);
   buffer_.assign(static_cast<std::size_t>(recordLength_), 0);
 }
@@ -83,19 +146,18 @@ void RecordFile::layout(const std::vector<int>& widths) { layout_ = FieldLayout(
 
 void RecordFile::raiseNoSuchField() { raiseFailure("no such field in the layout"); }
 
-void RecordFile::put(double number) {
-  if (!(number >= 1)) raiseFailure("a record number below 1");
+void RecordFile::put(std::int64_t number) {
+  if (number < 1) raiseFailure("a record number below 1");
   if (fd_ < 0) raiseFailure(quoted(path_) + " is not open");
-  if (!writable_) {
-    raiseFailure("cannot write to " + quoted(path_) + ": the file is read-only to this user");
-  }
-  double offsetValue = (std::nearbyint(number) - 1) * recordLength_;
-  if (offsetValue > static_cast<double>(kLargestOffset)) {
-    raiseFailure("record " + std::to_string(static_cast<long long>(number)) + " of " +
-                     quoted(path_) + " lies beyond the 4 GiB a catalog can address");
-  }
-  auto offset = static_cast<std::uint64_t>(offsetValue);
+  if (!writable_) raiseReadOnly(path_);
   const auto length = static_cast<std::size_t>(recordLength_);
+  // A number below 2^32 times a length below 2^15 stays far inside 64 bits.
+  if (static_cast<std::uint64_t>(number - 1) >= kAddressedBytes ||
+      (static_cast<std::uint64_t>(number) - 1) * length + length > kAddressedBytes) {
+    raiseFailure("record " + std::to_string(number) + " of " + quoted(path_) +
+                 " would end beyond the 4 GiB a catalog can address");
+  }
+  const std::uint64_t offset = (static_cast<std::uint64_t>(number) - 1) * length;
   std::size_t written = 0;
   int error = 0;
   while (written < length) {
@@ -123,6 +185,25 @@ void RecordFile::put(double number) {
   ::close(fd_);
   fd_ = -1;
   raiseSystemFailure("cannot write to " + quoted(path_), error);
+}
+
+void RecordFile::checkWritable(const std::string& path, std::optional<FileIdentity> guarded) {
+  if (!checkStanding(path, guarded)) {
+    checkDirectoryWritable(path);
+    return;
+  }
+  // Opened for writing, neither created nor truncated, and closed again: nothing changes.
+  int fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == EACCES || errno == EPERM) raiseReadOnly(path);
+    raiseSystemFailure("cannot open " + quoted(path), errno);
+  }
+  ::close(fd);
+}
+
+void RecordFile::checkReplaceable(const std::string& path, std::optional<FileIdentity> guarded) {
+  checkStanding(path, guarded);
+  checkDirectoryWritable(path);
 }
 
 void RecordFile::erase(const std::string& path, std::optional<FileIdentity> guarded) {

@@ -40,7 +40,8 @@ class RecordFile {
   static constexpr int kLongestRecord = 32767;
 
   // Opens the file for reading and writing, creating it when missing, never truncating it.
-  // A file that is `guarded` (the conversion's source) is refused.
+  // A file that is `guarded` (the conversion's source) is refused, and so is anything but
+  // a regular file (a symbolic link is not followed, a FIFO's open does not wait).
   RecordFile(std::string path, int recordLength,
              std::optional<FileIdentity> guarded = std::nullopt);
   ~RecordFile();
@@ -59,13 +60,22 @@ class RecordFile {
     fillBlanks(target + count, width - count);
   }
   // Writes the whole buffer as record `number` (from 1) at once; the buffer stays as it is.
-  void put(double number);
+  // A record that would end beyond the 4 GiB that 32-bit offsets address fails.
+  void put(std::int64_t number);
   void close();
 
   const std::vector<std::uint8_t>& buffer() const { return buffer_; }
 
   // Deletes a file that may or may not exist: opened (created when missing), closed, deleted.
   static void erase(const std::string& path, std::optional<FileIdentity> guarded = std::nullopt);
+
+  // Checks, changing nothing, that the open of `path` would succeed and its records could
+  // be written: a regular file that is not `guarded` and that this user may write, or no
+  // file in a directory where this user may create one. Fails as the open or write would.
+  static void checkWritable(const std::string& path, std::optional<FileIdentity> guarded);
+  // The same for a file that is to be erased and created anew: a regular file that is not
+  // `guarded`, or none, in a directory where this user may delete and create files.
+  static void checkReplaceable(const std::string& path, std::optional<FileIdentity> guarded);
 
  private:
   [[noreturn]] static void raiseNoSuchField();

@@ -1,7 +1,6 @@
 #include "console/TerminalDisplay.h"
 
 #include <sys/ioctl.h>
-#include <time.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -9,20 +8,15 @@
 #include "console/CodePage437.h"
 #include "console/FdWriter.h"
 #include "console/TerminalHandback.h"
+#include "base/Clock.h"
 #include "base/Signals.h"
 
 namespace sylk2tav {
 namespace {
 
-constexpr long kFrameMilliseconds = 40;
-
 // The coarse clock is enough for a 40 ms interval and costs far less to read, which
 // matters when every print of the record loop asks whether a frame is due.
-long coarseMilliseconds() {
-  timespec now{};
-  ::clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
-  return now.tv_sec * 1000L + now.tv_nsec / 1'000'000L;
-}
+constexpr std::int64_t kFrameMilliseconds = 40;
 constexpr const char* kColours = "\x1b[0;37;40m";  // light grey on black
 // Colours reset, the terminal's default cursor shape (DECSCUSR 0), the cursor shown.
 constexpr const char* kResetTerminal = "\x1b[0m\x1b[0 q\x1b[?25h";
@@ -109,7 +103,7 @@ bool TerminalDisplay::compose(const Screen& screen, bool now) {
     redrawAll_ = true;
   }
   if (screen.version() == drawnVersion_ && !redrawAll_ && !bellPending_) return false;
-  long time = coarseMilliseconds();
+  std::int64_t time = coarseMilliseconds();
   if (!now && !redrawAll_ && time - lastDraw_ < kFrameMilliseconds) return false;
   lastDraw_ = time;
   draw(screen);

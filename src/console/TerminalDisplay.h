@@ -52,7 +52,7 @@ class TerminalDisplay : public Display {
   Screen::CursorShape shownShape_ = Screen::CursorShape::Hidden;
   int cursorRow_ = 1, cursorColumn_ = 1;
   bool cursorWrapPending_ = false;
-  long lastDraw_ = 0;  // milliseconds of the coarse monotonic clock
+  std::int64_t lastDraw_ = 0;  // milliseconds of the coarse monotonic clock
   std::string frame_;
 };
 

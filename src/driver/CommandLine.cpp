@@ -1,7 +1,10 @@
 #include "driver/CommandLine.h"
 
+#include <optional>
 #include <string_view>
 #include <utility>
+
+#include "sylk/ColumnList.h"
 
 namespace sylk2tav {
 namespace {
@@ -49,12 +52,38 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
         directoryMayFollow = !hasValue;
         continue;
       }
-      if (name != "--help" && name != "--version" && name != "--quiet") {
+      if (name == "--charset" || name == "--columns") {
+        std::string value;
+        if (hasValue) {
+          value = word.substr(equals + 1);
+        } else if (at + 1 < argc) {
+          value = argv[++at];
+        } else {
+          return misuse("option '" + name + "' requires an argument");
+        }
+        if (name == "--charset") {
+          if (value.empty()) return misuse("option '--charset' requires a charset's name");
+          line.charset = value;
+          continue;
+        }
+        std::optional<std::vector<int>> columns = parseColumnList(value);
+        if (!columns) {
+          return misuse("invalid column list '" + value +
+                        "' (numbers and ranges from 1 to 16384, as in 1,3,5-9)");
+        }
+        line.columns = std::move(*columns);
+        continue;
+      }
+      if (name != "--help" && name != "--version" && name != "--quiet" && name != "--general") {
         return misuse("unrecognized option '" + std::string(word) + "'");
       }
       if (hasValue) return misuse("option '" + name + "' doesn't allow an argument");
       if (name == "--help") return ending(Action::Help);
       if (name == "--version") return ending(Action::Version);
+      if (name == "--general") {
+        line.general = true;
+        continue;
+      }
       line.quiet = true;
       continue;
     }
@@ -67,10 +96,17 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
         case 'q':
           line.quiet = true;
           break;
+        case 'g':
+          line.general = true;
+          break;
         default:
           return misuse(std::string("unrecognized option '-") + letter + "'");
       }
     }
+  }
+  if (!line.general && line.action == Action::Run && (!line.charset.empty() || !line.columns.empty())) {
+    return misuse(std::string(line.charset.empty() ? "--columns" : "--charset") +
+                  " reads SYLK as spreadsheets write it: give --general too");
   }
   return line;
 }
@@ -78,6 +114,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
 std::string usageText() {
   return "Usage: sylk2tav [-q]\n"
          "  or:  sylk2tav --show [DIR]\n"
+         "  or:  sylk2tav --general [--charset NAME] [--columns LIST] [-q]\n"
          "Converts a SYLK file written by FileMaker's \"Output to...\" into a CONVERT catalog in\n"
          "the TAV format: CONVERT.SET (the field names) and CONVERT.DAT (a header and one\n"
          "fixed-length record per row), written in the current directory.\n"
@@ -88,6 +125,11 @@ std::string usageText() {
          "\n"
          "Options:\n"
          "  -q, --quiet       write no warnings and no progress line to standard error\n"
+         "  -g, --general     read SYLK as spreadsheets write it (Excel, LibreOffice, ...):\n"
+         "                    row y is record y, column x field x, values as shown there\n"
+         "      --charset NAME  the file's charset (CP1252, MACINTOSH, UTF-8, ...); without\n"
+         "                    it, UTF-8 when the file is valid UTF-8, else CP1252\n"
+         "      --columns LIST  the columns that become fields, in order (1,3,5-9)\n"
          "      --show [DIR]  write the catalog in DIR (default: the current directory) to\n"
          "                    standard output as CSV, checking it and changing nothing;\n"
          "                    also --show=DIR\n"

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace sylk2tav {
 
@@ -13,6 +14,10 @@ struct CommandLine {
   bool quiet = false;
   std::string showDirectory = ".";  // where --show looks for the catalog
   std::string error;                // for Misuse: what was wrong, for "sylk2tav: ..."
+  // -g/--general: SYLK as spreadsheets write it, with --charset and --columns.
+  bool general = false;
+  std::string charset;       // empty: as the file's bytes suggest
+  std::vector<int> columns;  // empty: every column up to the last that holds a value
 };
 
 // Options are read left to right, as GNU tools do: --help or --version ends the reading

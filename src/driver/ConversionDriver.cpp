@@ -30,6 +30,8 @@ ConversionDriver::ConversionDriver(Console& console, std::vector<Stage> stages,
 RunOutcome ConversionDriver::run() {
   ConversionState state;
   state.progress = progress_;
+  state.general = general_;
+  state.spreadsheet = spreadsheet_;
   std::vector<std::string> failures;
   try {
     if (!runDialogue(state)) return endRun(state, {}, false);

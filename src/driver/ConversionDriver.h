@@ -4,7 +4,10 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#include "sylk/SpreadsheetOptions.h"
 
 namespace sylk2tav {
 
@@ -27,6 +30,11 @@ class ConversionDriver {
  public:
   // `progress`, when given, is shown while the records are written.
   ConversionDriver(Console& console, std::vector<Stage> stages, ProgressLine* progress = nullptr);
+  // Reads the SYLK file as spreadsheets write it, rather than line by line.
+  void readAsSpreadsheet(SpreadsheetOptions options) {
+    general_ = true;
+    spreadsheet_ = std::move(options);
+  }
   RunOutcome run();
 
  private:
@@ -37,6 +45,8 @@ class ConversionDriver {
   Console& console_;
   std::vector<Stage> stages_;
   ProgressLine* progress_;
+  bool general_ = false;
+  SpreadsheetOptions spreadsheet_;
 };
 
 }  // namespace sylk2tav

@@ -7,6 +7,7 @@
 #include "catalog/FieldNameFile.h"
 #include "base/Failure.h"
 #include "sylk/ItemReader.h"
+#include "sylk/RowSource.h"
 
 namespace sylk2tav {
 
@@ -14,8 +15,9 @@ ConversionState::ConversionState() = default;
 ConversionState::~ConversionState() = default;
 
 std::optional<FileIdentity> ConversionState::sourceIdentity() const {
-  if (!reader) return std::nullopt;
-  return reader->identity();
+  if (rows) return rows->identity();
+  if (reader) return reader->identity();
+  return std::nullopt;
 }
 
 void ConversionState::closeFiles() {
@@ -28,6 +30,7 @@ void ConversionState::closeFiles() {
       if (!first) first = failure;
     }
   };
+  close(rows);
   close(reader);
   close(fieldNames);
   close(dataFile);

@@ -8,10 +8,12 @@
 
 #include "base/FileIdentity.h"
 #include "driver/Warnings.h"
+#include "sylk/SpreadsheetOptions.h"
 
 namespace sylk2tav {
 
 class ItemReader;
+class RowSource;
 class CatalogLock;
 class FieldNameFile;
 class CatalogDataFile;
@@ -31,7 +33,9 @@ struct ConversionState {
   std::string sourcePath;                       // exactly as typed
   std::string openPath;                         // the typed path as the host names the file;
                                                 // failure and warning lines name it so too
-  std::unique_ptr<ItemReader> reader;           // the SYLK file, after its bounds item
+  std::unique_ptr<ItemReader> reader;           // the SYLK file, read for its bounds item
+  std::unique_ptr<RowSource> rows;              // its rows, once the counts are known good;
+                                                // it may read through `reader`, so it goes first
   float recordCount = 0;                        // as the bounds item declares
   int fieldCount = 0;                           // 1 to 21 once the dimension stage is done
   std::unique_ptr<CatalogLock> catalogLock;     // held from the first touch of the catalog
@@ -39,6 +43,8 @@ struct ConversionState {
   std::unique_ptr<CatalogDataFile> dataFile;    // CONVERT.DAT, laid out for data records
   Losses losses;                                // what the conversion cut or left out
   ProgressLine* progress = nullptr;             // shown while records are written, if at all
+  bool general = false;                         // read as spreadsheets write SYLK
+  SpreadsheetOptions spreadsheet;               // how, when `general`
 };
 
 }  // namespace sylk2tav

@@ -11,6 +11,9 @@
 #include "driver/Stages.h"
 #include "sylk/DimensionRecord.h"
 #include "sylk/ItemReader.h"
+#include "sylk/LineRowSource.h"
+#include "sylk/SpreadsheetFile.h"
+#include "sylk/SpreadsheetRowSource.h"
 
 namespace sylk2tav {
 namespace {
@@ -27,35 +30,64 @@ std::string quotedItem(const std::string& item) {
   return "'" + item.substr(0, kLongestQuotedItem) + "...'";
 }
 
-// Says what is wrong with a file the stage could not take, in the file's own terms: line
-// ends this format does not read, or a second line that is no bounds record. Otherwise
-// `detail` stands as it is.
+constexpr const char* kGeneralHint = "; to read SYLK as spreadsheets write it, run sylk2tav --general";
+
+// A second line that spreadsheets write there: a picture, a format, options or a name.
+bool isSpreadsheetRecord(const std::string& item) {
+  std::string type = item.substr(0, item.find(';'));
+  return type == "P" || type == "F" || type == "O" || type == "NN";
+}
+
+// Says what is wrong with a file the stage could not take, in the file's own terms: a
+// second line that is no bounds record. Otherwise `detail` stands as it is.
 std::string diagnosis(const ConversionState& state, const std::optional<std::string>& bounds,
                       const std::string& detail) {
-  std::string lineFeeds = lineFeedAloneDiagnosis(state);
-  if (!lineFeeds.empty()) return lineFeeds;
   if (bounds && bounds->rfind("B;", 0) != 0) {
     return "the second line of '" + state.openPath +
-           "' is not a bounds record (B;Y<rows>;X<fields>): " + quotedItem(*bounds);
+           "' is not a bounds record (B;Y<rows>;X<fields>): " + quotedItem(*bounds) +
+           (isSpreadsheetRecord(*bounds) ? kGeneralHint : "");
   }
   return detail;
 }
 
-}  // namespace
-
-std::string lineFeedAloneDiagnosis(const ConversionState& state) {
-  if (!state.reader || !state.reader->endsLinesWithLineFeedAlone()) return {};
-  return "'" + state.openPath +
-         "' ends its lines with LF alone; this program reads CR or CR LF line ends";
+void showCounts(Console& console, float records, float fields) {
+  console.moveTo(kCountRow, 1);
+  console.printTemplate("There are #######, records. ", {records}, false);
+  console.print(Console::spaces(7));
+  console.printTemplate("There are ## fields. ", {fields}, true);
 }
 
+// The general reading: the counts are those of the cells that hold values.
+void runSpreadsheetDimensionStage(Console& console, ConversionState& state) {
+  auto rows = std::make_unique<SpreadsheetRowSource>(state.openPath, state.spreadsheet);
+  state.recordCount = rows->recordCount();
+  int fields = rows->fieldCount();
+  showCounts(console, state.recordCount, static_cast<float>(fields));
+  if (fields < 1 || fields > CatalogDataFile::kSlots) {
+    console.printLine("The catalog holds 1 to 21 fields; this file cannot be converted.");
+    if (!state.spreadsheet.columns.empty()) {
+      raiseFailure("--columns chooses " + std::to_string(fields) +
+                   " columns; the catalog holds 1 to 21");
+    }
+    if (fields < 1) raiseFailure("'" + state.openPath + "' holds no cell with a value");
+    raiseFailure("'" + state.openPath + "' has " + std::to_string(fields) +
+                 " columns; the catalog holds 1 to 21: choose them with --columns (for "
+                 "example --columns=1-21)");
+  }
+  state.fieldCount = fields;
+  state.rows = std::move(rows);
+}
+
+}  // namespace
+
 void runDimensionStage(Console& console, ConversionState& state) {
+  if (state.general) return runSpreadsheetDimensionStage(console, state);
   state.reader = std::make_unique<ItemReader>(state.openPath);
   std::optional<std::string> bounds;
   DimensionRecord dimensions;
   try {
+    state.reader->skipLine();  // the ID record: never examined, commas and all
     std::string item;
-    state.reader->readItem(item);  // the ID record: never examined
     state.reader->readItem(item);
     bounds = item;
     dimensions = parseDimensionItem(item);
@@ -64,10 +96,7 @@ void runDimensionStage(Console& console, ConversionState& state) {
   }
   state.recordCount = dimensions.recordCount;
 
-  console.moveTo(kCountRow, 1);
-  console.printTemplate("There are #######, records. ", {dimensions.recordCount}, false);
-  console.print(Console::spaces(7));
-  console.printTemplate("There are ## fields. ", {dimensions.fieldCount}, true);
+  showCounts(console, dimensions.recordCount, dimensions.fieldCount);
 
   if (!isCatalogFieldCount(dimensions.fieldCount)) {
     console.printLine("The catalog holds 1 to 21 fields; this file cannot be converted.");
@@ -77,7 +106,16 @@ void runDimensionStage(Console& console, ConversionState& state) {
                            "'" + state.openPath + "' declares " + count +
                                " fields; the catalog holds 1 to 21"));
   }
+  if (!CatalogDataFile::holdsRecordCount(dimensions.recordCount)) {
+    console.printLine("The catalog cannot hold this record count; this file cannot be converted.");
+    char count[32];
+    std::snprintf(count, sizeof count, "%g", static_cast<double>(dimensions.recordCount));
+    raiseFailure("'" + state.openPath + "' declares " + count +
+                 " records, too many for the catalog's number format");
+  }
   state.fieldCount = static_cast<int>(dimensions.fieldCount);
+  state.rows = std::make_unique<LineRowSource>(*state.reader, state.recordCount, state.fieldCount,
+                                               state.openPath);
 }
 
 }  // namespace sylk2tav

@@ -14,6 +14,9 @@ namespace sylk2tav {
 void runFieldNameStage(Console& console, ConversionState& state) {
   state.catalogLock = std::make_unique<CatalogLock>();
   std::optional<FileIdentity> source = state.sourceIdentity();
+  // Nothing is erased unless both files can then be written.
+  CatalogDataFile::checkReplaceable(source);
+  FieldNameFile::checkWritable(source);
   CatalogDataFile::erase(source);
   state.fieldNames = std::make_unique<FieldNameFile>(source);
   console.printLine();
@@ -21,7 +24,7 @@ void runFieldNameStage(Console& console, ConversionState& state) {
     console.printTemplate("Enter the name of field number ##: ", {static_cast<double>(slot)}, false);
     std::string name = console.readLine();
     state.fieldNames->writeName(slot, name);
-    if (name.size() > FieldNameFile::kNameWidth && state.losses.longNames++ == 0) {
+    if (cutLosesText(name, FieldNameFile::kNameWidth) && state.losses.longNames++ == 0) {
       state.losses.firstLongName = slot;
     }
   }

@@ -1,24 +1,18 @@
 #include "driver/ProgressLine.h"
 
 #include <sys/ioctl.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cstdio>
 
+#include "base/Clock.h"
 #include "driver/Diagnostic.h"
 
 namespace sylk2tav {
 namespace {
 
-constexpr long kRedrawMilliseconds = 100;
+constexpr std::int64_t kRedrawMilliseconds = 100;
 constexpr const char* kEraseLine = "\r\x1b[K";  // to column 1, then clear to the line's end
-
-long coarseMilliseconds() {
-  timespec now{};
-  ::clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
-  return now.tv_sec * 1000L + now.tv_nsec / 1'000'000L;
-}
 
 // 1234567 as "1,234,567".
 std::string grouped(double value) {
@@ -92,7 +86,7 @@ ProgressLine::~ProgressLine() { erase(); }
 
 void ProgressLine::update(std::string_view sourceName, std::uint64_t bytesRead,
                           std::uint64_t fileSize, double records) {
-  long now = coarseMilliseconds();
+  std::int64_t now = coarseMilliseconds();
   if (now - lastDrawMilliseconds_ < kRedrawMilliseconds) return;
   lastDrawMilliseconds_ = now;
   char read[64];

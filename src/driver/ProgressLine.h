@@ -34,8 +34,8 @@ class ProgressLine {
   void write(const std::string& text);
 
   int fd_;
-  long startMilliseconds_;
-  long lastDrawMilliseconds_;
+  std::int64_t startMilliseconds_;
+  std::int64_t lastDrawMilliseconds_;
   bool drawn_ = false;
 };
 

@@ -7,8 +7,7 @@
 #include "driver/ConversionState.h"
 #include "driver/ProgressLine.h"
 #include "driver/Stages.h"
-#include "sylk/ItemReader.h"
-#include "sylk/RecordBuilder.h"
+#include "sylk/RowSource.h"
 
 namespace sylk2tav {
 namespace {
@@ -18,39 +17,31 @@ constexpr int kFirstValueRow = 4;
 constexpr int kBlankWidth = 79;
 
 // Shows the values of the record just built, one per row from row 4, and stores them.
-void showAndStore(Console& console, const RecordBuilder& builder, ConversionState& state) {
+void showAndStore(Console& console, const RowSource& rows, ConversionState& state) {
   CatalogDataFile& dataFile = *state.dataFile;
-  std::span<const std::string_view> values = builder.values();
-  console.printLinesOverBlanks(kFirstValueRow, kBlankWidth, values, builder.valuesHoldGlyphsOnly());
+  std::span<const std::string_view> values = rows.values();
+  console.printLinesOverBlanks(kFirstValueRow, kBlankWidth, values, rows.valuesHoldGlyphsOnly());
   for (int k = 1; k <= state.fieldCount; ++k) {
     std::string_view value = values[static_cast<std::size_t>(k - 1)];
     dataFile.setField(k, value);
-    if (value.size() > CatalogDataFile::kFieldWidth && state.losses.longValues++ == 0) {
-      state.losses.firstLongValue = {builder.recordNumber(), k};
+    if (cutLosesText(value, CatalogDataFile::kFieldWidth) && state.losses.longValues++ == 0) {
+      state.losses.firstLongValue = {rows.recordNumber(), k};
     }
   }
   dataFile.setStatus();
 }
 
-void countLosses(const RecordBuilder& builder, Losses& losses) {
-  losses.cellsOutside = builder.cellsOutsideFields();
-  losses.firstCellOutside = {builder.firstOutsideRecord(), builder.firstOutsideColumn()};
-  losses.lastCellLost = builder.lastCellLost();
-  losses.recordsWritten = builder.recordNumber() - 1;
+void countLosses(const RowSource& rows, std::uint32_t lastWritten, Losses& losses) {
+  ReadLosses read = rows.losses();
+  losses.cellsOutside = read.cellsOutside;
+  losses.firstCellOutside = {read.firstOutsideRecord, read.firstOutsideColumn};
+  losses.lastCellLost = read.lastCellLost;
+  losses.reading = read;
+  losses.bytesAfterEnd = read.bytesAfterEnd;
+  losses.unquotedCells = read.unquotedCells;
+  losses.firstUnquoted = {read.firstUnquotedRecord, read.firstUnquotedField};
+  losses.recordsWritten = static_cast<float>(lastWritten - 1);  // record 2 holds the first
   losses.recordsCounted = true;
-}
-
-// A file whose lines end in LF alone is read as a few long items; whatever then fails in
-// the reading is said in the file's terms.
-template <typename Step>
-auto readingStep(const ConversionState& state, Step step) {
-  try {
-    return step();
-  } catch (const Failure& failure) {
-    std::string lineFeeds = lineFeedAloneDiagnosis(state);
-    if (lineFeeds.empty()) throw;
-    raiseFailure(lineFeeds);
-  }
 }
 
 }  // namespace
@@ -58,27 +49,28 @@ auto readingStep(const ConversionState& state, Step step) {
 void runRecordStage(Console& console, ConversionState& state) {
   console.clear();
   printBanner(console, "      Converting The Files      ");
-  RecordBuilder builder(*state.reader, state.fieldCount, state.openPath);
-  readingStep(state, [&builder] { builder.start(); });
+  RowSource& rows = *state.rows;
+  rows.start();
+  std::uint32_t lastWritten = 1;  // the header's place: no data record yet
   for (;;) {
     console.moveTo(kNumberRow, 1);
     console.printTemplate("Record number: #######, of #######,",
-                          {builder.recordNumber(), state.recordCount}, true);
-    // The end item: this record is neither shown nor written.
-    if (!readingStep(state, [&builder] { return builder.buildRecord(); })) break;
-    showAndStore(console, builder, state);
-    float written = builder.recordNumber();
-    state.dataFile->writeRecord(builder.finishRecord());
+                          {rows.recordNumber(), state.recordCount}, true);
+    // The end of the data came instead: this record is neither shown nor written.
+    if (!rows.nextRecord()) break;
+    showAndStore(console, rows, state);
+    float written = rows.recordNumber();
+    lastWritten = rows.finishRecord();
+    state.dataFile->writeRecord(lastWritten);
     if (state.progress != nullptr) {
-      state.progress->update(state.openPath, state.reader->bytesRead(),
-                             state.reader->fileSize(), written);
+      state.progress->update(state.openPath, rows.bytesRead(), rows.fileSize(), written);
     }
-    if (builder.fileEnded()) {
+    if (rows.ended()) {
       state.losses.lastCellRecord = written;
       break;
     }
   }
-  countLosses(builder, state.losses);
+  countLosses(rows, lastWritten, state.losses);
 }
 
 }  // namespace sylk2tav

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/Failure.h"
+#include "catalog/CatalogLock.h"
 #include "catalog/CatalogReader.h"
 #include "driver/CsvWriter.h"
 #include "driver/Diagnostic.h"
@@ -16,6 +17,8 @@ int runShowCommand(const std::string& directory) {
   CsvWriter csv(STDOUT_FILENO);
   std::string problem;
   try {
+    // A run writing this catalog would show it half written: none may while it is read.
+    CatalogLock lock(CatalogLock::Use::Reading, directory);
     CatalogReader catalog(directory);
     const std::vector<std::string>& names = catalog.fieldNames();
     csv.writeRow(std::vector<std::string_view>(names.begin(), names.end()));

@@ -20,10 +20,6 @@ void runHeaderStage(Console& console, ConversionState& state);
 // Converts every row of the SYLK file into a data record, showing each one.
 void runRecordStage(Console& console, ConversionState& state);
 
-// What to say of a file whose lines end in LF alone, which this format does not read as
-// line ends; empty when the file's lines end otherwise, or no file is open.
-std::string lineFeedAloneDiagnosis(const ConversionState& state);
-
 // The stages of a conversion, in the order in which they run.
 inline std::vector<Stage> conversionStages() {
   return {runDimensionStage, runFieldNameStage, runHeaderStage, runRecordStage};

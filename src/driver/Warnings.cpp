@@ -1,15 +1,17 @@
 #include "driver/Warnings.h"
 
+#include <cmath>
 #include <cstdio>
 
+#include "console/NumericTemplate.h"
 #include "driver/ConversionState.h"
-#include "driver/Stages.h"
 
 namespace sylk2tav {
 namespace {
 
+// Room for the longest count a single holds: a sign and the 39 digits of 3.4e38.
 std::string number(double value) {
-  char text[32];
+  char text[48];
   std::snprintf(text, sizeof text, "%.0f", value);
   return text;
 }
@@ -49,15 +51,50 @@ std::vector<std::string> warningLines(const ConversionState& state) {
                             "record " + number(losses.firstCellOutside.record) + ", column " +
                                 std::to_string(losses.firstCellOutside.field)));
   }
+  if (losses.unquotedCells > 0) {
+    lines.push_back(counted(losses.unquotedCells,
+                            "cell held a value without quotes and was joined with the cell after it",
+                            "cells held a value without quotes and were joined with the cell after them",
+                            place(losses.firstUnquoted)));
+  }
   if (losses.lastCellLost) {
     lines.push_back("the last cell of '" + state.openPath + "' (record " +
                     number(losses.lastCellRecord) +
                     ") was not converted: the file ends right after it, without an E line");
   }
-  std::string lineFeeds = lineFeedAloneDiagnosis(state);
-  if (!lineFeeds.empty()) lines.push_back(lineFeeds + ", so its records may not be its rows");
-  if (losses.recordsCounted && losses.recordsWritten != state.recordCount) {
-    lines.push_back("'" + state.openPath + "' declares " + number(state.recordCount) +
+  if (losses.bytesAfterEnd > 0) {
+    lines.push_back(std::to_string(losses.bytesAfterEnd) +
+                    (losses.bytesAfterEnd == 1 ? " byte" : " bytes") + " after the E line of '" +
+                    state.openPath + "' " + (losses.bytesAfterEnd == 1 ? "was" : "were") +
+                    " not converted");
+  }
+  auto addCounted = [&lines](const ReadLosses::Counted& what, const std::string& one,
+                          const std::string& many) {
+    if (what.count == 0) return;
+    lines.push_back(counted(what.count, one, many,
+                            place(Losses::Place{what.record, what.field})));
+  };
+  addCounted(losses.reading.lackingCp437,
+          "value held characters that code page 437 lacks, written as '?'",
+          "values held characters that code page 437 lacks, written as '?'");
+  addCounted(losses.reading.formulasOnly, "formula cell had no stored value and was left empty",
+          "formula cells had no stored value and were left empty");
+  addCounted(losses.reading.formatsNotShown,
+          "number's format could not be applied; it was written as General",
+          "numbers' formats could not be applied; they were written as General");
+  if (losses.reading.unknownRecords > 0) {
+    std::string line = "line " + std::to_string(losses.reading.firstUnknownLine);
+    lines.push_back(losses.reading.unknownRecords == 1
+                        ? "1 record of an unknown type was skipped: " + line
+                        : std::to_string(losses.reading.unknownRecords) +
+                              " records of unknown types were skipped; the first on " + line);
+  }
+  // The declared count as the screen shows it (a fraction is rounded there), in a field wide
+  // enough for the largest single with its sign and digit groups, so that it is never cut.
+  std::string declared = formatTemplate(std::string(52, '#') + ",", {state.recordCount});
+  declared.erase(0, declared.find_first_not_of(' '));
+  if (losses.recordsCounted && losses.recordsWritten != std::round(state.recordCount)) {
+    lines.push_back("'" + state.openPath + "' declares " + declared +
                     " records; " + number(losses.recordsWritten) +
                     (losses.recordsWritten == 1 ? " was" : " were") + " converted");
   }

@@ -4,8 +4,12 @@
 // catalog.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "sylk/RowSource.h"
 
 namespace sylk2tav {
 
@@ -22,11 +26,20 @@ struct Losses {
   int firstLongName = 0;
   int cellsOutside = 0;  // cells whose column lies outside the fields
   Place firstCellOutside;
+  int unquotedCells = 0;  // cells without quotes, joined with the cell after them
+  Place firstUnquoted;
   bool lastCellLost = false;  // the file ended right after a cell
   float lastCellRecord = 0;
+  std::uint64_t bytesAfterEnd = 0;  // left after the E line, when more than padding
   float recordsWritten = 0;
   bool recordsCounted = false;  // the record stage ran to its end
+  ReadLosses reading;           // what the reader of the rows counted
 };
+
+// True when storing `text` in a field of `width` bytes loses more than trailing blanks.
+inline bool cutLosesText(std::string_view text, std::size_t width) {
+  return text.size() > width && text.find_last_not_of(' ') >= width;
+}
 
 // One line per kind of loss, in a fixed order; none when nothing was lost.
 std::vector<std::string> warningLines(const ConversionState& state);

@@ -39,7 +39,8 @@ bool outputIsTerminal() {
 }
 
 // `quiet` silences the progress line and the warnings, never a failure.
-RunOutcome convert(bool quiet) {
+RunOutcome convert(const CommandLine& commandLine) {
+  bool quiet = commandLine.quiet;
   std::setlocale(LC_CTYPE, "");
   bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   installSignalHandlers();
@@ -65,6 +66,7 @@ RunOutcome convert(bool quiet) {
   }
   Console console(*display, *keyboard);
   ConversionDriver driver(console, conversionStages(), progress.get());
+  if (commandLine.general) driver.readAsSpreadsheet({commandLine.charset, commandLine.columns});
   return driver.run();
 }
 
@@ -109,7 +111,7 @@ int main(int argc, char** argv) {
   }
   RunOutcome outcome;
   try {
-    outcome = convert(commandLine.quiet);  // the terminal is restored when this returns or throws
+    outcome = convert(commandLine);  // the terminal is restored when this returns or throws
   } catch (const SignalExit& exit) {
     outcome.exitStatus = 128 + exit.signalNumber;
   } catch (const Failure& failure) {

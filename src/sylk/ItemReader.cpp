@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -24,6 +25,9 @@ constexpr std::array<bool, 256> stopTable(std::initializer_list<std::uint8_t> by
   return table;
 }
 constexpr auto kUnquotedStops = stopTable({kComma, kCr, kLf, kNul, kEndOfData});
+// With LF line ends, a CR is kept like any other byte.
+constexpr auto kUnquotedStopsAtLineFeeds = stopTable({kComma, kLf, kNul, kEndOfData});
+constexpr auto kLineStops = stopTable({kCr, kLf, kEndOfData});
 constexpr auto kQuotedStops = stopTable({kQuote, kNul, kEndOfData});
 
 // The first byte in [at, end) that `stops` names. Every stopping byte is a control byte
@@ -47,8 +51,16 @@ ItemReader::ItemReader(const std::string& path) : path_(path) {
   if (path.find_first_of("*?") != std::string::npos) {
     raiseFailure("cannot open '" + path + "': a file name may not hold the wildcards * or ?");
   }
-  // Non-blocking for the open only, so that a FIFO without a writer cannot hang the program.
-  fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  // A FIFO is a stream that ends only when its writer closes it, so its open waits for a
+  // writer, as its reads wait for data (a signal from outside ends either wait). Anything
+  // else is opened without waiting: a device or a FIFO put there meanwhile cannot hang it.
+  struct stat named {};
+  bool fifo = ::stat(path.c_str(), &named) == 0 && S_ISFIFO(named.st_mode);
+  for (;;) {
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | (fifo ? 0 : O_NONBLOCK));
+    if (fd_ >= 0 || errno != EINTR) break;
+    checkForTerminationSignal();
+  }
   if (fd_ < 0) raiseSystemFailure("cannot open '" + path + "'", errno);
   struct stat status {};
   if (::fstat(fd_, &status) != 0 || S_ISDIR(status.st_mode)) {
@@ -67,15 +79,6 @@ ItemReader::~ItemReader() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-bool ItemReader::endsLinesWithLineFeedAlone() const {
-  if (fd_ < 0 || fileSize_ == 0) return false;
-  std::unique_ptr<char[]> start = std::make_unique<char[]>(kBufferSize);
-  ssize_t count = ::pread(fd_, start.get(), kBufferSize, 0);
-  if (count <= 0) return false;
-  std::string_view bytes(start.get(), static_cast<std::size_t>(count));
-  return bytes.find('\n') != bytes.npos && bytes.find('\r') == bytes.npos;
-}
-
 void ItemReader::close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
@@ -89,21 +92,115 @@ bool ItemReader::refill() {
   if (refillWatcher_) refillWatcher_();
   // The bytes gathered so far would lie in a buffer that the next refill overwrites.
   if (inProgress_ && runLength_ > 0) spill();
+  std::uint8_t* into = buffers_.get() + (current_ ? 0 : kBufferSize);
+  std::size_t count = 0;
+  if (!lineEndChosen_) {
+    // The first buffer is read until the line end is known: at its first CR, else once it is
+    // full or the data ends, however the bytes arrive (a pipe gives them in pieces).
+    while (!lineEndChosen_) {
+      std::size_t before = count;
+      count += readSome(into + count, kBufferSize - count);
+      chooseLineEnd(into + before, count - before, count == kBufferSize || endOfFileSeen_);
+    }
+  } else if (!endOfFileSeen_) {
+    count = readSome(into, kBufferSize);
+  }
+  current_ = !current_;
+  bufferStart_ += length_;
+  position_ = 0;
+  length_ = count;
+  if (count == 0) ended_ = true;
+  return count > 0;
+}
+
+// One read, made again when a signal interrupts it. A read of nothing marks the end of the
+// file, after which refill reads no more: a FIFO that a second writer opens adds nothing.
+std::size_t ItemReader::readSome(std::uint8_t* into, std::size_t size) {
   for (;;) {
     checkForTerminationSignal();
-    std::uint8_t* into = buffers_.get() + (current_ ? 0 : kBufferSize);
-    ssize_t count = ::read(fd_, into, kBufferSize);
+    ssize_t count = ::read(fd_, into, size);
     if (count < 0 && errno == EINTR) continue;
-    if (count < 0) {
-      raiseSystemFailure("cannot read '" + path_ + "'", errno);
-    }
-    current_ = !current_;
-    bufferStart_ += length_;
-    position_ = 0;
-    length_ = static_cast<std::size_t>(count);
-    if (count == 0) ended_ = true;
-    return count > 0;
+    if (count < 0) raiseSystemFailure("cannot read '" + path_ + "'", errno);
+    if (count == 0) endOfFileSeen_ = true;
+    return static_cast<std::size_t>(count);
   }
+}
+
+// Looks at the next bytes of the first buffer: LF line ends when the data there (the bytes
+// before a 1Ah) holds an LF but no CR; else CR ones. Chosen at the first CR, at a 1Ah, or
+// once `complete` says that no more bytes of the first 64 KiB are to come.
+void ItemReader::chooseLineEnd(const std::uint8_t* bytes, std::size_t count, bool complete) {
+  const void* endOfData = std::memchr(bytes, kEndOfData, count);
+  if (endOfData != nullptr) {
+    count = static_cast<std::size_t>(static_cast<const std::uint8_t*>(endOfData) - bytes);
+    complete = true;
+  }
+  if (std::memchr(bytes, kCr, count) != nullptr) {
+    lineEndChosen_ = true;
+    return;
+  }
+  lineFeedSeen_ = lineFeedSeen_ || std::memchr(bytes, kLf, count) != nullptr;
+  if (!complete) return;
+  lineEndChosen_ = true;
+  if (lineFeedSeen_) {
+    lineEnd_ = kLf;
+    lineEndPair_ = 256;
+  }
+}
+
+ItemReader::Rest ItemReader::skipRest() {
+  auto padding = [](std::uint8_t byte) {
+    return byte == kSpace || byte == '\t' || byte == kCr || byte == kLf || byte == kNul;
+  };
+  Rest rest;
+  for (;;) {
+    itemStart_ = consumed();  // no item is being read
+    if (position_ == length_ && !refill()) break;
+    const std::uint8_t* start = buffer() + position_;
+    const std::uint8_t* end = buffer() + length_;
+    const auto* stop = static_cast<const std::uint8_t*>(std::memchr(start, kEndOfData, static_cast<std::size_t>(end - start)));
+    if (stop == nullptr) stop = end;
+    if (rest.onlyPadding) rest.onlyPadding = std::all_of(start, stop, padding);
+    rest.bytes += static_cast<std::uint64_t>(stop - start);
+    position_ = static_cast<std::size_t>(stop - buffer());
+    if (stop != end) {
+      ++position_;
+      stopAtEndOfData();
+      break;
+    }
+  }
+  return rest;
+}
+
+void ItemReader::skipLine() {
+  itemStart_ = consumed();
+  int first = next();
+  while (first == kSpace) first = next();
+  if (first < 0) raiseFailure("'" + path_ + "' ends before the item that was expected");
+  putBack();
+  // An LF is dropped, and a CR right after one ends no line, as in any unquoted item.
+  bool afterLineFeed = false;
+  for (;;) {
+    if (position_ == length_ && !refill()) break;
+    const std::uint8_t* start = buffer() + position_;
+    const std::uint8_t* end = buffer() + length_;
+    const std::uint8_t* stop = findStop(start, end, kLineStops, kCr);
+    if (stop > start) afterLineFeed = false;
+    position_ = static_cast<std::size_t>(stop - buffer());
+    if (stop == end) continue;
+    std::uint8_t byte = *stop;
+    ++position_;
+    if (byte == kEndOfData) {
+      stopAtEndOfData();
+      break;
+    }
+    if (byte == lineEnd_ && !afterLineFeed) {
+      if (byte == kCr) endLineAfterCr();
+      break;
+    }
+    afterLineFeed = byte == kLf;
+  }
+  checkSpan();
 }
 
 void ItemReader::checkSpan() const {
@@ -223,8 +320,8 @@ void ItemReader::readQuoted() {
     lastEnding_ = Ending::EndOfData;
   } else if (byte == kComma) {
     lastEnding_ = Ending::Comma;
-  } else if (byte == kCr) {
-    endLineAfterCr();
+  } else if (byte == lineEnd_) {
+    if (byte == kCr) endLineAfterCr();
     lastEnding_ = Ending::LineEnd;
   } else {
     putBack();
@@ -236,11 +333,12 @@ std::string_view ItemReader::readUnquoted(bool plain) {
   putBack();  // gather the first byte with the rest
   bool afterLineFeed = false;
   lastEnding_ = Ending::EndOfData;
+  const std::array<bool, 256>& stops = lineEnd_ == kCr ? kUnquotedStops : kUnquotedStopsAtLineFeeds;
   for (;;) {
     if (position_ == length_ && !refill()) break;
     const std::uint8_t* start = buffer() + position_;
     const std::uint8_t* end = buffer() + length_;
-    const std::uint8_t* stop = findStop(start, end, kUnquotedStops, kComma);
+    const std::uint8_t* stop = findStop(start, end, stops, kComma);
     if (stop > start) {
       gather(start, static_cast<std::size_t>(stop - start));
       afterLineFeed = false;
@@ -255,6 +353,10 @@ std::string_view ItemReader::readUnquoted(bool plain) {
     }
     if (byte == kEndOfData) {
       stopAtEndOfData();
+      break;
+    }
+    if (byte == kLf && lineEnd_ == kLf) {
+      lastEnding_ = Ending::LineEnd;
       break;
     }
     if (byte == kLf) {

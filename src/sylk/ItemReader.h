@@ -1,6 +1,9 @@
 // Reads a SYLK file as a stream of items: the text up to the next comma or line end (CR or
 // CR LF), with quoted items, LF and NUL dropping and the trimming rules of the format. The
-// data ends at the end of the file or at its first 1Ah byte.
+// data ends at the end of the file or at its first 1Ah byte. A file whose first 64 KiB hold
+// LF bytes but no CR (one typed in an editor, or one whose CRs were stripped) is read with
+// LF as its line end instead: there an LF ends an item as a CR does elsewhere, and a CR is
+// a byte like any other.
 #pragma once
 
 #include <cstdint>
@@ -60,6 +63,19 @@ class ItemReader {
   }
   // Called before every refill, so that views that must outlive it can be copied first.
   void watchRefills(std::function<void()> watcher) { refillWatcher_ = std::move(watcher); }
+  // Skips the bytes up to and including the next line end, whatever they hold (commas and
+  // quotes included): the ID line, which nothing reads. Fails like nextItem when only spaces,
+  // or nothing, remain, and when the line spans more than kMostItemSpan.
+  void skipLine();
+  // What is left of the data once nothing more is to be converted: its bytes up to the end
+  // of the data (a 1Ah not counted), and whether any is more than padding (blanks, CR, LF,
+  // NUL), as a disk copy may leave after the last line.
+  struct Rest {
+    std::uint64_t bytes = 0;
+    bool onlyPadding = true;
+  };
+  // Reads on to the end of the data, taking no items (so no limit of an item applies).
+  Rest skipRest();
   // The next item as a string of its own.
   void readItem(std::string& item) { item.assign(nextItem()); }
   std::string readItem() { return std::string(nextItem()); }
@@ -78,12 +94,12 @@ class ItemReader {
   // How much of the file has been read, and its size (0 for what is not a regular file).
   std::uint64_t bytesRead() const { return consumed(); }
   std::uint64_t fileSize() const { return fileSize_; }
-  // True when the first 64 KiB of a regular file hold LF bytes but no CR: lines that end in
-  // LF alone, which this format does not read as line ends.
-  bool endsLinesWithLineFeedAlone() const;
+  // True when the file is read with LF line ends (known once the first item has been read).
+  bool readsLineFeedLineEnds() const { return lineEnd_ == kLf; }
   void close();
 
  private:
+  static constexpr std::uint8_t kCr = 0x0D, kLf = 0x0A;
   // The next byte, or -1 at the end of the data (the end of the file or its first 1Ah).
   int next() {
     if (position_ == length_ && !refill()) return -1;
@@ -96,6 +112,8 @@ class ItemReader {
   }
   void putBack() { --position_; }
   bool refill();
+  std::size_t readSome(std::uint8_t* into, std::size_t size);
+  void chooseLineEnd(const std::uint8_t* bytes, std::size_t count, bool complete);
   std::uint64_t consumed() const { return bufferStart_ + position_; }
   void checkSpan() const;
   std::string_view readItemByteByByte(bool plain);
@@ -131,6 +149,14 @@ class ItemReader {
   std::uint64_t bufferStart_ = 0;  // the file offset of the current buffer's first byte
   std::uint64_t itemStart_ = 0;    // the file offset where the item being read began
   bool ended_ = false;
+  bool endOfFileSeen_ = false;  // a read found the end of the file; none is made after it
+  // CR, or LF when the start of the file shows that its lines end so; chosen at the first
+  // refill, before any item is read.
+  std::uint8_t lineEnd_ = kCr;
+  // The byte that a line end takes with it: the LF of CR LF, or none (no byte is 256).
+  int lineEndPair_ = kLf;
+  bool lineEndChosen_ = false;
+  bool lineFeedSeen_ = false;
   Ending lastEnding_ = Ending::EndOfData;
   std::function<void()> refillWatcher_;
   bool glyphsOnly_ = false;
@@ -141,8 +167,8 @@ class ItemReader {
 // the stretch of the buffer before that end, less its trailing spaces. Anything else is read
 // byte by byte. Inline, as nearly every item of the file is read here.
 inline std::optional<std::string_view> ItemReader::readItemInBuffer(bool plain) {
-  constexpr std::uint8_t kCr = 0x0D, kLf = 0x0A, kNul = 0x00, kEndOfData = 0x1A, kQuote = 0x22,
-                         kComma = 0x2C, kSpace = 0x20;
+  constexpr std::uint8_t kNul = 0x00, kEndOfData = 0x1A, kQuote = 0x22, kComma = 0x2C,
+                         kSpace = 0x20;
   const std::uint8_t* const base = buffer();
   const std::uint8_t* start = base + position_;
   const std::uint8_t* end = base + length_;
@@ -163,11 +189,11 @@ inline std::optional<std::string_view> ItemReader::readItemInBuffer(bool plain) 
   std::size_t after = static_cast<std::size_t>(stop - base) + 1;
   if (*stop == kComma) {
     lastEnding_ = Ending::Comma;
-  } else if (*stop == kCr && after < length_ && base[after] != kEndOfData) {
-    if (base[after] == kLf) ++after;
+  } else if (*stop == lineEnd_ && after < length_ && base[after] != kEndOfData) {
+    if (base[after] == lineEndPair_) ++after;
     lastEnding_ = Ending::LineEnd;
   } else {
-    return std::nullopt;
+    return std::nullopt;  // a byte to drop, a CR that is no line end, or the buffer's edge
   }
   itemStart_ = consumed();
   position_ = after;

@@ -43,12 +43,11 @@ float columnNumber(std::string_view text) {
   return toSingle(leadingNumber(text.substr(1)));
 }
 
-float nextRecordNumber(float recordNumber) {
-  float next = recordNumber + 1;
-  if (next == recordNumber) {
-    raiseFailure("the file holds more rows than a record number counts (16,777,216)");
+float shownRecordNumber(std::uint32_t number, const std::string& sourceName) {
+  if (number > kLastRecordNumber) [[unlikely]] {
+    raiseFailure("'" + sourceName + "' holds more records than a record number counts (16,777,216)");
   }
-  return next;
+  return static_cast<float>(number);
 }
 
 RecordBuilder::RecordBuilder(ItemReader& reader, int fieldCount, std::string sourceName)
@@ -87,7 +86,7 @@ std::size_t RecordBuilder::slot(float number) {
   if (!(whole >= 0 && whole < kSlots)) raiseOutsideColumns(number);
   int column = static_cast<int>(whole);
   if ((column == 0 || column > fields_) && cellsOutside_++ == 0) {
-    firstOutsideRecord_ = recordNumber_;
+    firstOutsideRecord_ = static_cast<float>(recordNumber_);
     firstOutsideColumn_ = column;
   }
   return static_cast<std::size_t>(column);
@@ -114,10 +113,20 @@ inline void RecordBuilder::storeItem(float number) {
   item_.remove_suffix(1);
 }
 
+// Counted where the cell is stored, once, however often it is stored.
+void RecordBuilder::countUnquoted(std::size_t column) {
+  itemUnquoted_ = false;
+  if (unquotedCells_++ == 0) {
+    firstUnquotedRecord_ = static_cast<float>(recordNumber_);
+    firstUnquotedField_ = static_cast<int>(column);
+  }
+}
+
 // A value joined in a copy, or gathered by the reader: the next read reuses its storage.
 void RecordBuilder::storeCopy(std::size_t column, std::string_view value) {
   stored_[column].assign(value);
   values_[column] = stored_[column].view();
+  if (itemUnquoted_) countUnquoted(column);
 }
 
 // The data ended with the item in hand: the record being built is the last, and a cell in
@@ -125,6 +134,19 @@ void RecordBuilder::storeCopy(std::size_t column, std::string_view value) {
 void RecordBuilder::endOfData() {
   endFlag_ = true;
   lastCellLost_ = item_.starts_with("C;");
+}
+
+bool RecordBuilder::atEndLine() const {
+  if (item_.size() != 1 || item_[0] != 'E') return false;
+  ItemReader::Ending ending = reader_.lastEnding();
+  return ending == ItemReader::Ending::LineEnd || ending == ItemReader::Ending::EndOfData;
+}
+
+// What follows the line E is not converted; it is read on only to say whether it held more
+// than padding.
+void RecordBuilder::endAtEndLine() {
+  endLineMet_ = true;
+  afterEndLine_ = reader_.skipRest();
 }
 
 void RecordBuilder::raiseLongJoin() const {
@@ -140,9 +162,23 @@ inline bool RecordBuilder::joinPieces() {
   return joinFurtherPieces();
 }
 
+// The item that opens a cell comes here unless it is whole, so this is where the line E is
+// looked for: no data is then left.
 bool RecordBuilder::joinFurtherPieces() {
+  if (atEndLine()) {
+    endAtEndLine();
+    return false;
+  }
   while (!endsInQuote(item_) || reader_.lastEnding() == ItemReader::Ending::Comma) {
     if (reader_.atEnd()) return false;
+    // A cell that reaches its line end without a quote held a value without quotes (a
+    // number): the next line, a cell of its own, is joined to it all the same.
+    if (reader_.lastEnding() != ItemReader::Ending::Comma && !itemUnquoted_ &&
+        item_.find('"') == std::string_view::npos) {
+      itemUnquoted_ = true;
+      if (item_.data() != joined_.data()) joined_.assign(item_);
+      item_ = joined_.view();
+    }
     // Mostly the cell and the piece lie in the buffer with room for ", " between them, so
     // the reader lays the joined cell there, and it stays a view of the buffer.
     if (std::optional<std::string_view> whole = reader_.joinNextPlainItem(item_)) {
@@ -167,9 +203,11 @@ void RecordBuilder::start() {
   item_ = reader_.nextItem();
   itemGlyphsOnly_ = reader_.itemHoldsGlyphsOnly();
   dataLeft_ = joinPieces();  // the first cell is rebuilt like every other
+  noRecords_ = endLineMet_;
 }
 
 bool RecordBuilder::buildRecord() {
+  if (noRecords_) return false;
   storeItem(startColumn_);
 
   const float fieldCount = static_cast<float>(fields_);
@@ -202,8 +240,8 @@ bool RecordBuilder::buildRecord() {
   return true;
 }
 
-float RecordBuilder::finishRecord() {
-  recordNumber_ = nextRecordNumber(recordNumber_);
+std::uint32_t RecordBuilder::finishRecord() {
+  ++recordNumber_;
   for (int k = 1; k <= fields_; ++k) {
     values_[static_cast<std::size_t>(k)] = {};
     glyphsOnly_[static_cast<std::size_t>(k)] = true;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <span>
@@ -11,10 +12,9 @@
 #include <string_view>
 
 #include "base/ByteCopy.h"
+#include "sylk/ItemReader.h"
 
 namespace sylk2tav {
-
-class ItemReader;
 
 // Cuts the last character off `item` and returns what follows its first double quote (all
 // of it when there is none). An empty item fails.
@@ -23,10 +23,12 @@ std::string_view takeValue(std::string_view item);
 // The number after the first character of `text`; nothing after it fails.
 float columnNumber(std::string_view text);
 
-// The record number after `recordNumber`. Single precision counts whole numbers exactly
-// only up to 2^24; past that, adding 1 changes nothing and every further row would
-// overwrite the same record, so that is a failure instead.
-float nextRecordNumber(float recordNumber);
+// Record numbers are counted as whole numbers and shown as singles, which count whole
+// numbers exactly only up to 2^24: that is the last record number.
+inline constexpr std::uint32_t kLastRecordNumber = 16'777'216;
+
+// `number` as the single that shows it; a number beyond the last fails, naming the file.
+float shownRecordNumber(std::uint32_t number, const std::string& sourceName);
 
 class RecordBuilder {
  public:
@@ -41,10 +43,12 @@ class RecordBuilder {
 
   // Reads the first cell; once, before the first record.
   void start();
-  // The number of the record being built, as shown: 1 for the first.
-  float recordNumber() const { return recordNumber_; }
-  // Gathers the values of the next record. False when an end item came instead: that
-  // record is neither shown nor written, and the conversion is finished.
+  // The number of the record being built, as shown: 1 for the first. Fails for a record
+  // after the last that a record number counts.
+  float recordNumber() const { return shownRecordNumber(recordNumber_, sourceName_); }
+  // Gathers the values of the next record. False when an end item came instead, or the
+  // first cell was the line E: that record is neither shown nor written, and the
+  // conversion is finished.
   bool buildRecord();
   // The value of slot 1 to the field count in the record just built.
   std::string_view value(int slot) const { return values_[static_cast<std::size_t>(slot)]; }
@@ -59,9 +63,9 @@ class RecordBuilder {
     }
     return true;
   }
-  // After the record is written: its values are emptied and the next number counted.
+  // After the record is built: its values are emptied and the next number counted.
   // Returns the number to write it under, the record number + 1.
-  float finishRecord();
+  std::uint32_t finishRecord();
   // True once the data ended while a record was built: that record is the last.
   bool fileEnded() const { return endFlag_; }
 
@@ -70,8 +74,15 @@ class RecordBuilder {
   int cellsOutsideFields() const { return cellsOutside_; }
   float firstOutsideRecord() const { return firstOutsideRecord_; }
   int firstOutsideColumn() const { return firstOutsideColumn_; }
+  // Cells whose value had no quotes, so that the cell after them was joined to them; the
+  // first one's record number and field.
+  int unquotedCells() const { return unquotedCells_; }
+  float firstUnquotedRecord() const { return firstUnquotedRecord_; }
+  int firstUnquotedField() const { return firstUnquotedField_; }
   // True when the data ended right after a cell, which so never reached its slot.
   bool lastCellLost() const { return lastCellLost_; }
+  // The bytes after the line E that ended the data, when they are more than padding; else 0.
+  std::uint64_t bytesAfterEndLine() const { return afterEndLine_.onlyPadding ? 0 : afterEndLine_.bytes; }
 
  private:
   // A value or a cell being joined: storage that only grows and keeps its bytes as it does,
@@ -108,9 +119,15 @@ class RecordBuilder {
   [[noreturn]] void raiseOutsideColumns(float number) const;
   void storeItem(float number);
   [[gnu::noinline]] void storeCopy(std::size_t column, std::string_view value);
+  void countUnquoted(std::size_t column);
   // Before the reader overwrites its buffer: the values that lie in it are copied out.
   void keepValues();
   void endOfData();
+  // True when the item in hand, where a cell would open, is the line E: the data ends
+  // there as at the end of the file. A line E inside a cell's value is joined like any
+  // other, as it is never where a cell opens.
+  bool atEndLine() const;
+  void endAtEndLine();
 
   ItemReader& reader_;
   int fields_;
@@ -125,13 +142,16 @@ class RecordBuilder {
   std::array<SlotText, kSlots> stored_;
   std::array<bool, kSlots> glyphsOnly_ = filledWith(true);
   bool itemGlyphsOnly_ = false;  // of the cell in hand
+  // The cell in hand had no quotes and took in the next one; it is then joined in a copy,
+  // so that only the store of a copy looks at this.
+  bool itemUnquoted_ = false;
   static constexpr std::array<bool, kSlots> filledWith(bool value) {
     std::array<bool, kSlots> flags{};
     flags.fill(value);
     return flags;
   }
   float startColumn_ = 1;
-  float recordNumber_ = 1;
+  std::uint32_t recordNumber_ = 1;
   bool endFlag_ = false;
   // Whether any byte was left after the cell in hand, as the last join found: nothing is
   // read between that look and the next, so it need not be taken again.
@@ -140,6 +160,12 @@ class RecordBuilder {
   float firstOutsideRecord_ = 0;
   int firstOutsideColumn_ = 0;
   bool lastCellLost_ = false;
+  int unquotedCells_ = 0;
+  float firstUnquotedRecord_ = 0;
+  int firstUnquotedField_ = 0;
+  bool endLineMet_ = false;
+  bool noRecords_ = false;  // the first cell item was the line E
+  ItemReader::Rest afterEndLine_;
 };
 
 }  // namespace sylk2tav

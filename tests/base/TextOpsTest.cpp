@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cfloat>
+#include <cstdint>
 
 #include "base/Failure.h"
 
@@ -49,6 +51,27 @@ TEST(LeadingNumberTest, BeyondTheDoubleRangeFails) {
   EXPECT_THROW(leadingNumber("1e400"), Failure);
   EXPECT_THROW(leadingNumber("&H10000"), Failure);
   EXPECT_DOUBLE_EQ(leadingNumber("1e-400"), 0);
+}
+
+// Declared counts whose product or quotient lands next to a halfway point: rounded twice
+// (to the x87's 64 bits, then to 53) each comes out a unit off, and its single too, which
+// changes the catalog's header. The bits are those of the correctly rounded value.
+TEST(LeadingNumberTest, RoundsOnceWhateverTheFloatingPointUnit) {
+  struct Case {
+    const char* text;
+    std::uint64_t doubleBits;
+    std::uint32_t singleBits;
+  };
+  for (Case c : {Case{"812396970189410E14", 0x45f067fe6fffffff, 0x6f833ff3},
+                 Case{"653409010540856E10", 0x45159e96efffffff, 0x68acf4b7},
+                 Case{"9.78096498708296E28", 0x45f3c0a3efffffff, 0x6f9e051f},
+                 Case{" 573 260072195749 D7", 0x44736c3d10000001, 0x639b61e9},
+                 Case{"157661612140226e+15", 0x45ffd6ea10000001, 0x6ffeb751},
+                 Case{"665248967379739E-20", 0x3edbe70e6fffffff, 0x36df3873}}) {
+    double value = leadingNumber(c.text);
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(value), c.doubleBits) << c.text;
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(toSingle(value)), c.singleBits) << c.text;
+  }
 }
 
 TEST(TextOps, FirstAndLastChars) {

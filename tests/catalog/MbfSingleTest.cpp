@@ -33,5 +33,20 @@ TEST(MbfSingle, ExponentsThatMbfCannotHoldFail) {
   EXPECT_NO_THROW(MbfSingle::fromFloat(std::bit_cast<float>(0x7E800000u)));        // field 253
 }
 
+TEST(MbfSingle, HoldsWhatItConvertsWithoutFailing) {
+  for (std::uint32_t bits : {0x00000000u, 0x00000001u, 0x3F800000u, 0x7E7FFFFFu, 0x7E800000u,
+                             0x7EFFFFFFu, 0x7F000000u, 0x7F7FFFFFu, 0x7F800000u, 0xFF000000u,
+                             0xFE800000u}) {
+    float value = std::bit_cast<float>(bits);
+    bool converts = true;
+    try {
+      MbfSingle::fromFloat(value);
+    } catch (const Failure&) {
+      converts = false;
+    }
+    EXPECT_EQ(MbfSingle::holds(value), converts) << std::hex << bits;
+  }
+}
+
 }  // namespace
 }  // namespace sylk2tav

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
 
 #include "base/Failure.h"
 #include "support/TempDirectory.h"
@@ -80,6 +85,30 @@ TEST_F(RecordFileTest, AnOffsetBeyond32BitsFails) {
   RecordFile file("r.dat", 1067);
   file.layout({});
   EXPECT_THROW(file.put(5'000'000), Failure);
+  EXPECT_THROW(file.put(std::int64_t{1} << 40), Failure);
+}
+
+// A record must end within the 4 GiB that 32-bit offsets address; where it starts is not
+// enough. The file is sparse, so this writes two records only.
+TEST_F(RecordFileTest, TheLastRecordEndsWithinFourGibibytes) {
+  constexpr std::uint64_t kFourGiB = std::uint64_t{1} << 32;
+  for (int length : {1067, 16, 4096}) {
+    RecordFile file("r.dat", length);
+    file.layout({});
+    auto last = static_cast<std::int64_t>(kFourGiB / static_cast<std::uint64_t>(length));
+    file.put(last);  // ends at or before 2^32
+    try {
+      file.put(last + 1);  // record 4,025,274 of 1,067 bytes starts below 2^32, ends 62 past
+      ADD_FAILURE() << length;
+    } catch (const Failure& failure) {
+      EXPECT_EQ(failure.what(), "record " + std::to_string(last + 1) +
+                                    " of 'r.dat' would end beyond the 4 GiB a catalog can address");
+    }
+    file.close();
+    EXPECT_EQ(std::filesystem::file_size("r.dat"), static_cast<std::uint64_t>(last) * length);
+    EXPECT_LE(std::filesystem::file_size("r.dat"), kFourGiB);
+    std::filesystem::remove("r.dat");
+  }
 }
 
 TEST_F(RecordFileTest, EraseDeletesWhetherOrNotTheFileExists) {
@@ -99,6 +128,83 @@ TEST_F(RecordFileTest, TheGuardedFileIsNeitherOpenedNorErased) {
   EXPECT_THROW(RecordFile("source.slk", 16, source), Failure);
   EXPECT_THROW(RecordFile::erase("link.dat", source), Failure);
   EXPECT_EQ(readFile("link.dat"), "precious");
+}
+
+// Beyond 2 GiB, where a 32-bit off_t stops: the record lands at its offset, and the file
+// opens again.
+TEST_F(RecordFileTest, ARecordBeyond2GiBIsWrittenAtItsOffset) {
+  constexpr std::uintmax_t kRecord = 3'000'000, kLength = 1067;
+  {
+    RecordFile file("r.dat", static_cast<int>(kLength));
+    file.layout({4});
+    file.store(0, "last");
+    file.put(kRecord);
+  }
+  EXPECT_EQ(std::filesystem::file_size("r.dat"), kRecord * kLength);
+  std::ifstream in("r.dat", std::ios::binary);
+  in.seekg(static_cast<std::streamoff>((kRecord - 1) * kLength));
+  char start[4] = {};
+  in.read(start, sizeof start);
+  EXPECT_EQ(std::string(start, sizeof start), "last");
+  EXPECT_NO_THROW(RecordFile("r.dat", static_cast<int>(kLength)));
+}
+
+// Anything but a regular file is refused before a byte changes: a link is not followed
+// (whether it points at a file, nowhere or /dev/null), and a FIFO's open does not wait.
+TEST_F(RecordFileTest, OnlyARegularFileIsOpenedOrChecked) {
+  struct Case {
+    const char* name;
+    std::function<void()> make;  // makes "c.dat"
+    std::string err;
+  };
+  writeFile("target", "keep me");
+  for (const Case& c : {
+           Case{"linkToAFile", [] { std::filesystem::create_symlink("target", "c.dat"); },
+                "'c.dat' is a symbolic link; sylk2tav writes only a regular file there"},
+           Case{"danglingLink", [] { std::filesystem::create_symlink("nowhere", "c.dat"); },
+                "'c.dat' is a symbolic link; sylk2tav writes only a regular file there"},
+           Case{"linkToDevNull", [] { std::filesystem::create_symlink("/dev/null", "c.dat"); },
+                "'c.dat' is a symbolic link; sylk2tav writes only a regular file there"},
+           Case{"fifo", [] { ::mkfifo("c.dat", 0600); },
+                "'c.dat' is a FIFO; sylk2tav writes only a regular file there"},
+           Case{"writeOnlyFifo", [] { ::mkfifo("c.dat", 0200); },
+                "'c.dat' is a FIFO; sylk2tav writes only a regular file there"},
+           Case{"directory", [] { std::filesystem::create_directory("c.dat"); },
+                "'c.dat' is a directory; sylk2tav writes only a regular file there"}}) {
+    c.make();
+    for (int way = 0; way < 4; ++way) {
+      try {
+        if (way == 0) RecordFile("c.dat", 16);
+        if (way == 1) RecordFile::erase("c.dat");
+        if (way == 2) RecordFile::checkWritable("c.dat", std::nullopt);
+        if (way == 3) RecordFile::checkReplaceable("c.dat", std::nullopt);
+        ADD_FAILURE() << c.name << " way " << way << " was not refused";
+      } catch (const Failure& failure) {
+        EXPECT_EQ(failure.what(), c.err) << c.name << " way " << way;
+      }
+    }
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status("c.dat"))) << c.name;
+    std::filesystem::remove("c.dat");
+    EXPECT_FALSE(std::filesystem::exists("nowhere")) << c.name;
+    EXPECT_EQ(readFile("target"), "keep me") << c.name;
+  }
+}
+
+TEST_F(RecordFileTest, TheChecksChangeNothing) {
+  writeFile("old.dat", std::string(400, 'o'));
+  RecordFile::checkWritable("old.dat", std::nullopt);
+  RecordFile::checkReplaceable("old.dat", std::nullopt);
+  RecordFile::checkWritable("new.dat", std::nullopt);
+  RecordFile::checkReplaceable("new.dat", std::nullopt);
+  EXPECT_EQ(readFile("old.dat"), std::string(400, 'o'));
+  EXPECT_FALSE(std::filesystem::exists("new.dat"));
+
+  writeFile("source.slk", "precious");
+  struct stat status {};
+  ::stat("source.slk", &status);
+  FileIdentity source = FileIdentity::of(status);
+  EXPECT_THROW(RecordFile::checkWritable("source.slk", source), Failure);
+  EXPECT_THROW(RecordFile::checkReplaceable("source.slk", source), Failure);
 }
 
 TEST(Int16Bytes, IsLittleEndianTwosComplement) {

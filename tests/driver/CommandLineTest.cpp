@@ -86,7 +86,34 @@ INSTANTIATE_TEST_SUITE_P(
         MisuseCase{"operandNotRightAfterShow", {"--show", "-q", "a"}, "unexpected argument 'a'"},
         MisuseCase{"operandAfterDashes", {"--", "a"}, "unexpected argument 'a'"},
         MisuseCase{"showTwice", {"--show", "--show"}, "option '--show' given twice"},
-        MisuseCase{"valueForAFlag", {"--help=all"}, "option '--help' doesn't allow an argument"}));
+        MisuseCase{"valueForAFlag", {"--help=all"}, "option '--help' doesn't allow an argument"},
+        MisuseCase{"valueForGeneral", {"--general=yes"},
+                   "option '--general' doesn't allow an argument"},
+        MisuseCase{"columnsWithoutGeneral", {"--columns=1-3"},
+                   "--columns reads SYLK as spreadsheets write it: give --general too"},
+        MisuseCase{"charsetWithoutGeneral", {"--charset", "UTF-8"},
+                   "--charset reads SYLK as spreadsheets write it: give --general too"},
+        MisuseCase{"columnsWithoutList", {"-g", "--columns"},
+                   "option '--columns' requires an argument"},
+        MisuseCase{"aWrongColumnList", {"-g", "--columns=2,0"},
+                   "invalid column list '2,0' (numbers and ranges from 1 to 16384, as in 1,3,5-9)"},
+        MisuseCase{"anEmptyCharset", {"-g", "--charset="},
+                   "option '--charset' requires a charset's name"}));
+
+// The general reading and what it is told, in each way of writing it.
+TEST(GeneralLines, TakeTheCharsetAndTheColumns) {
+  for (const auto& words : std::vector<std::vector<const char*>>{
+           {"-g", "--charset", "CP850", "--columns", "4,1-2"},
+           {"--charset=CP850", "--columns=4,1-2", "--general"},
+           {"-qg", "--columns", "4,1-2", "--charset=CP850"}}) {
+    CommandLine line = parse(words);
+    EXPECT_EQ(line.action, Action::Run) << line.error;
+    EXPECT_TRUE(line.general);
+    EXPECT_EQ(line.charset, "CP850");
+    EXPECT_EQ(line.columns, (std::vector<int>{4, 1, 2}));
+  }
+  EXPECT_FALSE(parse({"-q"}).general);
+}
 
 }  // namespace
 }  // namespace sylk2tav

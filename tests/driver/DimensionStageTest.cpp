@@ -33,12 +33,24 @@ TEST_F(DimensionStage, ShowsTheCountsOnRow13) {
   EXPECT_EQ(state.fieldCount, 21);
 }
 
-TEST_F(DimensionStage, AFirstLineWithACommaMakesItsSecondHalfTheBoundsItem) {
+TEST_F(DimensionStage, AFirstLineWithACommaIsSkippedWhole) {
   writeFile("data.slk", "ID;P,B;Y3;X2\rB;Y9;X9\r");
   state.sourcePath = state.openPath = "data.slk";
   runDimensionStage(console, state);
-  EXPECT_EQ(state.recordCount, 3);
-  EXPECT_EQ(state.fieldCount, 2);
+  EXPECT_EQ(state.recordCount, 9);
+  EXPECT_EQ(state.fieldCount, 9);
+}
+
+TEST_F(DimensionStage, RefusesARecordCountTheHeaderCannotHold) {
+  for (const char* bounds : {"B;Y3e38;X2", "B;Y-2e38;X2", "B;Y1.7015e38;X2"}) {
+    writeFile("data.slk", std::string("ID;P\r") + bounds + "\r");
+    state.sourcePath = state.openPath = "data.slk";
+    EXPECT_THROW(runDimensionStage(console, state), Failure) << bounds;
+    EXPECT_EQ(trimmedRow(console.screen(), 14),
+              "The catalog cannot hold this record count; this file cannot be converted.");
+  }
+  writeFile("data.slk", "ID;P\rB;Y1.7e38;X2\r");  // below 2^127: the header holds it
+  EXPECT_NO_THROW(runDimensionStage(console, state));
 }
 
 TEST_F(DimensionStage, RefusesFieldCountsOutsideOneTo21) {

@@ -6,6 +6,7 @@
 #include "console/Console.h"
 #include "support/FakeConsole.h"
 #include "support/StageHarness.h"
+#include "sylk/RowSource.h"
 
 namespace sylk2tav {
 namespace {
@@ -17,7 +18,7 @@ using testing::trimmedRow;
 const std::string kStatus = hexBytes("00 00 00 82");
 
 // A data record as the catalog holds it: the status, 50 bytes a value, 13 zero bytes.
-std::string dataRecord(std::initializer_list<std::string> values) {
+std::string dataRecord(const std::vector<std::string>& values) {
   std::string record = kStatus;
   for (const std::string& value : values) {
     std::string field = value.substr(0, 50);
@@ -102,12 +103,42 @@ TEST(RecordStage, CommasAndLineBreaksInValuesAreRejoinedWithCommaSpace) {
   EXPECT_EQ(records[2], dataRecord({"", "z"}));
 }
 
-TEST(RecordStage, AThirdItemThatIsTheEndItemGivesOneBlankRecord) {
-  StageHarness harness;
-  harness.convert("ID;P\r\nB;Y1;X2\r\nE\r\n", "a\nb\n");
-  auto records = dataRecords(harness.dat(), 2);
-  ASSERT_EQ(records.size(), 1u);
-  EXPECT_EQ(records[0], dataRecord({"", ""}));
+TEST(RecordStage, AFirstCellItemThatIsTheEndLineGivesNoRecord) {
+  for (const char* end : {"E\r\n", "E", "E\r\nC;Y1;X1;K\"a\"\r\n"}) {
+    StageHarness harness;
+    harness.convert(std::string("ID;P\r\nB;Y1;X2\r\n") + end, "a\nb\n");
+    EXPECT_EQ(harness.dat().size(), 54u) << end;  // the header alone
+  }
+}
+
+// The line E where a cell would open ends the data there, as the end of the file does: the
+// record being built is written, and nothing after the line is converted. Inside a cell's
+// value, a line E is a piece like any other.
+TEST(RecordStage, TheEndLineEndsTheDataWhereACellWouldOpen) {
+  struct Case {
+    std::vector<const char*> lines;
+    std::vector<std::vector<std::string>> records;
+    std::uint64_t bytesAfter;
+  };
+  for (const Case& c : {
+           Case{{"C;Y1;X1;K\"a\"", "C;X2;K\"b\"", "E", "C;Y2;X1;K\"c\"", "C;X2;K\"d\"", "E"},
+                {{"a", "b"}},
+                14 + 11 + 3},
+           Case{{"C;Y1;X1;K\"a\"", "E", "C;X2;K\"b\""}, {{"a", ""}}, 11},
+           Case{{"C;Y1;X1;K\"a\"", "C;X2;K\"b", "E", "c\"", "C;Y2;X1;K\"d\"", "E"},
+                {{"a", "b, E, c"}, {"d", ""}},
+                0},
+           Case{{"C;Y1;X1;K\"a\"", "C;X2;K\"b\"", "  E  ", "  ", "\t"}, {{"a", "b"}}, 0},
+       }) {
+    StageHarness harness;
+    std::string sylk = "ID;P\r\nB;Y2;X2\r\n";
+    for (const char* line : c.lines) sylk += std::string(line) + "\r\n";
+    harness.convert(sylk, "a\nb\n");
+    std::vector<std::string> expected;
+    for (const auto& record : c.records) expected.push_back(dataRecord(record));
+    EXPECT_EQ(dataRecords(harness.dat(), 2), expected) << c.lines.size();
+    EXPECT_EQ(harness.state.rows->losses().bytesAfterEnd, c.bytesAfter) << c.lines.size();
+  }
 }
 
 TEST(RecordStage, ColumnNumbersAboveNineAreReadWhole) {

@@ -61,12 +61,10 @@ INSTANTIATE_TEST_SUITE_P(
                    "sylk2tav: warning: the last cell of 'data.slk' (record 4) was not converted: "
                    "the file ends right after it, without an E line\n"
                    "sylk2tav: warning: 'data.slk' declares 5 records; 4 were converted\n"},
-        GoldenCase{"lf-line-ends", 1,
-                   "sylk2tav: 'data.slk' ends its lines with LF alone; this program reads CR or "
-                   "CR LF line ends\n"},
         GoldenCase{"formats-first", 1,
                    "sylk2tav: the second line of 'data.slk' is not a bounds record "
-                   "(B;Y<rows>;X<fields>): 'F;P0;DG0G8;M255'\n"},
+                   "(B;Y<rows>;X<fields>): 'F;P0;DG0G8;M255'; to read SYLK as spreadsheets "
+                   "write it, run sylk2tav --general\n"},
         GoldenCase{"too-many-fields", 1,
                    "sylk2tav: 'data.slk' declares 25 fields; the catalog holds 1 to 21\n"}),
     [](const auto& caseInfo) {
@@ -112,6 +110,53 @@ TEST(Warnings, CountOnlyWhatHappenedAndNameTheFirstPlace) {
   }
 }
 
+TEST(Warnings, TheLargestDeclaredCountIsWrittenWhole) {
+  // The largest count the header can hold below zero: a sign and 39 digits, of which a
+  // single carries 7, in groups as the screen shows a count.
+  TempDirectory directory;
+  writeFile("data.slk", "ID;PWXL\r\nB;Y-1.7E38;X1\r\nC;Y1;X1;K\"a\"\r\nE\r\n");
+  auto result = runSylk2tav(directory.path(), "data.slk\nya\n");
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(result.err, "sylk2tav: warning: 'data.slk' declares "
+                        "-170,000,000,000,000,000,000,000,000,000,000,000,000 records; 1 was "
+                        "converted\n");
+}
+
+// A cut that loses only trailing blanks loses nothing; the declared count is written as
+// the screen shows it ("B;Y2.5" shows 3 records).
+TEST(Warnings, CountOnlyCutsThatLoseTextAndTheCountAsShown) {
+  struct Case {
+    const char* name;
+    std::string bounds;
+    std::string names;  // the answer lines of the two names
+    std::string secondValue;
+    std::string err;
+  };
+  const std::string fifty(50, 'x');
+  for (const Case& c : {
+           Case{"aValueCutInItsBlanksOnly", "B;Y2;X2", "a\nb\n", fifty + "     ", ""},
+           Case{"aValueCutInItsText", "B;Y2;X2", "a\nb\n", fifty + "  y",
+                "sylk2tav: warning: 1 value was longer than 50 bytes and was cut to 50: record 1, "
+                "field 2\n"},
+           Case{"aNameCutInItsBlanksOnly", "B;Y2;X2", "name" + std::string(12, ' ') + "\nb\n", "v",
+                ""},
+           Case{"aNameCutInItsText", "B;Y2;X2", "fourteen bytes!\nb\n", "v",
+                "sylk2tav: warning: 1 field name was longer than 14 bytes and was cut to 14: "
+                "field 1\n"},
+           Case{"aFractionShownRounded", "B;Y2.5;X2", "a\nb\n", "v",
+                "sylk2tav: warning: 'data.slk' declares 3 records; 2 were converted\n"},
+           Case{"aFractionRoundedToTheRecordsWritten", "B;Y1.5;X2", "a\nb\n", "v", ""},
+           Case{"aCountWithGroups", "B;Y1234;X2", "a\nb\n", "v",
+                "sylk2tav: warning: 'data.slk' declares 1,234 records; 2 were converted\n"}}) {
+    TempDirectory directory;
+    writeFile("data.slk", "ID;PWXL\r\n" + c.bounds + "\r\nC;Y1;X1;K\"a\"\r\nC;X2;K\"" +
+                              c.secondValue + "\"\r\nC;Y2;X1;K\"c\"\r\nC;X2;K\"d\"\r\nE\r\n");
+    auto result = runSylk2tav(directory.path(), "data.slk\ny" + c.names);
+    EXPECT_EQ(result.exitStatus, 0) << c.name;
+    EXPECT_EQ(result.err, c.err) << c.name;
+  }
+}
+
 TEST(Warnings, QuietSilencesThemButNeverAFailure) {
   TempDirectory directory;
   fs::copy_file(kGolden / "losses.slk", directory.path() / "data.slk");
@@ -124,20 +169,6 @@ TEST(Warnings, QuietSilencesThemButNeverAFailure) {
   auto failed = runSylk2tav(directory.path(), "missing.slk\ny", {}, {"--quiet"});
   EXPECT_EQ(failed.exitStatus, 1);
   EXPECT_EQ(failed.err, "sylk2tav: cannot open 'missing.slk': No such file or directory\n");
-}
-
-TEST(Diagnostics, LineFeedsAloneAreNamedWhereverTheReadingFails) {
-  // A comma in a value splits the run-together lines so that the bounds item reads as one
-  // field: the dimension stage passes, and the record stage is the one that fails.
-  TempDirectory directory;
-  writeFile("people.slk", "ID;PWXL\nB;Y2;X2\nC;Y1;X1;K\"Ann Smith\"\nC;X2;K\"Paris, France\"\n"
-                          "C;Y2;X1;K\"Bob\"\nC;X2;K\"Cupertino\"\nE\n");
-  auto result = runSylk2tav(directory.path(), "people.slk\nyName\n");
-  EXPECT_EQ(result.exitStatus, 1);
-  EXPECT_NE(result.out.find("Setting up data file."), std::string::npos);
-  EXPECT_EQ(result.err,
-            "sylk2tav: 'people.slk' ends its lines with LF alone; this program reads CR or CR "
-            "LF line ends\n");
 }
 
 TEST(Diagnostics, ControlBytesFromOutsideReachStandardErrorAsText) {

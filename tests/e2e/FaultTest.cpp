@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "support/Process.h"
+#include "support/SignalName.h"
 #include "support/TmuxSession.h"
 
 namespace sylk2tav {
@@ -18,6 +19,7 @@ namespace fs = std::filesystem;
 using testing::ProcessOptions;
 using testing::readFile;
 using testing::runSylk2tav;
+using testing::signalName;
 using testing::TempDirectory;
 using testing::writeFile;
 
@@ -105,8 +107,6 @@ INSTANTIATE_TEST_SUITE_P(
                   [](const auto&) { EXPECT_EQ(readFile("CONVERT.SET"), "old names"); }},
         FaultCase{"sourceIsADirectory", [] { fs::create_directory("data.slk"); }, kData, {},
                   "cannot open 'data.slk': Is a directory"},
-        FaultCase{"sourceIsAFifo", [] { ::mkfifo("data.slk", 0644); }, kData, {},
-                  "'data.slk' ends before"},
         FaultCase{"sourceUnreadable",
                   [] {
                     writeFile("data.slk", sylkRows(2));
@@ -132,10 +132,20 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"oneGigabyteItem",
                   [] {
                     std::ofstream out("data.slk", std::ios::binary);
+                    out << "ID;PWXL\r\n";
                     std::string chunk(1 << 20, 'a');
                     for (int i = 0; i < 1024; ++i) out << chunk;
                   },
                   kData, ProcessOptions{RLIM_INFINITY, false, 0, true}, "longer than 32767 bytes",
+                  [](const auto& result) { EXPECT_LT(result.peakKilobytes, 16 * 1024); }},
+        FaultCase{"oneGigabyteFirstLine",
+                  [] {
+                    std::ofstream out("data.slk", std::ios::binary);
+                    std::string chunk(1 << 20, 'a');
+                    for (int i = 0; i < 1024; ++i) out << chunk;
+                  },
+                  kData, ProcessOptions{RLIM_INFINITY, false, 0, true},
+                  "an item of 'data.slk' spans more than 1 MiB of the file",
                   [](const auto& result) { EXPECT_LT(result.peakKilobytes, 16 * 1024); }},
         FaultCase{"sourceIsTheFieldNameFile", [] { writeFile("CONVERT.SET", sylkRows(2)); },
                   "CONVERT.SET\nyone\ntwo\n", {}, "it is the file being converted",
@@ -175,13 +185,6 @@ TEST(Fault, ASignalEndsARunWhoseOutputNobodyReads) {
   std::string dat = readFile("CONVERT.DAT");
   EXPECT_GT(recordsIn(dat, 117), 0u);
   EXPECT_EQ(dat.size() % 117, 0u);
-}
-
-// Test listings name a signal by its abbreviation: Sigterm, Sigquit, ...
-std::string signalName(int signalNumber) {
-  std::string name = std::string("Sig") + ::sigabbrev_np(signalNumber);
-  for (std::size_t at = 3; at < name.size(); ++at) name[at] = static_cast<char>(std::tolower(name[at]));
-  return name;
 }
 
 class SignalDuringRecords : public ::testing::TestWithParam<int> {};

@@ -119,6 +119,9 @@ TEST(Options, AnOutputThatTakesNothingExits1WithALine) {
   for (const Case& c : {Case{{"--help"}, false, full}, Case{{"--version"}, false, full},
                         Case{{"--show"}, false, full}, Case{{"--help"}, true, closed},
                         Case{{"-V"}, true, closed}, Case{{"--show"}, true, closed}}) {
+    // A device that is always full is not on every system; where it is missing, only the
+    // closed output is tried.
+    if (!c.closed && !std::filesystem::exists("/dev/full")) continue;
     auto result = runWithoutOutput(directory.path(), c.arguments, c.closed);
     EXPECT_EQ(result.exitStatus, 1) << c.arguments[0] << c.closed;
     EXPECT_EQ(result.err, c.err) << c.arguments[0] << c.closed;

@@ -2,7 +2,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <functional>
+#include <thread>
+
+#include "support/Fifo.h"
 
 #include "support/Process.h"
 
@@ -41,6 +45,40 @@ struct Show : ::testing::Test {
     ASSERT_EQ(readFile("CONVERT.DAT").size(), 4 * kRecordLength);
   }
 };
+
+// While a run writes the catalog, the last record may be half written: --show says that a
+// run is writing instead of calling a sound catalog corrupt. The run reads a FIFO that the
+// test feeds, so it is surely writing while --show runs.
+TEST(ShowDuringARun, SaysThatARunIsWriting) {
+  TempDirectory directory;
+  constexpr std::size_t kLength = 2 * 50 + 17;
+  std::string rows;
+  for (int row = 1; row <= 200; ++row) {
+    rows += "C;Y" + std::to_string(row) + ";X1;K\"r" + std::to_string(row) + "\"\r\nC;X2;K\"v\"\r\n";
+  }
+  testing::Fifo source("big.slk");
+  source.feed("ID;PWXL\r\nB;Y400;X2\r\n" + rows);
+  testing::ProcessResult run;
+  std::thread converting([&] { run = runSylk2tav(directory.path(), "big.slk\nyA\nB\n"); });
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (std::chrono::steady_clock::now() < deadline &&
+         !(fs::exists("CONVERT.DAT") && fs::file_size("CONVERT.DAT") >= 100 * kLength)) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  auto during = runSylk2tav(directory.path(), "", {}, {"--show"});
+  EXPECT_EQ(during.exitStatus, 1);
+  EXPECT_EQ(during.out, "");
+  EXPECT_EQ(during.err, "sylk2tav: a sylk2tav run is writing the catalog in this directory\n");
+
+  source.feed(rows + "E\r\n");
+  source.close();
+  converting.join();
+  EXPECT_EQ(run.exitStatus, 0) << run.err;
+  auto after = runSylk2tav(directory.path(), "", {}, {"--show"});
+  EXPECT_EQ(after.exitStatus, 0) << after.err;
+  EXPECT_EQ(after.err, "");
+  EXPECT_EQ(std::count(after.out.begin(), after.out.end(), '\n'), 1 + 400);
+}
 
 TEST_F(Show, ARoundTripGivesTheCellsAndChangesNothing) {
   convert();

@@ -8,12 +8,14 @@
 
 #include "support/Fifo.h"
 #include "support/Process.h"
+#include "support/SignalName.h"
 #include "support/TempDirectory.h"
 #include "support/TmuxSession.h"
 
 namespace sylk2tav {
 namespace {
 
+using testing::signalName;
 using testing::TempDirectory;
 using testing::TmuxSession;
 using testing::writeFile;
@@ -158,13 +160,6 @@ TEST_F(TerminalRun, SigtermWhileWaitingRestoresTheTerminal) {
   EXPECT_TRUE(session.terminalRestored()) << session.text();
 }
 
-// Test listings name a signal by its abbreviation: Sigtstp, Sigquit, ...
-std::string signalName(int signalNumber) {
-  std::string name = std::string("Sig") + ::sigabbrev_np(signalNumber);
-  for (std::size_t at = 3; at < name.size(); ++at) name[at] = static_cast<char>(std::tolower(name[at]));
-  return name;
-}
-
 class TerminalSignal : public TerminalRun, public ::testing::WithParamInterface<int> {};
 
 TEST_P(TerminalSignal, AtAPromptRestoresTheTerminalAndEndsWithItsNumber) {
@@ -176,9 +171,17 @@ TEST_P(TerminalSignal, AtAPromptRestoresTheTerminalAndEndsWithItsNumber) {
   EXPECT_TRUE(session.modesAsBefore());
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, TerminalSignal,
-                         ::testing::Values(SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF,
-                                           SIGXCPU, SIGPOLL, SIGPWR),
+constexpr int kTerminatingSignals[] = {SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF,
+                                       SIGXCPU,
+#ifdef SIGPOLL
+                                       SIGPOLL,
+#endif
+#ifdef SIGPWR
+                                       SIGPWR,
+#endif
+};
+
+INSTANTIATE_TEST_SUITE_P(Signals, TerminalSignal, ::testing::ValuesIn(kTerminatingSignals),
                          [](const auto& caseInfo) { return signalName(caseInfo.param); });
 
 // A stop from outside: SIGTSTP hands the terminal back before the program stops; SIGSTOP,

@@ -14,6 +14,7 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <sstream>
@@ -59,11 +60,21 @@ inline std::string binaryForOtherUser(const std::filesystem::path& scratch) {
   return "./" + (scratch.filename() / "sylk2tav").string();  // from the child's directory
 }
 
-// The state letter of a process as /proc shows it: R running, S sleeping, T stopped, ...
+// The state letter of a process: R running, S sleeping, T stopped, ... From /proc where
+// the system has it, else from ps, whose STAT column begins with the same letters.
 inline char processState(pid_t pid) {
   std::string stat = readFile("/proc/" + std::to_string(pid) + "/stat");
-  std::size_t end = stat.rfind(')');  // the command name in parentheses may hold anything
-  return end == std::string::npos || end + 2 >= stat.size() ? '?' : stat[end + 2];
+  if (!stat.empty()) {
+    std::size_t end = stat.rfind(')');  // the command name in parentheses may hold anything
+    return end == std::string::npos || end + 2 >= stat.size() ? '?' : stat[end + 2];
+  }
+  std::string command = "ps -o stat= -p " + std::to_string(pid);
+  FILE* ps = ::popen(command.c_str(), "r");
+  if (ps == nullptr) return '?';
+  char state[16] = "";
+  int scanned = std::fscanf(ps, "%15s", state);
+  ::pclose(ps);
+  return scanned == 1 ? state[0] : '?';
 }
 
 // Waits for the child; a child still running after `seconds` is killed.
@@ -141,7 +152,11 @@ inline ProcessResult runSylk2tav(const std::filesystem::path& directory, const s
     ::wait4(child, &status, 0, &usage);
   } else if (options.signalWhenOutputIsFull != 0) {
     // Full, and the child asleep: it waits inside a write that nothing will let finish.
+#ifdef F_GETPIPE_SZ
     int capacity = ::fcntl(outPipe[0], F_GETPIPE_SZ);
+#else
+    int capacity = PIPE_BUF;  // not told: any bytes queued, with the child asleep, will do
+#endif
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     for (int queued = 0; std::chrono::steady_clock::now() < deadline;) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -160,7 +175,11 @@ inline ProcessResult runSylk2tav(const std::filesystem::path& directory, const s
     ::close(outPipe[0]);
     ::wait4(child, &status, 0, &usage);
   }
+#ifdef __APPLE__
+  result.peakKilobytes = usage.ru_maxrss / 1024;  // counted in bytes there
+#else
   result.peakKilobytes = usage.ru_maxrss;
+#endif
   result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   if (options.measureMemory) {
     std::istringstream report(readFile(scratch / "memory"));

@@ -38,11 +38,12 @@ class TmuxSession {
     beforeFile_ = directory / ".sylk2tav.before";
     stoppedFile_ = directory / ".sylk2tav.stopped";
     // tmux starts the pane with SIGTTIN and SIGTTOU ignored; a login shell has them default.
+    // (A shell cannot reset what it was started with ignored, so a small program does.)
     std::ofstream(directory / ".sylk2tav.run")
         << "set -m\n"
         << "saveModes() { stty -a > \"$1.new\"; mv \"$1.new\" \"$1\"; }\n"
         << "saveModes .sylk2tav.before; shellModes=$(stty -g)\n"
-        << "env --default-signal=TTIN,TTOU LANG=C.UTF-8 LC_ALL= " << environment
+        << DEFAULT_STOPS_BINARY << " env LANG=C.UTF-8 LC_ALL= " << environment
         << " sh -c 'echo $$ > .sylk2tav.pid; exec " << SYLK2TAV_BINARY << " " << redirections
         << "'" << (start == Start::Background ? " &\n" + kUntilStopped : "\n")
         << "status=$?\n"

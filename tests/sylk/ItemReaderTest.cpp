@@ -46,8 +46,10 @@ INSTANTIATE_TEST_SUITE_P(
                  {"ID;PWXL", "B;Y3;X2", "C;Y1;X1;K\"Name", "first\"", "E"}, true, true},
         ItemCase{"pcLineEnds", "ID;P\r\nB;Y3;X2\r\nC;Y1;X1;K\"a  ,   b\"\r\nE\r\n",
                  {"ID;P", "B;Y3;X2", "C;Y1;X1;K\"a", "b\"", "E"}, true, true},
-        ItemCase{"lineFeedsAloneRunTogether", "line1\nline2\nline3\n", {"line1line2line3"}, true,
-                 true},
+        ItemCase{"lineFeedsAloneEndLinesWithoutACr", "line1\nline2\nline3\n",
+                 {"line1", "line2", "line3"}, true, true},
+        ItemCase{"lineFeedsAloneRunTogetherAfterACr", "line1\nline2\rline3\n",
+                 {"line1line2", "line3"}, true, true},
         ItemCase{"lineFeedCrPairSwallowed", "p\n\rq\r\nr", {"pq", "r"}, true, true},
         ItemCase{"quotedItem", "  \"quoted, text\"  ,next\rlast", {"quoted, text", "next", "last"},
                  true, true},
@@ -68,6 +70,100 @@ INSTANTIATE_TEST_SUITE_P(
         ItemCase{"commaFirst", ",x\r", {"", "x"}, true, true},
         ItemCase{"crThenOtherByte", "ab\rcd\r\n", {"ab", "cd"}, true, true}),
     [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
+
+// A file whose first 64 KiB hold LF bytes but no CR is read with LF as its line end: the
+// rules of CR hold for LF, and nothing is dropped or swallowed after an LF. A CR (past the
+// first 64 KiB) is then an ordinary byte.
+INSTANTIATE_TEST_SUITE_P(
+    LineFeedFiles, ItemReading,
+    ::testing::Values(
+        ItemCase{"boundsAndCells", "ID;P\nB;Y3;X2\nC;Y1;X1;K\"a  ,   b\"\nE\n",
+                 {"ID;P", "B;Y3;X2", "C;Y1;X1;K\"a", "b\"", "E"}, true, true},
+        ItemCase{"emptyLinesAreEmptyItems", "a\n\n\nb", {"a", "", "", "b"}, true, true},
+        ItemCase{"quotedKeepsItsLineFeeds", "\"a\nb\"\nc\n", {"a\nb", "c"}, true, true},
+        ItemCase{"quotedThenBlanks", "\"ab\"  \ncd", {"ab", "cd"}, true, true},
+        ItemCase{"tabThenQuote", "\t\"ab\"cd\nz", {"ab", "z"}, true, true},
+        ItemCase{"aCrAfterTheEndOfDataDoesNotCount", "a\nb\x1a\r\n", {"a", "b"}, true, true},
+        ItemCase{"trailingBlanksFail", "x\n   ", {"x"}, false, true}),
+    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
+
+// Only the first 64 KiB choose: a CR past them is kept, one inside them makes CR the line
+// end. The lines before it end in a comma, so that either way they are short items.
+TEST(ItemReader, TheFirst64KiBChooseTheLineEnd) {
+  constexpr std::size_t kChosenBy = 64 * 1024;
+  for (std::size_t crAt : {kChosenBy, kChosenBy - 1}) {
+    TempDirectory directory;
+    std::string bytes;
+    while (bytes.size() + 1000 <= crAt) bytes += std::string(998, 'f') + ",\n";
+    std::string lastLine(crAt - bytes.size(), 'x');
+    bytes += lastLine + "\ry\nz";
+    writeFile("edge.slk", bytes);
+    ItemReader reader("edge.slk");
+    std::vector<std::string> items;
+    while (!reader.atEnd()) items.push_back(reader.readItem());
+    ASSERT_GE(items.size(), 2u);
+    std::vector<std::string> last(items.end() - 2, items.end());
+    if (crAt == kChosenBy) {
+      EXPECT_TRUE(reader.readsLineFeedLineEnds());
+      EXPECT_EQ(last, (std::vector<std::string>{lastLine + "\ry", "z"}));
+    } else {
+      EXPECT_FALSE(reader.readsLineFeedLineEnds());
+      EXPECT_EQ(last, (std::vector<std::string>{lastLine, "yz"}));
+    }
+  }
+}
+
+TEST(ItemReader, TellsWhichLineEndItReads) {
+  struct Case {
+    std::string bytes;
+    bool lineFeeds;
+  };
+  for (const Case& c : {Case{"a\nb\n", true}, Case{"a\r\nb\r\n", false}, Case{"a\rb", false},
+                        Case{"a,b", false}, Case{"a\nb\rc", false}, Case{"a\x1a\n", false}}) {
+    TempDirectory directory;
+    writeFile("ends.slk", c.bytes);
+    ItemReader reader("ends.slk");
+    reader.nextItem();
+    EXPECT_EQ(reader.readsLineFeedLineEnds(), c.lineFeeds) << "'" << c.bytes << "'";
+  }
+}
+
+// Line 1 is skipped whole: its commas and quotes split nothing, and the next item is the
+// first of line 2. An LF and a CR right after it end no line, as in an item.
+TEST(ItemReader, SkipsALineWhateverItHolds) {
+  struct Case {
+    std::string bytes;
+    std::string next;
+  };
+  for (const Case& c : {Case{"ID;PAcme, Inc.;N;E\r\nB;Y3;X2\r\n", "B;Y3;X2"},
+                        Case{"\"a,b\rc\"\r", "c\""}, Case{"ID\n\rX\rB\r", "B"},
+                        Case{"\rB\r", "B"}, Case{"ID;P, x\nB;Y1;X1\n", "B;Y1;X1"},
+                        Case{"ID, \"\x1a\rB", ""}}) {
+    TempDirectory directory;
+    writeFile("id.slk", c.bytes);
+    ItemReader reader("id.slk");
+    reader.skipLine();
+    if (c.next.empty()) {
+      EXPECT_TRUE(reader.atEnd()) << "'" << c.bytes << "'";
+    } else {
+      EXPECT_EQ(reader.readItem(), c.next) << "'" << c.bytes << "'";
+    }
+  }
+}
+
+TEST(ItemReader, SkippingALineFailsAtTheEndAndPastOneMebibyte) {
+  TempDirectory directory;
+  for (const std::string& bytes : {std::string(), std::string("   "),
+                                   std::string(1024 * 1024 + 2, 'i') + "\rB;Y1;X1\r"}) {
+    writeFile("id.slk", bytes);
+    ItemReader reader("id.slk");
+    EXPECT_THROW(reader.skipLine(), Failure) << bytes.size();
+  }
+  writeFile("id.slk", std::string(1000 * 1000, 'i') + ",\"\rB;Y1;X1\r");
+  ItemReader reader("id.slk");
+  reader.skipLine();
+  EXPECT_EQ(reader.readItem(), "B;Y1;X1");
+}
 
 TEST(ItemReader, ReadsItemsAcrossBufferBoundaries) {
   TempDirectory directory;

@@ -39,10 +39,17 @@ TEST(ColumnNumber, ShortColumnsReadAsAnyNumberDoes) {
   }
 }
 
-TEST(NextRecordNumber, FailsWhereSinglePrecisionStopsCounting) {
-  EXPECT_EQ(nextRecordNumber(1), 2);
-  EXPECT_EQ(nextRecordNumber(16777215), 16777216);
-  EXPECT_THROW(nextRecordNumber(16777216), Failure);  // 16777217 is not a single
+// The last record number is the last whole number a single counts; it is shown exactly.
+TEST(ShownRecordNumber, FailsWhereSinglePrecisionStopsCounting) {
+  EXPECT_EQ(shownRecordNumber(1, "d.slk"), 1.0f);
+  EXPECT_EQ(shownRecordNumber(16'777'215, "d.slk"), 16'777'215.0f);
+  EXPECT_EQ(shownRecordNumber(16'777'216, "d.slk"), 16'777'216.0f);
+  try {
+    shownRecordNumber(16'777'217, "d.slk");  // not a single
+    ADD_FAILURE() << "16,777,217 was shown";
+  } catch (const Failure& failure) {
+    EXPECT_STREQ(failure.what(), "'d.slk' holds more records than a record number counts (16,777,216)");
+  }
 }
 
 }  // namespace

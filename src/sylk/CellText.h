@@ -1,0 +1,46 @@
+// How a number of a SYLK cell is shown: as the spreadsheet that wrote the file shows it under
+// the cell's format (General, fixed decimals, thousands, percent, scientific, text, dates and
+// times), read once from a P record's picture or an F record's format code.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace sylk2tav {
+
+enum class DateSystem { From1900, From1904 };  // O;V4 in the file selects 1904
+
+// A number format, parsed once from a P record's picture (an Excel-style number format such
+// as "General", "0.00", "#,##0", "0%", "0.00E+00", "@", "dd/mm/yyyy", "h:mm:ss",
+// "[$-409]d-mmm-yy;@", sections separated by ';' ...) or from an F record's format code
+// (the F or D field's text after its letter: a format letter, digits, an alignment: "G0G",
+// "F2R", "%1L", "E3", "$2", "D0G", "I0", ...).
+// The picture should be given already decoded into code page 437 (TextDecoder): its quoted
+// and escaped literals are copied into what appendNumber writes as they are.
+class NumberFormat {
+ public:
+  static NumberFormat general();
+  static NumberFormat fromPicture(std::string_view picture);  // the ;; already undone
+  static NumberFormat fromCode(std::string_view code);
+
+  // True for the General form (what a picture or code that means nothing else gives, too).
+  bool isGeneral() const { return parts_ == nullptr; }
+
+  // The parsed sections of a picture; shared, so that a format is cheap to copy.
+  struct Parts;
+
+ private:
+  friend bool appendNumber(double, const NumberFormat&, DateSystem, std::string&);
+  std::shared_ptr<const Parts> parts_;  // null for General
+};
+
+// Appends `value` as the spreadsheet shows it under `format`. Returns false when the format
+// could not be applied; the General form is then appended instead (the caller counts it).
+bool appendNumber(double value, const NumberFormat& format, DateSystem dates, std::string& out);
+
+// The shortest text that reads back as the same double, as LibreOffice shows General
+// (no thousands separators, ASCII minus, E form for very large and very small).
+void appendGeneral(double value, std::string& out);
+
+}  // namespace sylk2tav

@@ -1,0 +1,223 @@
+#include "sylk/Charset.h"
+
+#include <errno.h>
+#include <iconv.h>
+
+#include <cstdint>
+#include <cstring>
+
+#include "base/Failure.h"
+
+namespace sylk2tav {
+namespace {
+
+constexpr char kEscape = '\x1b';
+// Excel writes the characters beyond ASCII as ESC N and the character of ISO 6937 with its
+// top bit cleared; an accent (C1h-CFh there) comes before the letter it goes on.
+constexpr const char* kEscapeCharset = "ISO_6937";
+constexpr const char* kWideCharset = "UTF-32LE";
+
+iconv_t handle(void* raw) { return static_cast<iconv_t>(raw); }
+
+void* openConversion(const char* to, const std::string& from) {
+  iconv_t cd = iconv_open(to, from.c_str());
+  if (cd == reinterpret_cast<iconv_t>(-1)) {
+    raiseFailure("unknown charset '" + from + "': 'iconv -l' lists the names it knows");
+  }
+  return cd;
+}
+
+// True when some byte is 80h or above or is ESC, eight bytes at a time.
+bool needsDecoding(std::string_view text) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull, kTops = 0x8080808080808080ull;
+  const char* at = text.data();
+  const char* end = at + text.size();
+  for (; end - at >= 8; at += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, at, 8);
+    std::uint64_t escapes = word ^ (kOnes * 0x1b);
+    if (((word | ((escapes - kOnes) & ~escapes)) & kTops) != 0) return true;
+  }
+  for (; at != end; ++at) {
+    if (static_cast<unsigned char>(*at) >= 0x80 || *at == kEscape) return true;
+  }
+  return false;
+}
+
+// True when the charset reads bytes 01h-7Fh as the ASCII characters, one byte each.
+bool readsAsciiAsAscii(void* toWide) {
+  char ascii[127];
+  for (int i = 0; i < 127; ++i) ascii[i] = static_cast<char>(i + 1);
+  char32_t wide[128];
+  char* in = ascii;
+  std::size_t inLeft = sizeof ascii;
+  char* out = reinterpret_cast<char*>(wide);
+  std::size_t outLeft = sizeof wide;
+  iconv(handle(toWide), nullptr, nullptr, nullptr, nullptr);
+  std::size_t done = iconv(handle(toWide), &in, &inLeft, &out, &outLeft);
+  iconv(handle(toWide), nullptr, nullptr, nullptr, nullptr);
+  if (done == static_cast<std::size_t>(-1) || inLeft != 0 || outLeft != sizeof wide - 127 * 4) {
+    return false;
+  }
+  for (int i = 0; i < 127; ++i) {
+    if (wide[i] != static_cast<char32_t>(i + 1)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+TextDecoder::TextDecoder(const std::string& charset)
+    : fromFile_(openConversion(kWideCharset, charset)),
+      fromEscapes_(openConversion(kWideCharset, kEscapeCharset)),
+      toCp437_(openConversion("CP437", kWideCharset)) {
+  asciiSame_ = readsAsciiAsAscii(fromFile_);
+}
+
+TextDecoder::~TextDecoder() {
+  iconv_close(handle(fromFile_));
+  iconv_close(handle(fromEscapes_));
+  iconv_close(handle(toCp437_));
+}
+
+int TextDecoder::appendCp437(std::string_view text, std::string& out) {
+  if (asciiSame_ && !needsDecoding(text)) {
+    out.append(text);
+    return 0;
+  }
+  // Runs of the file's own bytes and runs of escaped characters, each turned as a whole.
+  int lacking = 0;
+  std::string& plain = plainRun_;
+  std::string& escaped = escapedRun_;
+  plain.clear();
+  escaped.clear();
+  auto flushPlain = [&] {
+    if (!plain.empty()) lacking += appendConverted(fromFile_, plain, out);
+    plain.clear();
+  };
+  auto flushEscaped = [&] {
+    if (!escaped.empty()) lacking += appendConverted(fromEscapes_, escaped, out);
+    escaped.clear();
+  };
+  for (std::size_t at = 0; at < text.size();) {
+    if (text[at] != kEscape) {
+      flushEscaped();
+      plain += text[at++];
+      continue;
+    }
+    unsigned char second = at + 1 < text.size() ? static_cast<unsigned char>(text[at + 1]) : 0;
+    unsigned char third = at + 2 < text.size() ? static_cast<unsigned char>(text[at + 2]) : 0;
+    if (second == 'N' && third >= 0x20 && third < 0x80) {
+      // ESC N and a character; an accent (A to O) takes the letter after it too.
+      flushPlain();
+      escaped += static_cast<char>(third | 0x80);
+      at += 3;
+      if (third >= 'A' && third <= 'O' && at < text.size()) escaped += text[at++];
+    } else if (second >= 0x20 && second <= 0x2f && third >= 0x30 && third <= 0x3f) {
+      // ESC and two characters that carry the high and the low half of one byte of the file.
+      flushEscaped();
+      plain += static_cast<char>(((second - 0x20) << 4) | (third - 0x30));
+      at += 3;
+    } else {
+      flushPlain();
+      flushEscaped();
+      out += '?';  // an escape this reader does not know: ESC itself shows nothing
+      ++lacking;
+      ++at;
+    }
+  }
+  flushPlain();
+  flushEscaped();
+  return lacking;
+}
+
+int TextDecoder::appendConverted(void* toWide, std::string_view bytes, std::string& out) {
+  int lacking = 0;
+  char* in = const_cast<char*>(bytes.data());
+  std::size_t inLeft = bytes.size();
+  iconv(handle(toWide), nullptr, nullptr, nullptr, nullptr);
+  while (inLeft > 0) {
+    char32_t wide[64];
+    char* wideEnd = reinterpret_cast<char*>(wide);
+    std::size_t wideLeft = sizeof wide;
+    std::size_t done = iconv(handle(toWide), &in, &inLeft, &wideEnd, &wideLeft);
+    int error = done == static_cast<std::size_t>(-1) ? errno : 0;
+    for (const char32_t* character = wide; character != reinterpret_cast<char32_t*>(wideEnd);
+         ++character) {
+      lacking += appendCharacter(*character, out);
+    }
+    if (error == EILSEQ || error == EINVAL) {
+      // A byte that is no character of the charset, or a sequence cut off at the end.
+      out += '?';
+      ++lacking;
+      if (error == EINVAL) break;
+      ++in;
+      --inLeft;
+    } else if (error != 0 && error != E2BIG) {
+      break;
+    }
+  }
+  return lacking;
+}
+
+int TextDecoder::appendCharacter(char32_t character, std::string& out) {
+  if (character < 0x80) {
+    out += static_cast<char>(character);  // code page 437 is ASCII below 80h
+    return 0;
+  }
+  char* in = reinterpret_cast<char*>(&character);
+  std::size_t inLeft = sizeof character;
+  char byte = 0;
+  char* outAt = &byte;
+  std::size_t outLeft = 1;
+  iconv(handle(toCp437_), nullptr, nullptr, nullptr, nullptr);
+  if (iconv(handle(toCp437_), &in, &inLeft, &outAt, &outLeft) == static_cast<std::size_t>(-1) ||
+      outLeft != 0) {
+    out += '?';
+    return 1;
+  }
+  out += byte;
+  return 0;
+}
+
+void CharsetGuess::feed(std::string_view bytes) {
+  const unsigned char* at = reinterpret_cast<const unsigned char*>(bytes.data());
+  const unsigned char* end = at + bytes.size();
+  while (at != end && !invalid_) {
+    unsigned char byte = *at++;
+    if (pendingBytes_ > 0) {
+      if (byte < nextLow_ || byte > nextHigh_) {
+        invalid_ = true;
+        break;
+      }
+      --pendingBytes_;
+      nextLow_ = 0x80;
+      nextHigh_ = 0xbf;
+      continue;
+    }
+    if (byte < 0x80) continue;
+    sawMultiByte_ = true;
+    nextLow_ = 0x80;
+    nextHigh_ = 0xbf;
+    // The ranges that refuse overlong forms, surrogates and characters beyond 10FFFFh.
+    if (byte >= 0xc2 && byte <= 0xdf) {
+      pendingBytes_ = 1;
+    } else if (byte >= 0xe0 && byte <= 0xef) {
+      pendingBytes_ = 2;
+      if (byte == 0xe0) nextLow_ = 0xa0;
+      if (byte == 0xed) nextHigh_ = 0x9f;
+    } else if (byte >= 0xf0 && byte <= 0xf4) {
+      pendingBytes_ = 3;
+      if (byte == 0xf0) nextLow_ = 0x90;
+      if (byte == 0xf4) nextHigh_ = 0x8f;
+    } else {
+      invalid_ = true;
+    }
+  }
+}
+
+std::string CharsetGuess::charset() const {
+  return !invalid_ && pendingBytes_ == 0 && sawMultiByte_ ? "UTF-8" : "CP1252";
+}
+
+}  // namespace sylk2tav

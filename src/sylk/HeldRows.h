@@ -1,0 +1,94 @@
+// The cells of a spreadsheet's rows that are not yet shown, held while more of their cells
+// may come. Rows are kept by number; the rows of a file written row by row come and go one
+// after the other and reuse the storage of those before them, so holding them allocates
+// nothing once the first few have passed.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/ByteCopy.h"
+#include "sylk/SheetFormats.h"
+
+namespace sylk2tav {
+
+// The bytes of a held value: a buffer that keeps its size for the next value stored in it.
+class HeldText {
+ public:
+  std::string_view view() const { return {bytes_.get(), size_}; }
+  std::size_t capacity() const { return capacity_; }
+  void clear() { size_ = 0; }
+  void assign(std::string_view text) {
+    if (text.size() > capacity_) grow(text.size());
+    copyBytes(bytes_.get(), text.data(), text.size());
+    size_ = text.size();
+  }
+
+ private:
+  void grow(std::size_t size);
+  std::unique_ptr<char[]> bytes_;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
+};
+
+struct HeldCell {
+  enum class Kind : std::uint8_t { Empty, Text, Number, Boolean, Error, FormulaOnly };
+  Kind kind = Kind::Empty;
+  bool plainDecimal = false;  // a number whose text is already its General form
+  bool plainText = false;     // text of bytes 20h to 7Eh alone, the same in code page 437
+  int format = SheetFormats::kNone;  // the cell's own format, if an F record gave one
+  double number = 0;
+  HeldText text;  // the text of a value, its ";;" undone and its quotes removed
+};
+
+class HeldRows {
+ public:
+  // Every row holds `slots` cells: one per column that becomes a field.
+  explicit HeldRows(std::size_t slots) : slots_(slots) {}
+
+  // The cell in `slot` of `row`, made empty when the row is not held yet.
+  HeldCell& cell(std::int64_t row, std::size_t slot) {
+    if (row != lastRow_ || last_ == nullptr) {
+      last_ = &open(row);
+      lastRow_ = row;
+    }
+    return last_->cells[slot];
+  }
+  // Sets a cell's text, keeping the count of bytes held.
+  void setText(std::int64_t row, HeldCell& cell, std::string_view text);
+  // The row, if it is held.
+  const std::vector<HeldCell>* find(std::int64_t row) const {
+    auto at = rows_.find(row);
+    return at == rows_.end() ? nullptr : &at->second.cells;
+  }
+  // Lets go of a row once it is shown.
+  void release(std::int64_t row);
+  void clear();
+  std::size_t bytes() const { return bytes_; }
+  // Lets go of the highest rows until at most `target` bytes are held, keeping the lowest
+  // row; returns the lowest row let go, if any.
+  std::optional<std::int64_t> shrinkTo(std::size_t target);
+
+ private:
+  struct Row {
+    std::vector<HeldCell> cells;
+    std::size_t bytes = 0;
+  };
+  using Rows = std::map<std::int64_t, Row>;
+  Row& open(std::int64_t row);
+  std::size_t rowCost() const;
+
+  std::size_t slots_;
+  Rows rows_;
+  std::vector<Rows::node_type> spare_;  // rows let go of, to be used again
+  std::size_t bytes_ = 0;
+  Row* last_ = nullptr;  // the row a cell was last stored in
+  std::int64_t lastRow_ = 0;
+};
+
+}  // namespace sylk2tav

@@ -1,0 +1,77 @@
+// Where the record stage takes its rows from: the counts a SYLK file gives, then the values
+// of one record at a time. Each reader of SYLK is one; the stages, the screen and the
+// catalog code never ask which one they hold.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "base/FileIdentity.h"
+
+namespace sylk2tav {
+
+// What a reading left out of the rows although it ran to its end; the driver says each
+// kind that happened in a warning.
+struct ReadLosses {
+  int cellsOutside = 0;  // cells whose column lies outside the fields
+  float firstOutsideRecord = 0;
+  int firstOutsideColumn = 0;
+  bool lastCellLost = false;  // the data ended right after a cell, which never reached its slot
+  int unquotedCells = 0;  // cells whose value had no quotes, so the next cell joined them
+  float firstUnquotedRecord = 0;
+  int firstUnquotedField = 0;
+  std::uint64_t bytesAfterEnd = 0;  // left after the line that ended the data, if more than padding
+
+  // What only the reader of SYLK as spreadsheets write it meets: each kind with how often
+  // and where first (a record as shown, and a field).
+  struct Counted {
+    int count = 0;
+    float record = 0;
+    int field = 0;
+  };
+  Counted lackingCp437;      // values with characters that code page 437 lacks
+  Counted formulasOnly;      // formula cells without a stored value
+  Counted formatsNotShown;   // numbers whose format could not be applied
+  int unknownRecords = 0;    // records of unknown types, skipped
+  std::uint64_t firstUnknownLine = 0;
+};
+
+class RowSource {
+ public:
+  virtual ~RowSource() = default;
+
+  // The record count the catalog's header stores, and the fields of every record (1 to 21).
+  virtual float recordCount() const = 0;
+  virtual int fieldCount() const = 0;
+
+  // Once, before the first record: reads up to the first cell.
+  virtual void start() = 0;
+  // The number of the record being built, as shown: 1 for the first. Fails for a record
+  // after the 16,777,216th, the last number a single counts exactly.
+  virtual float recordNumber() const = 0;
+  // Gathers the values of the next record. False when the data ended instead: nothing is
+  // shown or written, and the conversion is finished.
+  virtual bool nextRecord() = 0;
+  // The values of fields 1 to the field count of the record just gathered, in order; they
+  // last until the next call of nextRecord or finishRecord.
+  virtual std::span<const std::string_view> values() const = 0;
+  // True when those values are known to hold no byte below 20h.
+  virtual bool valuesHoldGlyphsOnly() const = 0;
+  // After the record is gathered: returns the number to write it under (the record number
+  // + 1) and counts on to the next record. Whole: records are placed by integer arithmetic.
+  virtual std::uint32_t finishRecord() = 0;
+  // True once the record just gathered is known to be the last.
+  virtual bool ended() const = 0;
+
+  virtual ReadLosses losses() const = 0;
+  // How much of the file has been read, and its size (0 for what is not a regular file).
+  virtual std::uint64_t bytesRead() const = 0;
+  virtual std::uint64_t fileSize() const = 0;
+  // The file the rows come from: the catalog must never open or delete it.
+  virtual FileIdentity identity() const = 0;
+  // Closes the file; a close that fails throws.
+  virtual void close() = 0;
+};
+
+}  // namespace sylk2tav

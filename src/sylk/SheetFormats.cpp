@@ -1,0 +1,126 @@
+#include "sylk/SheetFormats.h"
+
+#include "sylk/ColumnList.h"
+
+namespace sylk2tav {
+namespace {
+
+bool equalsIgnoringCase(std::string_view text, std::string_view lower) {
+  if (text.size() != lower.size()) return false;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    char c = text[at];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != lower[at]) return false;
+  }
+  return true;
+}
+
+// A code's format letter, digits and alignment, without a default's column width after them.
+std::string_view withoutWidth(std::string_view code) {
+  std::size_t at = code.empty() ? 0 : 1;
+  while (at < code.size() && code[at] >= '0' && code[at] <= '9') ++at;
+  return code.substr(0, at < code.size() ? at + 1 : at);
+}
+
+// How `format` shows a number, tried on numbers whose decimal form is exact: N when each
+// comes out as its plain text with N decimals, -1 otherwise.
+int fixedDecimalsOf(const NumberFormat& format) {
+  if (format.isGeneral()) return -1;
+  std::string shown;
+  if (!appendNumber(1, format, DateSystem::From1900, shown)) return -1;
+  int decimals = 0;
+  if (shown != "1") {
+    if (shown.size() < 3 || shown.compare(0, 2, "1.") != 0 ||
+        shown.find_first_not_of('0', 2) != std::string::npos || shown.size() > 12) {
+      return -1;
+    }
+    decimals = static_cast<int>(shown.size()) - 2;
+  }
+  auto plain = [decimals](std::string text) {
+    std::size_t point = text.find('.');
+    std::size_t have = point == std::string::npos ? 0 : text.size() - point - 1;
+    if (decimals > 0 && point == std::string::npos) text += '.';
+    text.append(static_cast<std::size_t>(decimals) - have, '0');
+    return text;
+  };
+  struct Probe {
+    double value;
+    const char* text;
+    int decimals;  // the fewest decimals the probe needs
+  };
+  static constexpr Probe kProbes[] = {{0, "0", 0},         {-7, "-7", 0},
+                                      {1000000, "1000000", 0}, {123456789012, "123456789012", 0},
+                                      {1234.5, "1234.5", 1},   {-0.5, "-0.5", 1},
+                                      {0.25, "0.25", 2},       {-98765.75, "-98765.75", 2}};
+  for (const Probe& probe : kProbes) {
+    if (probe.decimals > decimals) continue;
+    shown.clear();
+    if (!appendNumber(probe.value, format, DateSystem::From1900, shown) || shown != plain(probe.text)) {
+      return -1;
+    }
+  }
+  return decimals;
+}
+
+}  // namespace
+
+SheetFormats::SheetFormats() { add(NumberFormat::general()); }
+
+int SheetFormats::add(NumberFormat format) {
+  fixed_.push_back(fixedDecimalsOf(format));
+  formats_.push_back(std::move(format));
+  return static_cast<int>(formats_.size() - 1);
+}
+
+void SheetFormats::addPicture(std::string_view picture) {
+  // Pictures are few; a file that gives thousands of them gets them all the same.
+  if (equalsIgnoringCase(picture, "general")) {
+    pictures_.push_back(kGeneral);
+  } else {
+    int format = add(NumberFormat::general());
+    pictures_.push_back(format);
+    pictureTexts_.emplace_back(format, std::string(picture));
+  }
+}
+
+void SheetFormats::decodePictures(TextDecoder& decoder) {
+  std::string decoded;
+  for (const auto& [format, picture] : pictureTexts_) {
+    decoded.clear();
+    decoder.appendCp437(picture, decoded);
+    formats_[static_cast<std::size_t>(format)] = NumberFormat::fromPicture(decoded);
+    fixed_[static_cast<std::size_t>(format)] = fixedDecimalsOf(formats_[static_cast<std::size_t>(format)]);
+  }
+  pictureTexts_.clear();
+}
+
+int SheetFormats::picture(std::int64_t number) const {
+  if (number < 0 || static_cast<std::uint64_t>(number) >= pictures_.size()) return kNone;
+  return pictures_[static_cast<std::size_t>(number)];
+}
+
+int SheetFormats::code(std::string_view code) {
+  code = withoutWidth(code);
+  for (const auto& [text, format] : codes_) {
+    if (text == code) return format;
+  }
+  // G is General; D is whatever the column or the sheet gives.
+  int format = kNone;
+  if (code.empty() || code[0] == 'G') {
+    format = kGeneral;
+  } else if (code[0] != 'D') {
+    format = add(NumberFormat::fromCode(code));
+  }
+  codes_.emplace_back(std::string(code), format);
+  return format;
+}
+
+void SheetFormats::setColumnFormat(std::int64_t column, int format) {
+  if (column < 1 || column > kLastSheetColumn) return;
+  if (columns_.size() <= static_cast<std::size_t>(column)) {
+    columns_.resize(static_cast<std::size_t>(column) + 1, kNone);
+  }
+  columns_[static_cast<std::size_t>(column)] = format;
+}
+
+}  // namespace sylk2tav

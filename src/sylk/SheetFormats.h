@@ -1,0 +1,70 @@
+// The number formats a spreadsheet's SYLK file gives: its pictures (P records, numbered in
+// order), the formats of its columns and its sheet default (F records), and its date system.
+// Each distinct format is held once and named by a small number.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "sylk/CellText.h"
+#include "sylk/Charset.h"
+
+namespace sylk2tav {
+
+class SheetFormats {
+ public:
+  static constexpr int kNone = -1;
+  static constexpr int kGeneral = 0;
+
+  SheetFormats();
+
+  // A P record's picture, with its ";;" undone, as the next picture number. Its format is
+  // read from it by decodePictures, once the file's charset is known.
+  void addPicture(std::string_view picture);
+  void decodePictures(TextDecoder& decoder);
+  // The format of picture `number`; kNone when there is no such picture.
+  int picture(std::int64_t number) const;
+  // The format of an F record's code (its F or D field after the letter: "F2R", "G0G10");
+  // kNone for a code that defers to the column's or the sheet's format.
+  int code(std::string_view code);
+
+  void setColumnFormat(std::int64_t column, int format);
+  int columnFormat(std::int64_t column) const {
+    return column >= 0 && static_cast<std::size_t>(column) < columns_.size()
+               ? columns_[static_cast<std::size_t>(column)]
+               : kNone;
+  }
+  void setDefaultFormat(int format) { default_ = format == kNone ? kGeneral : format; }
+
+  // The format a number in `column` is shown with when its cell names `cellFormat`.
+  int formatOf(int cellFormat, std::int64_t column) const {
+    if (cellFormat != kNone) return cellFormat;
+    int ofColumn = columnFormat(column);
+    return ofColumn != kNone ? ofColumn : default_;
+  }
+  const NumberFormat& operator[](int format) const { return formats_[static_cast<std::size_t>(format)]; }
+  // True when `format` shows a number as General does.
+  bool isGeneral(int format) const { return (*this)[format].isGeneral(); }
+
+  // N when `format` shows every number as its plain decimal text with N decimals (as "0.00"
+  // does, N = 2): no separators, signs or words around it; -1 when it does otherwise.
+  int fixedDecimals(int format) const { return fixed_[static_cast<std::size_t>(format)]; }
+
+  DateSystem dates = DateSystem::From1900;
+
+ private:
+  int add(NumberFormat format);
+
+  std::vector<NumberFormat> formats_;
+  std::vector<int> fixed_;
+  std::vector<int> pictures_;
+  std::vector<std::pair<int, std::string>> pictureTexts_;  // a format, and its picture
+  std::vector<std::pair<std::string, int>> codes_;
+  std::vector<int> columns_;
+  int default_ = kGeneral;
+};
+
+}  // namespace sylk2tav

@@ -1,0 +1,169 @@
+#include "sylk/SpreadsheetFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "base/ByteScan.h"
+#include "base/Failure.h"
+#include "base/Signals.h"
+
+namespace sylk2tav {
+namespace {
+
+constexpr char kCr = '\r', kLf = '\n';
+
+// Reads up to `count` bytes, again after an interruption; a signal from outside ends the run.
+ssize_t readSome(int fd, char* into, std::size_t count, const std::string& path) {
+  for (;;) {
+    checkForTerminationSignal();
+    ssize_t got = ::read(fd, into, count);
+    if (got >= 0) return got;
+    if (errno != EINTR) raiseSystemFailure("cannot read '" + path + "'", errno);
+  }
+}
+
+}  // namespace
+
+SpreadsheetFile::SpreadsheetFile(const std::string& path) : path_(path) {
+  if (path.empty()) raiseFailure("no file name was given");
+  if (path.find('\0') != std::string::npos) {
+    std::string shown;
+    for (char c : path) shown += c == '\0' ? std::string("\\0") : std::string(1, c);
+    raiseFailure("cannot open '" + shown + "': a file name cannot hold a NUL byte");
+  }
+  if (path.find_first_of("*?") != std::string::npos) {
+    raiseFailure("cannot open '" + path + "': a file name may not hold the wildcards * or ?");
+  }
+  // Non-blocking for the open only, so that a FIFO without a writer cannot hang the program.
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) raiseSystemFailure("cannot open '" + path + "'", errno);
+  struct stat status {};
+  if (::fstat(fd, &status) != 0 || S_ISDIR(status.st_mode)) {
+    int error = S_ISDIR(status.st_mode) ? EISDIR : errno;
+    ::close(fd);
+    raiseSystemFailure("cannot open '" + path + "'", error);
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  identity_ = FileIdentity::of(status);
+  buffer_ = std::make_unique_for_overwrite<char[]>(kBufferSize);
+  if (S_ISREG(status.st_mode)) {
+    fd_ = fd;
+    fileSize_ = static_cast<std::uint64_t>(status.st_size);
+    return;
+  }
+  try {
+    copyToTemporaryFile(fd);
+  } catch (...) {
+    ::close(fd);
+    throw;
+  }
+  ::close(fd);
+}
+
+SpreadsheetFile::~SpreadsheetFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+// The copy has no name from the moment it is made, so no way out of the run leaves it behind.
+void SpreadsheetFile::copyToTemporaryFile(int source) {
+  const char* directory = std::getenv("TMPDIR");
+  std::string pattern = std::string(directory != nullptr && *directory != '\0' ? directory : "/tmp") +
+                        "/sylk2tav-XXXXXX";
+  fd_ = ::mkstemp(pattern.data());
+  if (fd_ < 0) raiseSystemFailure("cannot make a temporary copy of '" + path_ + "'", errno);
+  ::unlink(pattern.c_str());
+  std::size_t sinceLineEnd = 0;
+  for (;;) {
+    ssize_t got = readSome(source, buffer_.get(), kReadSize, path_);
+    if (got == 0) break;
+    const char* at = buffer_.get();
+    const char* end = at + got;
+    // A stream without line ends fails as soon as it is one record too long.
+    for (const char* stop = findLineEnd(at, end); stop != end; stop = findLineEnd(at, end)) {
+      sinceLineEnd = 0;
+      at = stop + 1;
+    }
+    sinceLineEnd += static_cast<std::size_t>(end - at);
+    if (sinceLineEnd > kMostRecordBytes) {
+      raiseFailure("a line of '" + path_ + "' is longer than 1 MiB");
+    }
+    for (const char* from = buffer_.get(); from < end;) {
+      checkForTerminationSignal();
+      ssize_t put = ::write(fd_, from, static_cast<std::size_t>(end - from));
+      if (put < 0 && errno == EINTR) continue;
+      if (put < 0) raiseSystemFailure("cannot make a temporary copy of '" + path_ + "'", errno);
+      from += put;
+    }
+    fileSize_ += static_cast<std::uint64_t>(got);
+  }
+  rewind();
+}
+
+void SpreadsheetFile::rewind() {
+  if (::lseek(fd_, 0, SEEK_SET) != 0) raiseSystemFailure("cannot read '" + path_ + "'", errno);
+  position_ = length_ = 0;
+  bufferStart_ = 0;
+  atEndOfFile_ = false;
+  lineNumber_ = 0;
+}
+
+void SpreadsheetFile::close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+void SpreadsheetFile::failLongRecord() const {
+  raiseFailure("line " + std::to_string(lineNumber_ + 1) + " of '" + path_ +
+               "' is longer than 1 MiB");
+}
+
+// Keeps the unread bytes, moved to the front, and reads more after them.
+bool SpreadsheetFile::refill() {
+  std::size_t kept = length_ - position_;
+  std::memmove(buffer_.get(), buffer_.get() + position_, kept);
+  bufferStart_ += position_;
+  position_ = 0;
+  length_ = kept;
+  ssize_t got = readSome(fd_, buffer_.get() + length_, kBufferSize - length_ < kReadSize
+                                                          ? kBufferSize - length_
+                                                          : kReadSize,
+                         path_);
+  if (got == 0) {
+    atEndOfFile_ = true;
+    return false;
+  }
+  if (watcher_) watcher_(std::string_view(buffer_.get() + length_, static_cast<std::size_t>(got)));
+  length_ += static_cast<std::size_t>(got);
+  return true;
+}
+
+std::optional<std::string_view> SpreadsheetFile::nextRecordAtBufferEnd() {
+  for (;;) {
+    const char* start = buffer_.get() + position_;
+    const char* end = buffer_.get() + length_;
+    const char* stop = findLineEnd(start, end);
+    std::size_t length = static_cast<std::size_t>(stop - start);
+    if (length > kMostRecordBytes) failLongRecord();
+    // A CR that ends the buffer may yet have its LF in the next read.
+    if (stop != end && (*stop == kLf || stop + 1 != end || atEndOfFile_)) {
+      position_ = static_cast<std::size_t>(stop - buffer_.get()) + 1;
+      if (*stop == kCr && position_ < length_ && buffer_[position_] == kLf) ++position_;
+      ++lineNumber_;
+      return std::string_view(start, length);
+    }
+    if (atEndOfFile_) {
+      if (start == end) return std::nullopt;
+      position_ = length_;
+      ++lineNumber_;
+      return std::string_view(start, length);
+    }
+    refill();
+  }
+}
+
+}  // namespace sylk2tav

@@ -1,0 +1,185 @@
+// The grammar of one SYLK record as spreadsheets write it: a type, then fields that each
+// open with a letter, separated by ";" (";;" inside a field is one ";"). Records end at CR,
+// LF or CR LF (the file reader splits them).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "base/ByteScan.h"
+
+namespace sylk2tav {
+
+enum class RecordType {
+  Empty,     // a line that holds nothing
+  Id,        // ID: who wrote the file
+  Bounds,    // B: the sheet's extent, which the cells themselves decide here
+  Cell,      // C: a cell's value, or formula
+  Format,    // F: how cells, columns or the sheet are shown
+  Picture,   // P: a number format, or a font
+  Options,   // O: the sheet's options, among them the 1904 date system
+  Name,      // NN, NE, NU: defined names, external links, file names
+  Window,    // W
+  End,       // E: the end of the data
+  Unknown,
+};
+
+// The type of `record`; `fields` is left with what follows the type (empty, or from its ";").
+RecordType namedRecordType(std::string_view record, std::string_view& fields);
+inline RecordType recordType(std::string_view record, std::string_view& fields) {
+  if (record.size() >= 2 && record[1] == ';' && record[0] == 'C') {
+    fields = record.substr(1);
+    return RecordType::Cell;
+  }
+  return namedRecordType(record, fields);
+}
+
+// Takes the next field from `fields` (which begins with ";"): its letter is field[0]. The
+// field keeps any ";;" inside it, and `escaped` is set when it holds one. False when no
+// field is left. Inline: every field of every record passes here.
+inline bool nextField(std::string_view& fields, std::string_view& field, bool& escaped) {
+  if (fields.empty()) return false;
+  const char* const first = fields.data() + 1;
+  const char* const end = fields.data() + fields.size();
+  const char* at = first;
+  escaped = false;
+  for (;;) {
+    at = reinterpret_cast<const char*>(findByte(reinterpret_cast<const std::uint8_t*>(at),
+                                                reinterpret_cast<const std::uint8_t*>(end), ';'));
+    if (at + 1 < end && at[1] == ';') {
+      escaped = true;
+      at += 2;
+      continue;
+    }
+    break;
+  }
+  field = std::string_view(first, static_cast<std::size_t>(at - first));
+  fields = std::string_view(at, static_cast<std::size_t>(end - at));
+  return true;
+}
+inline bool nextField(std::string_view& fields, std::string_view& field) {
+  bool escaped = false;
+  return nextField(fields, field, escaped);
+}
+
+// Appends `text` with each ";;" made one ";".
+void appendUnescaped(std::string_view text, std::string& out);
+
+// The whole number at the start of `text` (an optional sign, then digits); `ifNone` when
+// no digit is there. Magnitudes beyond 2^40 are held at 2^40.
+std::int64_t leadingWhole(std::string_view text, std::int64_t ifNone);
+
+// leadingWhole for a field's number that is most often a few digits alone.
+inline std::int64_t fieldWhole(std::string_view text, std::int64_t ifNone) {
+  if (text.empty() || text.size() > 9) return leadingWhole(text, ifNone);
+  std::int64_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return leadingWhole(text, ifNone);
+    value = value * 10 + (c - '0');
+  }
+  return value;
+}
+
+// Where the next cell is: the X (column) and Y (row) fields of C and F records move it, and
+// an omitted one keeps its last value.
+struct SheetCursor {
+  std::int64_t column = 1;
+  std::int64_t row = 1;
+};
+
+// What a C record holds: its K field (the value, ";;" kept) and whether it has a formula.
+struct CellFields {
+  bool hasValue = false;
+  bool hasFormula = false;
+  bool escaped = false;  // the value holds ";;"
+  std::string_view value;
+};
+
+// The offset of a record's last ";" counted in its fields, which follow its one-letter type;
+// the file reader's kNone and kUnknown stay what they are, as no field starts there.
+inline std::size_t inFields(std::size_t inRecord) {
+  return inRecord >= static_cast<std::size_t>(-2) ? inRecord : inRecord - 1;
+}
+
+// Reads a C record's fields, moving `cursor` to its cell. X and Y fields of digits alone
+// are read where they stand; other fields are looked for as nextField finds them, but for a
+// K field whose ";" is `lastSemicolon` (an offset in `fields`, when known): it runs to the
+// end, with no ";" in it.
+inline void readCellFields(std::string_view fields, SheetCursor& cursor, CellFields& cell,
+                           std::size_t lastSemicolon = static_cast<std::size_t>(-1)) {
+  const char* at = fields.data();
+  const char* const end = at + fields.size();
+  while (at < end) {  // at a field's ";"
+    const char letter = at + 1 < end ? at[1] : '\0';
+    if (letter == 'K' && static_cast<std::size_t>(at - fields.data()) == lastSemicolon) {
+      cell.hasValue = true;
+      cell.value = std::string_view(at + 2, static_cast<std::size_t>(end - at - 2));
+      cell.escaped = false;
+      return;
+    }
+    if (letter == 'X' || letter == 'Y') {
+      const char* const digits = at + 2;
+      const char* stop = digits;
+      std::uint64_t value = 0;  // wraps for more than 19 digits, which are not taken here
+      while (stop < end && static_cast<unsigned>(*stop - '0') < 10) {
+        value = value * 10 + static_cast<unsigned>(*stop++ - '0');
+      }
+      if (stop > digits && stop - digits <= 12 &&
+          (stop == end || (*stop == ';' && (stop + 1 == end || stop[1] != ';')))) {
+        (letter == 'X' ? cursor.column : cursor.row) = static_cast<std::int64_t>(value);
+        at = stop;
+        continue;
+      }
+    }
+    std::string_view rest(at, static_cast<std::size_t>(end - at));
+    std::string_view field;
+    bool escaped = false;
+    nextField(rest, field, escaped);
+    at = rest.data();
+    if (field.empty()) continue;
+    switch (field[0]) {
+      case 'X': cursor.column = leadingWhole(field.substr(1), 0); break;
+      case 'Y': cursor.row = leadingWhole(field.substr(1), 0); break;
+      case 'K':
+        cell.hasValue = true;
+        cell.value = field.substr(1);
+        cell.escaped = escaped;
+        break;
+      case 'E': cell.hasFormula = true; break;
+      default: break;
+    }
+  }
+}
+
+// What an F record says: a picture number (P), a cell's format code (F), the sheet's default
+// code (D), and the column (C) or row (R) it gives a format to.
+struct FormatFields {
+  std::int64_t picture = -1;
+  std::string_view code;
+  std::string_view defaultCode;
+  std::int64_t column = 0;
+  bool forRow = false;
+  bool moves = false;  // it names a cell by X or Y
+};
+
+// Reads an F record's fields, moving `cursor` to the cell it names, if any.
+inline void readFormatFields(std::string_view fields, SheetCursor& cursor, FormatFields& format) {
+  std::string_view field;
+  while (nextField(fields, field)) {
+    if (field.empty()) continue;
+    std::string_view rest = field.substr(1);
+    switch (field[0]) {
+      case 'X': cursor.column = leadingWhole(rest, 0); format.moves = true; break;
+      case 'Y': cursor.row = leadingWhole(rest, 0); format.moves = true; break;
+      case 'P': format.picture = leadingWhole(rest, -1); break;
+      case 'F': format.code = rest; break;
+      case 'D': format.defaultCode = rest; break;
+      case 'C': format.column = leadingWhole(rest, 0); break;
+      case 'R': format.forRow = true; break;
+      default: break;
+    }
+  }
+}
+
+}  // namespace sylk2tav

@@ -1,0 +1,343 @@
+#include "sylk/SpreadsheetRowSource.h"
+
+#include <algorithm>
+#include <charconv>
+#include <limits>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+#include "sylk/CellText.h"
+#include "sylk/Charset.h"
+#include "sylk/ColumnList.h"
+
+namespace sylk2tav {
+namespace {
+
+constexpr std::int64_t kNoEnd = std::numeric_limits<std::int64_t>::max();
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// True when every byte of `text` lies from 20h to 7Fh.
+bool isPlainAscii(std::string_view text) {
+  auto at = reinterpret_cast<const std::uint8_t*>(text.data());
+  auto end = at + text.size();
+#ifdef __SSE2__
+  if (end - at >= 16) {
+    const __m128i highestControl = _mm_set1_epi8(0x1F);
+    auto stray = [&](const std::uint8_t* from) {
+      __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+      __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(bytes, highestControl), bytes);
+      return _mm_movemask_epi8(_mm_or_si128(control, bytes)) != 0;
+    };
+    for (; end - at > 16; at += 16) {
+      if (stray(at)) return false;
+    }
+    return !stray(end - 16);  // the last sixteen, over some already looked at
+  }
+#endif
+  for (; at < end; ++at) {
+    if (*at < 0x20 || *at >= 0x80) return false;
+  }
+  return true;
+}
+
+// True when `text` is a number written as General shows it: an optional minus, a whole
+// part without leading zeros, and a fraction without trailing zeros, in at most 15
+// significant digits and short enough that General shows it without an exponent.
+bool isPlainDecimal(std::string_view text) {
+  std::size_t at = text.empty() || text[0] != '-' ? 0 : 1;
+  std::size_t wholeStart = at;
+  while (at < text.size() && isDigit(text[at])) ++at;
+  std::size_t whole = at - wholeStart;
+  if (whole == 0 || whole > 10 || (whole > 1 && text[wholeStart] == '0')) return false;
+  bool zeroWhole = whole == 1 && text[wholeStart] == '0';
+  if (at == text.size()) return !(zeroWhole && wholeStart == 1);  // not "-0"
+  if (text[at] != '.' || at + 1 == text.size()) return false;
+  std::size_t fractionStart = ++at;
+  while (at < text.size() && isDigit(text[at])) ++at;
+  std::size_t fraction = at - fractionStart;
+  if (at != text.size() || text.back() == '0') return false;
+  if (zeroWhole && text[fractionStart] == '0') return false;  // small ones may take an exponent
+  return (zeroWhole ? 0 : whole) + fraction <= 15;
+}
+
+bool equalsWord(std::string_view text, std::string_view upper) {
+  if (text.size() != upper.size()) return false;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    char c = text[at];
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (c != upper[at]) return false;
+  }
+  return true;
+}
+
+// Appends a plain decimal `text` as a format of `decimals` fixed decimals shows it, when it
+// has no more decimals than that; false, appending nothing, otherwise.
+bool appendFixed(std::string_view text, int decimals, std::string& out) {
+  if (decimals < 0) return false;
+  std::size_t point = text.find('.');
+  std::size_t have = point == std::string_view::npos ? 0 : text.size() - point - 1;
+  if (have > static_cast<std::size_t>(decimals)) return false;
+  out.append(text);
+  if (decimals > 0 && point == std::string_view::npos) out += '.';
+  out.append(static_cast<std::size_t>(decimals) - have, '0');
+  return true;
+}
+
+}  // namespace
+
+SpreadsheetRowSource::SpreadsheetRowSource(const std::string& path, SpreadsheetOptions options)
+    : file_(path), options_(std::move(options)) {
+  // An unknown charset is refused before the file is read.
+  if (!options_.charset.empty()) decoder_ = std::make_unique<TextDecoder>(options_.charset);
+  std::vector<bool> chosen;
+  if (!options_.columns.empty()) {
+    chosen.assign(kLastSheetColumn + 1, false);
+    for (int column : options_.columns) chosen[static_cast<std::size_t>(column)] = true;
+  }
+  survey_ = surveySpreadsheet(file_, chosen, !decoder_);
+  if (!decoder_) decoder_ = std::make_unique<TextDecoder>(survey_.charset);
+  survey_.formats.decodePictures(*decoder_);
+  std::string printable, decoded;
+  for (char c = 0x20; c < 0x7F; ++c) printable += c;
+  decoder_->appendCp437(printable, decoded);
+  asciiSame_ = decoded == printable;
+  losses_.unknownRecords = survey_.unknownRecords;
+  losses_.firstUnknownLine = survey_.firstUnknownLine;
+  fieldCount_ = options_.columns.empty() ? static_cast<int>(survey_.lastColumn)
+                                         : static_cast<int>(options_.columns.size());
+}
+
+SpreadsheetRowSource::~SpreadsheetRowSource() = default;
+
+void SpreadsheetRowSource::start() {
+  if (options_.columns.empty()) {
+    for (int column = 1; column <= fieldCount_; ++column) fieldColumns_.push_back(column);
+  } else {
+    fieldColumns_ = options_.columns;
+  }
+  slotOfColumn_.assign(kLastSheetColumn + 1, -1);
+  int slots = 0;
+  for (int column : fieldColumns_) {
+    int& slot = slotOfColumn_[static_cast<std::size_t>(column)];
+    if (slot < 0) slot = slots++;
+    fieldSlots_.push_back(slot);
+  }
+  held_ = std::make_unique<HeldRows>(static_cast<std::size_t>(slots));
+  rendered_.resize(fieldColumns_.size());
+  views_.resize(fieldColumns_.size());
+  row_ = 1;
+  startPass(1);
+}
+
+void SpreadsheetRowSource::startPass(std::int64_t firstRow) {
+  file_.rewind();
+  held_->clear();
+  cursor_ = SheetCursor{};
+  passFirst_ = firstRow;
+  passEnd_ = kNoEnd;
+  highestRow_ = 0;
+  passEnded_ = false;
+}
+
+// Rows below this have all their cells: no later record names them.
+std::int64_t SpreadsheetRowSource::readyBelow() const {
+  if (passEnded_) return passEnd_;
+  return std::min(highestRow_ - survey_.lag, passEnd_);
+}
+
+bool SpreadsheetRowSource::nextRecord() {
+  if (row_ > survey_.lastRow) return false;
+  while (row_ >= readyBelow()) {
+    if (passEnded_) {
+      // The reading held only the rows below passEnd_; the next takes those from there.
+      startPass(passEnd_);
+      continue;
+    }
+    readRecord();
+  }
+  held_->release(row_ - 1);  // the row shown last: its values were views of it
+  render(held_->find(row_));
+  return true;
+}
+
+void SpreadsheetRowSource::readRecord() {
+  std::optional<std::string_view> record = file_.nextRecord();
+  if (!record) {
+    passEnded_ = true;
+    return;
+  }
+  std::string_view fields;
+  switch (recordType(*record, fields)) {
+    case RecordType::Cell: {
+      CellFields cell;
+      readCellFields(fields, cursor_, cell, inFields(file_.lastSemicolon()));
+      highestRow_ = std::max(highestRow_, cursor_.row);
+      if (!cell.hasValue && !cell.hasFormula) break;
+      HeldCell* target = heldCell();
+      if (target == nullptr) break;
+      if (cell.hasValue) {
+        storeValue(*target, cell.value, cell.escaped);
+      } else {
+        target->kind = HeldCell::Kind::FormulaOnly;
+      }
+      break;
+    }
+    case RecordType::Format: {
+      FormatFields format;
+      readFormatFields(fields, cursor_, format);
+      highestRow_ = std::max(highestRow_, cursor_.row);
+      // Only a cell's format is taken here; the sheet's and the columns' are known already.
+      bool forCell = format.column <= 0 && !format.forRow &&
+                     (format.moves || format.defaultCode.empty()) &&
+                     (format.picture >= 0 || !format.code.empty());
+      if (!forCell) break;
+      if (HeldCell* target = heldCell()) target->format = formatOfRecord(format, survey_.formats);
+      break;
+    }
+    case RecordType::End:
+      passEnded_ = true;
+      break;
+    default:
+      break;
+  }
+  // Cells far out of row order fill the holding: the highest rows are let go of, and read
+  // again by a later reading.
+  if (held_->bytes() > options_.holdingLimit) {
+    if (std::optional<std::int64_t> letGo = held_->shrinkTo(options_.holdingLimit / 2)) {
+      passEnd_ = std::min(passEnd_, *letGo);
+    }
+  }
+}
+
+// The cell at the cursor, when this reading holds it: a chosen column, a row not shown yet
+// that this reading holds and that the records reach.
+HeldCell* SpreadsheetRowSource::heldCell() {
+  std::int64_t row = cursor_.row, column = cursor_.column;
+  if (row < row_ || row < passFirst_ || row >= passEnd_ || row > survey_.lastRow) return nullptr;
+  if (column < 1 || column > kLastSheetColumn) return nullptr;
+  int slot = slotOfColumn_[static_cast<std::size_t>(column)];
+  if (slot < 0) return nullptr;
+  heldRow_ = row;
+  return &held_->cell(row, static_cast<std::size_t>(slot));
+}
+
+void SpreadsheetRowSource::setText(HeldCell& cell, std::string_view text, bool escaped) {
+  if (!escaped) {
+    held_->setText(heldRow_, cell, text);
+    return;
+  }
+  unescaped_.clear();
+  appendUnescaped(text, unescaped_);
+  held_->setText(heldRow_, cell, unescaped_);
+}
+
+// A K field: a string in double quotes, TRUE or FALSE, an error's name, or a number.
+void SpreadsheetRowSource::storeValue(HeldCell& cell, std::string_view value, bool escaped) {
+  cell.plainDecimal = false;
+  cell.plainText = false;
+  if (!value.empty() && value[0] == '"') {
+    value.remove_prefix(1);
+    if (!value.empty() && value.back() == '"') value.remove_suffix(1);
+    cell.kind = HeldCell::Kind::Text;
+    cell.plainText = asciiSame_ && isPlainAscii(value);
+    setText(cell, value, escaped);
+    return;
+  }
+  if (equalsWord(value, "TRUE") || equalsWord(value, "FALSE")) {
+    cell.kind = HeldCell::Kind::Boolean;
+    cell.number = value.size() == 4 ? 1 : 0;
+    return;
+  }
+  if (!value.empty() && value[0] == '#') {
+    cell.kind = HeldCell::Kind::Error;
+    setText(cell, value, escaped);
+    return;
+  }
+  if (isPlainDecimal(value)) {
+    cell.kind = HeldCell::Kind::Number;
+    cell.plainDecimal = true;
+    setText(cell, value, false);
+    return;
+  }
+  std::string_view digits = !value.empty() && value[0] == '+' ? value.substr(1) : value;
+  double number = 0;
+  auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+  bool numeric = !digits.empty() && (isDigit(digits[0]) || digits[0] == '.' || digits[0] == '-') &&
+                 error == std::errc() && end == digits.data() + digits.size();
+  if (numeric) {
+    cell.kind = HeldCell::Kind::Number;
+    cell.number = number;
+    return;
+  }
+  cell.kind = HeldCell::Kind::Text;
+  setText(cell, value, escaped);
+}
+
+// Values that are shown as they are stored are views of the held cells, which last until
+// the row is let go of in the next nextRecord.
+void SpreadsheetRowSource::render(const std::vector<HeldCell>* cells) {
+  const SheetFormats& formats = survey_.formats;
+  glyphsOnly_ = true;
+  for (std::size_t field = 0; field < fieldColumns_.size(); ++field) {
+    std::string& out = rendered_[field];
+    out.clear();
+    if (cells != nullptr) {
+      const HeldCell& cell = (*cells)[static_cast<std::size_t>(fieldSlots_[field])];
+      if (cell.plainText ||
+          (cell.plainDecimal && formats.isGeneral(formats.formatOf(cell.format, fieldColumns_[field])))) {
+        views_[field] = cell.text.view();
+        continue;
+      }
+      switch (cell.kind) {
+        case HeldCell::Kind::Empty:
+          break;
+        case HeldCell::Kind::Text:
+        case HeldCell::Kind::Error:
+          glyphsOnly_ = false;
+          if (decoder_->appendCp437(cell.text.view(), out) > 0) count(losses_.lackingCp437, field);
+          break;
+        case HeldCell::Kind::Boolean:
+          out.append(cell.number != 0 ? "TRUE" : "FALSE");
+          break;
+        case HeldCell::Kind::FormulaOnly:
+          count(losses_.formulasOnly, field);
+          break;
+        case HeldCell::Kind::Number: {
+          int format = formats.formatOf(cell.format, fieldColumns_[field]);
+          if (cell.plainDecimal && appendFixed(cell.text.view(), formats.fixedDecimals(format), out)) {
+            break;
+          }
+          glyphsOnly_ = false;
+          if (cell.plainDecimal && formats.isGeneral(format)) {
+            out.append(cell.text.view());
+            break;
+          }
+          double number = cell.number;
+          if (cell.plainDecimal) {
+            std::string_view text = cell.text.view();
+            std::from_chars(text.data(), text.data() + text.size(), number);
+          }
+          if (formats.isGeneral(format)) {
+            appendGeneral(number, out);
+          } else if (!appendNumber(number, formats[format], formats.dates, out)) {
+            count(losses_.formatsNotShown, field);
+          }
+          break;
+        }
+      }
+    }
+    views_[field] = out;
+  }
+}
+
+void SpreadsheetRowSource::count(ReadLosses::Counted& counted, std::size_t field) const {
+  if (counted.count++ == 0) {
+    counted.record = static_cast<float>(row_);
+    counted.field = static_cast<int>(field) + 1;
+  }
+}
+
+}  // namespace sylk2tav

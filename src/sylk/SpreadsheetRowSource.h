@@ -1,0 +1,88 @@
+// The rows of a SYLK file as spreadsheets write it: row y of the sheet is record y and
+// column x is field x (or the columns chosen, in the order chosen). A first reading finds
+// how far the values reach; the next one streams the rows, holding only the cells of rows
+// that more cells may still come for. Values are shown as the spreadsheet shows them, in
+// code page 437.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "sylk/HeldRows.h"
+#include "sylk/RowSource.h"
+#include "sylk/SpreadsheetFile.h"
+#include "sylk/SpreadsheetOptions.h"
+#include "sylk/SpreadsheetSurvey.h"
+
+namespace sylk2tav {
+
+class TextDecoder;
+
+class SpreadsheetRowSource final : public RowSource {
+ public:
+  // Opens the file and reads it once: the counts are known when this returns.
+  SpreadsheetRowSource(const std::string& path, SpreadsheetOptions options);
+  ~SpreadsheetRowSource() override;
+
+  float recordCount() const override { return static_cast<float>(survey_.lastRow); }
+  // The number of fields: the columns chosen, or the last column that holds a value. It may
+  // lie outside 1 to 21; the caller refuses such a file before start.
+  int fieldCount() const override { return fieldCount_; }
+  // The last column that holds a value.
+  std::int64_t columnCount() const { return survey_.lastColumn; }
+
+  void start() override;
+  float recordNumber() const override { return static_cast<float>(row_); }
+  bool nextRecord() override;
+  std::span<const std::string_view> values() const override { return views_; }
+  bool valuesHoldGlyphsOnly() const override { return glyphsOnly_; }
+  std::uint32_t finishRecord() override { return static_cast<std::uint32_t>(++row_); }
+  // Asked once the record is finished, when row_ has counted on.
+  bool ended() const override { return row_ > survey_.lastRow; }
+
+  ReadLosses losses() const override { return losses_; }
+  std::uint64_t bytesRead() const override { return file_.bytesRead(); }
+  std::uint64_t fileSize() const override { return file_.fileSize(); }
+  FileIdentity identity() const override { return file_.identity(); }
+  void close() override { file_.close(); }
+
+ private:
+  void startPass(std::int64_t firstRow);
+  std::int64_t readyBelow() const;
+  void readRecord();
+  HeldCell* heldCell();
+  void setText(HeldCell& cell, std::string_view text, bool escaped);
+  void storeValue(HeldCell& cell, std::string_view value, bool escaped);
+  void render(const std::vector<HeldCell>* cells);
+  void count(ReadLosses::Counted& counted, std::size_t field) const;
+
+  SpreadsheetFile file_;
+  SpreadsheetOptions options_;
+  SpreadsheetSurvey survey_;
+  std::unique_ptr<TextDecoder> decoder_;
+  int fieldCount_ = 0;
+  std::vector<int> fieldColumns_;  // the column of each field
+  std::vector<int> fieldSlots_;    // the held cell of each field
+  std::vector<int> slotOfColumn_;  // for every column, its held cell, or -1
+  std::unique_ptr<HeldRows> held_;
+
+  // The reading in progress: rows from passFirst_ below passEnd_ are held.
+  SheetCursor cursor_;
+  std::int64_t passFirst_ = 1;
+  std::int64_t passEnd_ = 0;
+  std::int64_t highestRow_ = 0;  // the highest row a record of this reading named
+  bool passEnded_ = false;
+  std::int64_t heldRow_ = 0;  // the row of the cell heldCell gave last
+  std::string unescaped_;
+
+  std::int64_t row_ = 1;  // the record being built
+  bool asciiSame_ = false;  // the charset's bytes 20h to 7Eh are those of code page 437
+  bool glyphsOnly_ = false;
+  std::vector<std::string> rendered_;
+  std::vector<std::string_view> views_;
+  ReadLosses losses_;
+};
+
+}  // namespace sylk2tav

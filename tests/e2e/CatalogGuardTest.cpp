@@ -1,0 +1,160 @@
+// The whole program where the catalog cannot or must not be written: a run that would fail
+// on a catalog file fails before anything on disk changes, and a catalog file that is not a
+// regular file (a link, a FIFO, a directory) is never written through.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "support/Process.h"
+
+namespace sylk2tav {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ProcessOptions;
+using testing::readFile;
+using testing::runSylk2tav;
+using testing::TempDirectory;
+using testing::writeFile;
+
+constexpr uid_t kNobody = 65534;
+const std::string kSylk = "ID;PWXL\r\nB;Y1;X2\r\nC;Y1;X1;K\"a\"\r\nC;X2;K\"b\"\r\nE\r\n";
+const std::string kOldNames = std::string(336, 'n');
+const std::string kOldData = std::string(54 + 117, 'd');
+const std::string kClosing = "The entry numbers above have been converted.\r\n";
+
+// The directory's entries with what each holds: a file's bytes, a link's target.
+std::string listing() {
+  std::string text;
+  for (const auto& entry : fs::directory_iterator(".")) {
+    std::string name = entry.path().filename().string();
+    if (name.rfind(".process-", 0) == 0) continue;
+    text += name + ": ";
+    if (entry.is_symlink()) {
+      text += "-> " + fs::read_symlink(entry.path()).string();
+    } else if (entry.is_regular_file()) {
+      text += std::to_string(fs::file_size(entry.path())) + " bytes, " +
+              std::to_string(std::hash<std::string>{}(readFile(entry.path())));
+    } else {
+      text += "other";
+    }
+    text += "\n";
+  }
+  return text;
+}
+
+struct RefusalCase {
+  const char* name;
+  std::function<void()> setUp;  // in the test's directory, beside data.slk
+  std::string err;              // the whole of standard error
+  uid_t runAs = 0;              // an ordinary user, for what root could write anyway
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.name; }
+
+class Refusals : public ::testing::TestWithParam<RefusalCase> {};
+
+// Refused after the counts and before the names are asked: every file is as it was.
+TEST_P(Refusals, ChangeNothingOnDisk) {
+  const RefusalCase& c = GetParam();
+  TempDirectory directory;
+  fs::permissions(directory.path(), fs::perms::all);  // so that an unprivileged child may enter
+  writeFile("data.slk", kSylk);
+  writeFile("outside", "outside the catalog");
+  c.setUp();
+  std::string before = listing();
+  auto result = runSylk2tav(directory.path(), "data.slk\nyone\ntwo\n", ProcessOptions{RLIM_INFINITY, false, c.runAs});
+  fs::permissions(directory.path(), fs::perms::all);
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_EQ(result.err, c.err);
+  EXPECT_EQ(result.out.find("Enter the name of field number"), std::string::npos);
+  EXPECT_EQ(result.out.substr(result.out.size() - kClosing.size()), kClosing);
+  EXPECT_EQ(listing(), before);
+  EXPECT_EQ(readFile("outside"), "outside the catalog");
+}
+
+void oldCatalog() {
+  writeFile("CONVERT.SET", kOldNames);
+  writeFile("CONVERT.DAT", kOldData);
+}
+
+void readOnlyNames() {
+  oldCatalog();
+  fs::permissions("CONVERT.SET", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+}
+
+void readOnlyDirectory() {
+  oldCatalog();
+  fs::permissions(".", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                           fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Catalogs, Refusals,
+    ::testing::Values(
+        // Before: CONVERT.DAT erased, then the failure on CONVERT.SET.
+        RefusalCase{"readOnlyNames", readOnlyNames,
+                    "sylk2tav: cannot write to 'CONVERT.SET': the file is read-only to this user\n",
+                    kNobody},
+        RefusalCase{"readOnlyDirectory", readOnlyDirectory,
+                    "sylk2tav: cannot open 'CONVERT.DAT': Permission denied\n", kNobody},
+        // Before: the names asked, CONVERT.DAT left empty, and then the failure.
+        RefusalCase{"recordCountBeyondTheHeader",
+                    [] {
+                      oldCatalog();
+                      writeFile("data.slk", "ID;PWXL\r\nB;Y3e38;X2\r\nC;Y1;X1;K\"a\"\r\nE\r\n");
+                    },
+                    "sylk2tav: 'data.slk' declares 3e+38 records, too many for the catalog's "
+                    "number format\n"},
+        // Before: the first 336 bytes of the link's target overwritten, exit 0.
+        RefusalCase{"namesLinkToAFile",
+                    [] {
+                      writeFile("CONVERT.DAT", kOldData);
+                      fs::create_symlink("outside", "CONVERT.SET");
+                    },
+                    "sylk2tav: 'CONVERT.SET' is a symbolic link; sylk2tav writes only a regular "
+                    "file there\n"},
+        RefusalCase{"namesLinkToDevNull",
+                    [] {
+                      writeFile("CONVERT.DAT", kOldData);
+                      fs::create_symlink("/dev/null", "CONVERT.SET");
+                    },
+                    "sylk2tav: 'CONVERT.SET' is a symbolic link; sylk2tav writes only a regular "
+                    "file there\n"},
+        // Before: the link's target created.
+        RefusalCase{"danglingDataLink",
+                    [] {
+                      writeFile("CONVERT.SET", kOldNames);
+                      fs::create_symlink("made-by-the-run", "CONVERT.DAT");
+                    },
+                    "sylk2tav: 'CONVERT.DAT' is a symbolic link; sylk2tav writes only a regular "
+                    "file there\n"},
+        // Before: the open waited for a reader for ever.
+        RefusalCase{"namesAWriteOnlyFifo",
+                    [] {
+                      writeFile("CONVERT.DAT", kOldData);
+                      ::mkfifo("CONVERT.SET", 0200);
+                    },
+                    "sylk2tav: 'CONVERT.SET' is a FIFO; sylk2tav writes only a regular file "
+                    "there\n"},
+        RefusalCase{"dataIsADirectory",
+                    [] {
+                      writeFile("CONVERT.SET", kOldNames);
+                      fs::create_directory("CONVERT.DAT");
+                    },
+                    "sylk2tav: 'CONVERT.DAT' is a directory; sylk2tav writes only a regular file "
+                    "there\n"},
+        // Before: CONVERT.DAT erased, then the source refused as CONVERT.SET.
+        RefusalCase{"namesAreTheSource",
+                    [] {
+                      writeFile("CONVERT.DAT", kOldData);
+                      fs::create_hard_link("data.slk", "CONVERT.SET");
+                    },
+                    "sylk2tav: cannot open 'CONVERT.SET': it is the file being converted\n"}),
+    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
+
+}  // namespace
+}  // namespace sylk2tav

@@ -1,0 +1,196 @@
+#include "sylk/CellText.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace sylk2tav {
+namespace {
+
+std::string general(double value) {
+  std::string out;
+  appendGeneral(value, out);
+  return out;
+}
+
+std::string shown(const NumberFormat& format, double value,
+                  DateSystem dates = DateSystem::From1900) {
+  std::string out = "<";
+  EXPECT_TRUE(appendNumber(value, format, dates, out)) << value;
+  return out.substr(1);
+}
+
+std::string picture(const char* text, double value, DateSystem dates = DateSystem::From1900) {
+  return shown(NumberFormat::fromPicture(text), value, dates);
+}
+
+TEST(CellText, GeneralIsTheShortestTextThatReadsBack) {
+  struct Case {
+    double value;
+    const char* text;
+  };
+  for (Case c : {Case{0, "0"}, Case{-0.0, "0"}, Case{1, "1"}, Case{-1, "-1"},
+                 Case{3.14159, "3.14159"}, Case{0.1 + 0.2, "0.30000000000000004"},
+                 Case{1.0 / 3, "0.3333333333333333"}, Case{123456789012, "123456789012"},
+                 Case{1e15, "1000000000000000"}, Case{9999999999999998, "9999999999999998"},
+                 Case{1.5e16, "1.5E+16"}, Case{12345678901234567890.0, "1.2345678901234567E+19"},
+                 Case{1e100, "1E+100"}, Case{-1e100, "-1E+100"}, Case{0.00001, "0.00001"},
+                 Case{0.0000001, "0.0000001"}, Case{0.00000001, "1E-08"},
+                 Case{0.000012345678901234, "1.2345678901234E-05"}, Case{1.23e-10, "1.23E-10"},
+                 Case{6.666666666666667e-301, "6.666666666666667E-301"},
+                 Case{123456.789, "123456.789"}, Case{-0.5, "-0.5"}, Case{45000.5, "45000.5"}}) {
+    EXPECT_EQ(general(c.value), c.text) << c.value;
+    EXPECT_EQ(std::strtod(general(c.value).c_str(), nullptr), c.value) << c.text;
+  }
+}
+
+TEST(CellText, GeneralFormatsAreGeneral) {
+  for (NumberFormat format : {NumberFormat::general(), NumberFormat::fromPicture("General"),
+                              NumberFormat::fromPicture("GENERAL"), NumberFormat::fromPicture(""),
+                              NumberFormat::fromCode("G0G"), NumberFormat::fromCode("D0G"),
+                              NumberFormat::fromCode("C0L"), NumberFormat::fromCode("")}) {
+    EXPECT_TRUE(format.isGeneral());
+    EXPECT_EQ(shown(format, 1234.5), "1234.5");
+  }
+}
+
+// What LibreOffice and Gnumeric show for the numbers of tests/fixtures/sylk under each picture
+// (with an ASCII minus), and the cases around them.
+TEST(CellText, NumberPictures) {
+  struct Case {
+    const char* picture;
+    double value;
+    const char* text;
+  };
+  for (Case c : {
+           Case{"0", 2.5, "3"}, Case{"0", 3.5, "4"}, Case{"0", -2.5, "-3"},
+           Case{"0", 1234.4, "1234"}, Case{"0", -0.4, "0"}, Case{"0", 0, "0"},
+           Case{"0.00", 3.14159, "3.14"}, Case{"0.00", 2.005, "2.01"}, Case{"0.00", -0.001, "0.00"},
+           Case{"0.00", 1234567.891, "1234567.89"}, Case{"0.00", 0, "0.00"},
+           Case{"0.00", 9.999, "10.00"}, Case{"0.00", 0.004, "0.00"}, Case{"0.00", 0.005, "0.01"},
+           Case{"0.00", 1e20, "100000000000000000000.00"}, Case{"0.00", 1e-300, "0.00"},
+           Case{"#,##0", 1234567, "1,234,567"}, Case{"#,##0", -1234.5, "-1,235"},
+           Case{"#,##0", 999, "999"}, Case{"#,##0", 0, "0"}, Case{"#,##0", 999.5, "1,000"},
+           Case{"#,##0.00", 1234567.891, "1,234,567.89"}, Case{"#,##0.00", 0.5, "0.50"},
+           Case{"#,##0.00", -1000, "-1,000.00"}, Case{"#,##0.00", 100000, "100,000.00"},
+           Case{"0%", 0.256, "26%"}, Case{"0%", 1, "100%"}, Case{"0%", -0.005, "-1%"},
+           Case{"0.00%", 0.12345, "12.35%"}, Case{"0.00%", -0.5, "-50.00%"},
+           Case{"000000", 42, "000042"}, Case{"#", 0.4, ""}, Case{"#.##", 1.5, "1.5"},
+           Case{"0.0#", 2, "2.0"}, Case{"0.0#", 2.345, "2.35"}, Case{"#,##0,", 1234567, "1,235"},
+           Case{"0.0,,", 123456789, "123.5"}, Case{"?0.00", 1.5, " 1.50"},
+           Case{"$#,##0.00", 1234.5, "$1,234.50"}, Case{"$#,##0.00", -1234.5, "-$1,234.50"},
+           Case{"0.0\" kg\"", 12.34, "12.3 kg"}, Case{"0.0\\ \\k\\g", 12.34, "12.3 kg"},
+           Case{"#,##0.00_);(#,##0.00)", 1234.5, "1,234.50 "},
+           Case{"#,##0.00;(#,##0.00)", -1234.5, "(1,234.50)"},
+           Case{"#,##0.00;\\-#,##0.00", -1234.5, "-1,234.50"},
+           Case{"0.00;-0.00;\"zero\"", 0, "zero"}, Case{"0.00;-0.00;\"zero\"", -2, "-2.00"},
+           Case{"0.00;-0.00;\"zero\"", 2, "2.00"}, Case{"0.00;(0.00)", -0.001, "(0.00)"},
+           Case{"_(* #,##0.00_);_(* \\(#,##0.00\\);_(* \"-\"??_);_(@_)", -1234.5, " (1,234.50)"},
+           Case{"_(* #,##0.00_);_(* \\(#,##0.00\\);_(* \"-\"??_);_(@_)", 1234.5, " 1,234.50 "},
+           Case{"[$\xe2\x82\xac-407] #,##0.00", 5, "\xe2\x82\xac 5.00"},
+           Case{"[Red]0.00;[Blue]-0.00", -1, "-1.00"}, Case{"[$-409]0.0", 1.25, "1.3"},
+           Case{"[>=1000]#,##0\" big\";0", 5000, "5,000 big"},
+           Case{"[>=1000]#,##0\" big\";0", 5, "5"}, Case{"[<0]\"neg \"0;0", -5, "neg 5"},
+           Case{"\"x\"General", -5, "-x5"}, Case{"General\" m\"", 2.5, "2.5 m"},
+           Case{"@", 42.5, "42.5"}, Case{"@", 1e20, "1E+20"}, Case{"0;@", 4.5, "5"},
+           Case{"0.00E+00", 12345.678, "1.23E+04"}, Case{"0.00E+00", 0.000123, "1.23E-04"},
+           Case{"0.00E+00", -1e100, "-1.00E+100"}, Case{"0.00E+00", 0, "0.00E+00"},
+           Case{"0.00E+00", 9.996, "1.00E+01"}, Case{"0.0E+0", 12345.678, "1.2E+4"},
+           Case{"0.0E-0", 12345.678, "1.2E4"}, Case{"##0.0E+0", 12345.678, "12.3E+3"},
+           Case{"##0.0E+0", 0.00012345, "123.5E-6"}, Case{"0.00e+00", 5, "5.00e+00"},
+       }) {
+    EXPECT_EQ(picture(c.picture, c.value), c.text) << c.picture << " of " << c.value;
+  }
+}
+
+TEST(CellText, DatesAndTimes) {
+  struct Case {
+    const char* picture;
+    double value;
+    DateSystem dates;
+    const char* text;
+  };
+  constexpr DateSystem k1900 = DateSystem::From1900, k1904 = DateSystem::From1904;
+  for (Case c : {
+           Case{"dd/mm/yyyy", 45000, k1900, "15/03/2023"},
+           Case{"dd/mm/yyyy", 45000.99, k1900, "15/03/2023"},
+           Case{"yyyy-mm-dd", 0, k1900, "1900-01-00"}, Case{"yyyy-mm-dd", 1, k1900, "1900-01-01"},
+           Case{"yyyy-mm-dd", 31, k1900, "1900-01-31"}, Case{"yyyy-mm-dd", 32, k1900, "1900-02-01"},
+           Case{"yyyy-mm-dd", 59, k1900, "1900-02-28"}, Case{"yyyy-mm-dd", 60, k1900, "1900-02-29"},
+           Case{"yyyy-mm-dd", 61, k1900, "1900-03-01"},
+           Case{"yyyy-mm-dd", 2958465, k1900, "9999-12-31"},
+           Case{"d-mmm-yy", 45000.75, k1900, "15-Mar-23"},
+           Case{"mmmm d, yyyy", 36526, k1900, "January 1, 2000"},
+           Case{"dddd dd mmm yyyy", 36526, k1900, "Saturday 01 Jan 2000"},
+           Case{"ddd d mmmmm", 1, k1900, "Sun 1 J"}, Case{"ddd", 61, k1900, "Thu"},
+           Case{"m/d/yy", 36951, k1900, "3/1/01"}, Case{"[$-409]d\\-mmm\\-yy;@", 45000, k1900, "15-Mar-23"},
+           Case{"YYYY-MM-DD", 45000, k1900, "2023-03-15"},
+           Case{"dd/mm/yyyy", 45000, k1904, "16/03/2027"}, Case{"yyyy-mm-dd", 0, k1904, "1904-01-01"},
+           Case{"yyyy-mm-dd", 59, k1904, "1904-02-29"}, Case{"yyyy-mm-dd", 60, k1904, "1904-03-01"},
+           Case{"dddd dd mmm yyyy", 36526, k1904, "Friday 02 Jan 2004"},
+           Case{"h:mm:ss", 0.5, k1900, "12:00:00"}, Case{"h:mm:ss", 0.999999, k1900, "0:00:00"},
+           Case{"h:mm:ss", 1.25, k1900, "6:00:00"}, Case{"hh:mm", 0.25, k1900, "06:00"},
+           Case{"h:mm AM/PM", 0.75, k1900, "6:00 PM"}, Case{"h:mm AM/PM", 0, k1900, "12:00 AM"},
+           Case{"h:mm am/pm", 0.5, k1900, "12:00 pm"}, Case{"h A/P", 0.25, k1900, "6 A"},
+           Case{"[h]:mm:ss", 1.5, k1900, "36:00:00"}, Case{"[mm]:ss", 0.05, k1900, "72:00"},
+           Case{"[s]", 0.01, k1900, "864"},
+           Case{"yyyy-mm-dd hh:mm:ss", 45000.123456, k1900, "2023-03-15 02:57:47"},
+           Case{"yyyy-mm-dd hh:mm:ss", 45000.123456, k1904, "2027-03-16 02:57:47"},
+           Case{"mm:ss.0", 0.0001, k1900, "00:08.6"}, Case{"h:mm:ss.000", 0.0001, k1900, "0:00:08.640"},
+           Case{"mm:ss", 0.0001, k1900, "00:09"}, Case{"h \"h\" m \"min\"", 0.05, k1900, "1 h 12 min"},
+       }) {
+    EXPECT_EQ(picture(c.picture, c.value, c.dates), c.text) << c.picture << " of " << c.value;
+  }
+}
+
+TEST(CellText, FormatCodesOfFRecords) {
+  struct Case {
+    const char* code;
+    double value;
+    const char* text;
+  };
+  for (Case c : {Case{"F2R", 3.14159, "3.14"}, Case{"F0G", 2.5, "3"}, Case{"F2G", -0.001, "0.00"},
+                 Case{"%1L", 0.123, "12.3%"}, Case{"%0", 0.5, "50%"}, Case{"E2G", 12345.678, "1.23E+04"},
+                 Case{"E3", 0.5, "5.000E-01"}, Case{"$2G", 1234.5, "$1,234.50"},
+                 Case{"$0", -3, "-$3"}, Case{"$", 1, "$1.00"}}) {
+    EXPECT_EQ(shown(NumberFormat::fromCode(c.code), c.value), c.text) << c.code;
+  }
+}
+
+TEST(CellText, WhatCannotBeShownIsGeneralAndSaysSo) {
+  struct Case {
+    NumberFormat format;
+    double value;
+    DateSystem dates;
+    const char* text;
+  };
+  constexpr DateSystem k1900 = DateSystem::From1900, k1904 = DateSystem::From1904;
+  for (const Case& c : {
+           Case{NumberFormat::fromPicture("# ?/?"), 1.5, k1900, "1.5"},
+           Case{NumberFormat::fromPicture("000-00-0000"), 123456789, k1900, "123456789"},
+           Case{NumberFormat::fromPicture("[DBNum1]0"), 5, k1900, "5"},
+           Case{NumberFormat::fromPicture("yyyy-mm-dd"), -1, k1900, "-1"},
+           Case{NumberFormat::fromPicture("yyyy-mm-dd"), 2958466, k1900, "2958466"},
+           Case{NumberFormat::fromPicture("yyyy-mm-dd"), 2958465, k1904, "2958465"},
+           Case{NumberFormat::fromPicture("h:mm"), 1e300, k1900, "1E+300"},
+           Case{NumberFormat::fromPicture("[>5]0"), 1, k1900, "1"},
+           Case{NumberFormat::fromCode("*0"), 3, k1900, "3"},
+           Case{NumberFormat::fromCode("Q2"), 3, k1900, "3"},
+       }) {
+    std::string out = "<";
+    EXPECT_FALSE(appendNumber(c.value, c.format, c.dates, out)) << c.text;
+    EXPECT_EQ(out, std::string("<") + c.text);
+  }
+}
+
+TEST(CellText, AFormatIsCheapToCopyAndStaysTheSame) {
+  NumberFormat first = NumberFormat::fromPicture("#,##0.00");
+  NumberFormat copy = first;
+  first = NumberFormat::general();
+  EXPECT_EQ(shown(copy, 1234.5), "1,234.50");
+  EXPECT_EQ(shown(first, 1234.5), "1234.5");
+}
+
+}  // namespace
+}  // namespace sylk2tav

@@ -1,0 +1,182 @@
+#include "sylk/SpreadsheetRowSource.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "base/Failure.h"
+#include "support/TempDirectory.h"
+
+namespace sylk2tav {
+namespace {
+
+using testing::TempDirectory;
+using testing::writeFile;
+using Rows = std::vector<std::vector<std::string>>;
+
+// Every record the source gives, each as its values.
+Rows readRows(SpreadsheetRowSource& source) {
+  Rows rows;
+  source.start();
+  while (source.nextRecord()) {
+    auto& row = rows.emplace_back();
+    for (std::string_view value : source.values()) row.emplace_back(value);
+    source.finishRecord();
+    if (source.ended()) break;
+  }
+  return rows;
+}
+
+struct SheetCase {
+  const char* name;
+  std::string bytes;
+  Rows rows;
+  std::vector<int> columns = {};
+};
+
+void PrintTo(const SheetCase& c, std::ostream* out) { *out << c.name; }
+
+class SheetReading : public ::testing::TestWithParam<SheetCase> {};
+
+TEST_P(SheetReading, GivesTheRowsOfTheSheet) {
+  const SheetCase& c = GetParam();
+  TempDirectory directory;
+  writeFile("sheet.slk", c.bytes);
+  SpreadsheetRowSource source("sheet.slk", {"CP1252", c.columns});
+  EXPECT_EQ(source.recordCount(), static_cast<float>(c.rows.size()));
+  EXPECT_EQ(readRows(source), c.rows);
+}
+
+// The same sheets with a holding so small that cells out of row order overflow it: the rows
+// let go of are read again, and come out the same.
+TEST_P(SheetReading, GivesTheSameRowsWhenLittleMayBeHeld) {
+  const SheetCase& c = GetParam();
+  TempDirectory directory;
+  writeFile("sheet.slk", c.bytes);
+  SpreadsheetRowSource source("sheet.slk", {"CP1252", c.columns, 1});
+  EXPECT_EQ(readRows(source), c.rows);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Grammar, SheetReading,
+    ::testing::Values(
+        SheetCase{"RowByRowAsExcelWritesIt",
+                  "ID;PWXL;N;E\r\nB;Y2;X2\r\nC;Y1;X1;K\"a\"\r\nC;X2;K\"b\"\r\nC;Y2;X1;K\"c\"\r\n"
+                  "C;X2;K\"d\"\r\nE\r\n",
+                  {{"a", "b"}, {"c", "d"}}},
+        SheetCase{"DoubledSemicolonsAreOne",
+                  "ID;P\nC;Y1;X1;K\"x;;y;;;;z\"\nC;X2;K\"a;;\"\nE\n", {{"x;y;;z", "a;"}}},
+        SheetCase{"LineEndsOfEveryKind",
+                  "ID;P\rC;Y1;X1;K1\nC;Y2;X1;K2\r\nC;Y3;X1;K3\n\rC;Y4;X1;K4", {{"1"}, {"2"}, {"3"}, {"4"}}},
+        SheetCase{"AnOmittedXOrYKeepsItsLastValue",
+                  "ID;P\nC;Y2;X3;K\"r2c3\"\nC;Y1;K\"r1c3\"\nC;X1;K\"r1c1\"\n",
+                  {{"r1c1", "", "r1c3"}, {"", "", "r2c3"}}},
+        SheetCase{"ColumnByColumn",
+                  "ID;P\nC;X1;Y1;K11\nC;Y2;K21\nC;Y3;K31\nC;X2;Y1;K12\nC;Y2;K22\nC;Y3;K32\n",
+                  {{"11", "12"}, {"21", "22"}, {"31", "32"}}},
+        SheetCase{"BackwardsAndShuffled",
+                  "ID;P\nC;Y3;X2;K32\nC;Y1;X1;K11\nC;Y3;X1;K31\nC;Y2;X2;K22\nC;Y1;X2;K12\n",
+                  {{"11", "12"}, {"", "22"}, {"31", "32"}}},
+        SheetCase{"TheLastOfTwoCellsWins",
+                  "ID;P\nC;Y1;X1;K\"first\"\nC;Y2;X1;K\"other\"\nC;Y1;X1;K\"last\"\n",
+                  {{"last"}, {"other"}}},
+        SheetCase{"FormatRecordsMoveTheCell",
+                  "ID;P\nF;X2;Y3;FG0G\nC;K\"at r3c2\"\nF;Y1\nC;K\"at r1c2\"\n",
+                  {{"", "at r1c2"}, {"", ""}, {"", "at r3c2"}}},
+        SheetCase{"UnknownRecordsAreSkippedAndEEndsTheData",
+                  "ID;P\nZZ;Y9;X9;K1\nQ\nNN;NName;ER1C1\nW;N1;A1 1\nC;Y1;X1;K\"in\"\nE\nC;Y2;X2;K\"out\"\n",
+                  {{"in"}}},
+        SheetCase{"EmptyRowsAreBlankRecordsAndTheBoundsRecordAddsNothing",
+                  "ID;P\nB;Y9;X5\nF;P0;FG0G;C5\nC;Y1;X1;K1\nC;Y4;X2;K2\nC;Y7;X3;E1+1\n",
+                  {{"1", ""}, {"", ""}, {"", ""}, {"", "2"}}},
+        SheetCase{"BooleansErrorsAndFormulas",
+                  "ID;P\nC;Y1;X1;KTRUE\nC;X2;KFALSE\nC;X3;K#N/A\nC;X4;K\"#DIV/0!\";E1/0\n"
+                  "C;X5;ER1C1\nC;X6;K6;ER1C1*6\n",
+                  {{"TRUE", "FALSE", "#N/A", "#DIV/0!", "", "6"}}},
+        SheetCase{"NumbersAsGeneralShowsThem",
+                  "ID;P\nC;Y1;X1;K12.5\nC;Y2;X1;K0.1\nC;Y3;X1;K-1234567890\nC;Y4;X1;K1.50\n"
+                  "C;Y5;X1;K007\nC;Y6;X1;K1e3\nC;Y7;X1;K+2\nC;Y8;X1;K-0\nC;Y9;X1;K0.000001\n"
+                  "C;Y10;X1;K123456789012345678\nC;Y11;X1;K.5\nC;Y12;X1;K12a\n",
+                  {{"12.5"}, {"0.1"}, {"-1234567890"}, {"1.5"}, {"7"}, {"1000"}, {"2"}, {"0"},
+                   {"0.000001"}, {"1.2345678901234568E+17"}, {"0.5"}, {"12a"}}},
+        SheetCase{"NumbersUnderFixedDecimalsAndOtherPictures",
+                  "ID;P\nP;P0.00\nP;P#,##0.00\nP;P0\nF;P0;FF2G;C1\nF;P1;FF2G;C2\nF;P2;FF0G;C3\n"
+                  "C;Y1;X1;K12\nC;X2;K1234.5\nC;X3;K7\nC;Y2;X1;K-0.125\nC;X2;K-1234567.891\n"
+                  "C;X3;K2.5\nC;Y3;X1;K3.5\nC;X2;K0\nC;X3;K-7\n",
+                  {{"12.00", "1,234.50", "7"}, {"-0.13", "-1,234,567.89", "3"},
+                   {"3.50", "0.00", "-7"}}},
+        SheetCase{"ChosenColumnsInTheirOrder",
+                  "ID;P\nC;Y1;X1;K\"a\"\nC;X2;K\"b\"\nC;X3;K\"c\"\nC;Y2;X4;K\"d\"\n",
+                  {{"c", "a", "c"}}, {3, 1, 3}}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST(SheetCounts, RecordsRunToTheLastRowAndFieldsToTheLastColumnThatHoldAValue) {
+  TempDirectory directory;
+  writeFile("sheet.slk", "ID;P\nB;Y100;X30\nC;Y5;X7;K1\nC;Y9;X30;E1\nC;Y2;X3;K\"\"\n");
+  SpreadsheetRowSource source("sheet.slk", {"CP1252", {}});
+  EXPECT_EQ(source.recordCount(), 5);
+  EXPECT_EQ(source.fieldCount(), 7);
+}
+
+TEST(SheetCounts, UnknownRecordsAreCountedWithTheFirstLine) {
+  TempDirectory directory;
+  writeFile("sheet.slk", "ID;P\nC;Y1;X1;K1\nQQ;X1\nZ\n");
+  SpreadsheetRowSource source("sheet.slk", {"CP1252", {}});
+  EXPECT_EQ(source.losses().unknownRecords, 2);
+  EXPECT_EQ(source.losses().firstUnknownLine, 3u);
+}
+
+TEST(SheetCounts, FormulasWithoutAStoredValueAreCounted) {
+  TempDirectory directory;
+  writeFile("sheet.slk", "ID;P\nC;Y1;X1;K1\nC;Y2;X1;ER1C1\nC;Y3;X1;K3\n");
+  SpreadsheetRowSource source("sheet.slk", {"CP1252", {}});
+  readRows(source);
+  EXPECT_EQ(source.losses().formulasOnly.count, 1);
+  EXPECT_EQ(source.losses().formulasOnly.record, 2);
+  EXPECT_EQ(source.losses().formulasOnly.field, 1);
+}
+
+struct RefusalCase {
+  const char* name;
+  std::string bytes;
+  std::string detail;
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.name; }
+
+class SheetRefusal : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(SheetRefusal, NamesTheLine) {
+  const RefusalCase& c = GetParam();
+  TempDirectory directory;
+  writeFile("sheet.slk", c.bytes);
+  try {
+    SpreadsheetRowSource source("sheet.slk", {"CP1252", {}});
+    FAIL() << "not refused";
+  } catch (const Failure& failure) {
+    EXPECT_EQ(std::string(failure.what()), c.detail);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bounds, SheetRefusal,
+    ::testing::Values(
+        RefusalCase{"RowZero", "ID;P\nC;Y1;X1;K1\nC;Y0;X1;K1\n",
+                    "line 3 of 'sheet.slk' names row 0; rows run from 1 to 16777215"},
+        RefusalCase{"ARowBeyondReach", "ID;P\r\nF;Y16777216;X1;FG0G\r\n",
+                    "line 2 of 'sheet.slk' names row 16777216; rows run from 1 to 16777215"},
+        RefusalCase{"AColumnBeyondReach", "ID;P\nC;Y1;X16385;K1\n",
+                    "line 2 of 'sheet.slk' names column 16385; columns run from 1 to 16384"},
+        RefusalCase{"ANegativeColumn", "ID;P\n\nC;Y1;X-2;K1\n",
+                    "line 3 of 'sheet.slk' names column -2; columns run from 1 to 16384"},
+        RefusalCase{"ARecordBeyondOneMebibyte",
+                    "ID;P\nC;Y1;X1;K\"" + std::string(1024 * 1024, 'a') + "\"\n",
+                    "line 2 of 'sheet.slk' is longer than 1 MiB"},
+        RefusalCase{"AValueBeyondTheLongestCell",
+                    "ID;P\nC;Y1;X1;K\"" + std::string(40000, 'a') + "\"\n",
+                    "line 2 of 'sheet.slk' holds a value longer than 32767 bytes"}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+}  // namespace
+}  // namespace sylk2tav
