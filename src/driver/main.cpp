@@ -9,7 +9,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <utility>
@@ -132,7 +134,15 @@ int main(int argc, char** argv) {
   } catch (const SignalExit& exit) {
     outcome.exitStatus = 128 + exit.signalNumber;
   } catch (const Failure& failure) {
-    outcome = RunOutcome{255, {failure.what()}, {}};
+    // The run's own failures end in its closing path; one that gets here came while the
+    // terminal was being set up, before the dialogue began.
+    outcome = RunOutcome{1, {failure.what()}, {}};
+  } catch (const std::bad_alloc&) {
+    outcome = RunOutcome{1, {"memory exhausted"}, {}};
+  } catch (const std::exception& error) {
+    outcome = RunOutcome{1, {error.what()}, {}};
+  } catch (...) {
+    outcome = RunOutcome{1, {"the run ended on an unexpected error"}, {}};
   }
   // A closed standard output fails the run and then the closing path's flush again, with
   // the same words: one line says it.

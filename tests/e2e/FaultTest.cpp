@@ -181,7 +181,7 @@ TEST(Fault, ASignalEndsARunWhoseOutputNobodyReads) {
   ProcessOptions options;
   options.signalWhenOutputIsFull = SIGTERM;
   auto result = runSylk2tav(directory.path(), kData, options);
-  EXPECT_EQ(result.exitStatus, 128 + SIGTERM);  // within the 20 seconds it is given
+  EXPECT_EQ(result.exitStatus, 128 + SIGTERM);  // within the 10 seconds it is given
   std::string dat = readFile("CONVERT.DAT");
   EXPECT_GT(recordsIn(dat, 117), 0u);
   EXPECT_EQ(dat.size() % 117, 0u);
@@ -209,6 +209,11 @@ TEST_P(SignalDuringRecords, RestoresTheTerminalAndKeepsTheRecords) {
   ASSERT_TRUE(session.waitFor("EXIT:" + std::to_string(128 + signalNumber))) << session.text();
   EXPECT_TRUE(session.terminalRestored());
   EXPECT_TRUE(session.modesAsBefore());
+  // The shell goes on below the record's two values, as after a normal end.
+  EXPECT_EQ(session.row(3).rfind("Record number:", 0), 0u) << session.text();
+  EXPECT_EQ(session.row(4).rfind("row ", 0), 0u) << session.text();
+  EXPECT_EQ(session.row(5), "second, value") << session.text();
+  EXPECT_EQ(session.row(6), "EXIT:" + std::to_string(128 + signalNumber)) << session.text();
   std::string dat = readFile("CONVERT.DAT");
   EXPECT_GT(recordsIn(dat, 117), 0u);
   EXPECT_LT(recordsIn(dat, 117), 1'000'000u);  // it stopped part way

@@ -96,7 +96,7 @@ testing::ProcessResult runWithoutOutput(const std::filesystem::path& directory,
       int full = ::open("/dev/full", O_WRONLY);
       ::dup2(full, 1);
     }
-    ::alarm(120);
+    ::alarm(25);
     std::vector<char*> argv{const_cast<char*>(SYLK2TAV_BINARY)};
     for (std::string& argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);

@@ -50,7 +50,7 @@ class RunOnFifo {
     thread_ = std::thread([this, options] {
       result_ = runSylk2tav(std::filesystem::current_path(), "data.slk\nyA\n", options);
     });
-    auto deadline = Clock::now() + std::chrono::seconds(60);
+    auto deadline = Clock::now() + std::chrono::seconds(15);
     while (Clock::now() < deadline && !(std::filesystem::exists("CONVERT.DAT") &&
                                         std::filesystem::file_size("CONVERT.DAT") >= 54)) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
