@@ -137,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
                     for (int i = 0; i < 1024; ++i) out << chunk;
                   },
                   kData, ProcessOptions{RLIM_INFINITY, false, 0, true}, "longer than 32767 bytes",
-                  [](const auto& result) { EXPECT_LT(result.peakKilobytes, 16 * 1024); }},
+                  [](const auto& result) { EXPECT_LT(kilobytesAboveIdle(result), 12 * 1024); }},
         FaultCase{"oneGigabyteFirstLine",
                   [] {
                     std::ofstream out("data.slk", std::ios::binary);
@@ -146,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   kData, ProcessOptions{RLIM_INFINITY, false, 0, true},
                   "an item of 'data.slk' spans more than 1 MiB of the file",
-                  [](const auto& result) { EXPECT_LT(result.peakKilobytes, 16 * 1024); }},
+                  [](const auto& result) { EXPECT_LT(kilobytesAboveIdle(result), 12 * 1024); }},
         FaultCase{"sourceIsTheFieldNameFile", [] { writeFile("CONVERT.SET", sylkRows(2)); },
                   "CONVERT.SET\nyone\ntwo\n", {}, "it is the file being converted",
                   [](const auto&) { EXPECT_EQ(readFile("CONVERT.SET"), sylkRows(2)); }},
@@ -169,7 +169,7 @@ TEST(Fault, AMillionRowsConvertWithFlatMemory) {
                             ProcessOptions{RLIM_INFINITY, false, 0, true});
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_EQ(result.err, "");
-  EXPECT_LT(result.peakKilobytes, 16 * 1024);
+  EXPECT_LT(kilobytesAboveIdle(result), 12 * 1024);
   std::string dat = readFile("CONVERT.DAT");
   EXPECT_EQ(recordsIn(dat, 67), 1'000'000u);
   EXPECT_EQ(dat.substr(67 * 1'000'000 + 4, 11), "row 1000000");

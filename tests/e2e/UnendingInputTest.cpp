@@ -28,7 +28,7 @@ TEST(UnendingInput, AStreamOfNulBytesFailsSoonWithFlatMemory) {
   EXPECT_LT(Clock::now() - start, std::chrono::seconds(10));
   EXPECT_EQ(result.exitStatus, 1);
   EXPECT_EQ(result.err, "sylk2tav: an item of '/dev/zero' spans more than 1 MiB of the file\n");
-  EXPECT_LT(result.peakKilobytes, 16 * 1024);
+  EXPECT_LT(kilobytesAboveIdle(result, true), 12 * 1024);
 }
 
 TEST(UnendingInput, SpacesWithoutEndFailLikeNulBytes) {

@@ -191,4 +191,18 @@ inline ProcessResult runSylk2tav(const std::filesystem::path& directory, const s
   return result;
 }
 
+// How far a run's peak memory rose above that of a run that does nothing (--version), started
+// the same way: the program's own size, which the sanitizers' runtime makes several times
+// larger, is not what a test of flat memory is about.
+inline long kilobytesAboveIdle(const ProcessResult& result, bool measured = false) {
+  auto idle = [](bool measureMemory) {
+    TempDirectory directory;
+    ProcessOptions options;
+    options.measureMemory = measureMemory;
+    return runSylk2tav(directory.path(), "", options, {"--version"}).peakKilobytes;
+  };
+  static const long idleKilobytes[2] = {idle(false), idle(true)};
+  return result.peakKilobytes - idleKilobytes[measured ? 1 : 0];
+}
+
 }  // namespace sylk2tav::testing
