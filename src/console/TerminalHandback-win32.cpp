@@ -1,6 +1,7 @@
-// Nothing stops a process from outside on Windows, so the display has nothing to hand back
-// while the program runs; its destructor restores the console on every way out.
-#include "console/TerminalHandback.h"
+// Nothing stops a process from outside on Windows and a console is its own, so the display
+// has nothing to hand back while the program runs; its destructor restores the console on
+// every way out.
+#include "console/DisplayHandback.h"
 
 namespace sylk2tav {
 
@@ -9,5 +10,10 @@ void setDisplayLeavingRow(int, int) {}
 void dropDisplay() {}
 
 bool ownsTerminal(int) { return true; }
+
+OutputStopsHeld::OutputStopsHeld() : previous_{} {}
+OutputStopsHeld::~OutputStopsHeld() = default;
+
+void waitForForeground(int) {}
 
 }  // namespace sylk2tav

@@ -1,10 +1,12 @@
 // Hands the terminal back when the process is stopped from outside (SIGTSTP). That happens
 // inside the signal handler, since the process stops before any loop could act, so the
 // terminal backends keep here, in a form a handler may read, what the handback needs: the
-// keyboard's saved modes, and where the display leaves the cursor.
+// keyboard's saved modes, and where the display leaves the cursor (DisplayHandback.h).
 #pragma once
 
-struct termios;
+#include <termios.h>
+
+#include "console/DisplayHandback.h"
 
 namespace sylk2tav {
 
@@ -12,13 +14,9 @@ namespace sylk2tav {
 void keepKeyboardModes(int fd, const termios& saved);
 void dropKeyboardModes();
 
-// The display's terminal: colours reset, the default cursor shown, on `row` (the row after
-// the program's last text). A row below the terminal's last scrolls one line.
-void keepDisplay(int fd);
-void setDisplayLeavingRow(int row, int terminalRows);
-void dropDisplay();
-
-// True when this process may use the terminal: it is in the foreground process group.
-bool ownsTerminal(int fd);
+// Puts `modes` back on the terminal `fd` (`action` as for tcsetattr) when this process is in
+// its foreground, and leaves a terminal that is another's alone. Never stops the process;
+// safe inside a signal handler.
+void restoreModes(int fd, const termios& modes, int action);
 
 }  // namespace sylk2tav
