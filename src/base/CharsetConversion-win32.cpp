@@ -134,11 +134,23 @@ std::size_t characterLength(UINT codePage, std::uint8_t first) {
     if (first < 0x80) return 1;
     if (first >= 0xC2 && first <= 0xDF) return 2;
     if (first >= 0xE0 && first <= 0xEF) return 3;
-    if (first >= 0xF0 && first <= 0xF4) return 4;
+    if (first >= 0xF0 && first <= 0xF7) return 4;  // F5h-F7h (and the longer forms) are
+    if (first >= 0xF8 && first <= 0xFB) return 5;  // refused once whole, cut off at the end
+    if (first >= 0xFC && first <= 0xFD) return 6;
     return 0;
   }
   if (codePage == kIso6937) return first >= 0xC1 && first <= 0xCF ? 2 : 1;
   return ::IsDBCSLeadByteEx(codePage, first) ? 2 : 1;
+}
+
+// Where Windows' code pages and glibc's read a byte differently, as glibc does: the Windows
+// code pages hold no C1 control (Windows reads their five unused bytes as those), and the Mac
+// one has the Greek letters where Windows has the ohm and increment signs.
+long asGlibcReads(UINT codePage, wchar_t character) {
+  if (codePage >= 1250 && codePage <= 1258 && character >= 0x80 && character < 0xA0) return -1;
+  if (codePage == 10000 && character == 0x2126) return 0x03A9;
+  if (codePage == 10000 && character == 0x2206) return 0x0394;
+  return static_cast<long>(character);
 }
 
 // The character of one whole sequence, or -1 when it is none.
@@ -156,10 +168,11 @@ long decodeOne(UINT codePage, const char* bytes, std::size_t length) {
     }
     return -1;
   }
+  if (codePage == 10000 && first == 0xF0) return 0xE01E;  // the Apple logo, a private character
   wchar_t wide[2];
   int count = ::MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, bytes, static_cast<int>(length),
                                     wide, 2);
-  if (count == 1) return static_cast<long>(wide[0]);
+  if (count == 1) return asGlibcReads(codePage, wide[0]);
   if (count == 2 && wide[0] >= 0xD800 && wide[0] < 0xDC00) {
     return 0x10000 + ((static_cast<long>(wide[0]) - 0xD800) << 10) + (static_cast<long>(wide[1]) - 0xDC00);
   }
