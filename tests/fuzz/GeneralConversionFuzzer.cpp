@@ -7,8 +7,10 @@
 // chosen (--columns 3,1-2) and whether the holding of out-of-order cells is kept tiny, so
 // that rows are let go of and read again; the rest is the file. The target changes into its
 // scratch directory, so give it corpus folders as absolute paths.
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -47,6 +49,12 @@ void enterScratchDirectory() {
   if (::mkdtemp(pattern.data()) == nullptr || ::chdir(pattern.c_str()) != 0) std::abort();
   scratch = pattern;
   std::atexit(removeScratchDirectory);
+  // A cell in row 9,999,999 makes as many records, nearly all of them blank: the files this
+  // process writes are bounded, so that such a file ends soon in a failed write instead of
+  // outlasting the timeout. The fuzzer's own files stay far below the bound.
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit limit{16 << 20, 16 << 20};
+  if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) std::abort();
 }
 
 }  // namespace
