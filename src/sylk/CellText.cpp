@@ -197,17 +197,17 @@ bool appendScientific(double magnitude, const NumberSection& section, std::strin
 
 // The fraction nearest `x` (0 to 1) whose denominator is at most `most`: the last convergent
 // of its continued fraction within reach, or the semiconvergent after it when nearer.
-void nearestFraction(double x, long most, long& numerator, long& denominator) {
-  long p0 = 0, q0 = 1, p1 = 1, q1 = 0;
+void nearestFraction(double x, std::int64_t most, std::int64_t& numerator, std::int64_t& denominator) {
+  std::int64_t p0 = 0, q0 = 1, p1 = 1, q1 = 0;
   double rest = x;
   for (int step = 0; step < 64; ++step) {
     double whole = std::floor(rest);
     if (whole > 1e9) break;
-    long term = static_cast<long>(whole);
-    long p2 = term * p1 + p0, q2 = term * q1 + q0;
+    std::int64_t term = static_cast<std::int64_t>(whole);
+    std::int64_t p2 = term * p1 + p0, q2 = term * q1 + q0;
     if (q2 > most) {
-      long k = (most - q0) / q1;
-      long ps = p0 + k * p1, qs = q0 + k * q1;
+      std::int64_t k = (most - q0) / q1;
+      std::int64_t ps = p0 + k * p1, qs = q0 + k * q1;
       if (std::fabs(x - static_cast<double>(ps) / static_cast<double>(qs)) <
           std::fabs(x - static_cast<double>(p1) / static_cast<double>(q1))) {
         p1 = ps;
@@ -226,7 +226,7 @@ void nearestFraction(double x, long most, long& numerator, long& denominator) {
   denominator = q1;
 }
 
-void appendPlaces(long number, int zeros, int blanks, bool blanksAfter, std::string& out) {
+void appendPlaces(std::int64_t number, int zeros, int blanks, bool blanksAfter, std::string& out) {
   char text[24];
   std::to_chars_result written = std::to_chars(text, text + sizeof text, number);
   int digits = static_cast<int>(written.ptr - text);
@@ -247,12 +247,12 @@ bool appendFraction(double magnitude, const NumberSection& section, std::string&
   }
   double whole = section.wholePart ? std::floor(magnitude) : 0;
   double part = magnitude - whole;
-  long numerator = 0, denominator = 1;
+  std::int64_t numerator = 0, denominator = 1;
   if (section.fixedDenominator > 0) {
     denominator = section.fixedDenominator;
-    numerator = std::lround(part * static_cast<double>(denominator));
+    numerator = std::llround(part * static_cast<double>(denominator));
   } else {
-    long most = 9;
+    std::int64_t most = 9;
     for (int place = 1; place < section.denominatorPlaces; ++place) most = most * 10 + 9;
     nearestFraction(part, most, numerator, denominator);
   }
@@ -265,7 +265,7 @@ bool appendFraction(double magnitude, const NumberSection& section, std::string&
   // blanks ("2    ").
   bool showWhole = section.wholePart && (whole > 0 || section.integerZeros > 0 || numerator == 0);
   if (showWhole) {
-    appendPlaces(static_cast<long>(whole), std::max(section.integerZeros, 1), section.integerBlanks,
+    appendPlaces(static_cast<std::int64_t>(whole), std::max(section.integerZeros, 1), section.integerBlanks,
                  false, out);
   }
   if (numerator == 0 && section.wholePart) {
