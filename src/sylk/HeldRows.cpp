@@ -37,7 +37,7 @@ HeldRows::Row& HeldRows::open(std::int64_t row) {
   return at->second;
 }
 
-void HeldRows::setText(std::int64_t row, HeldCell& cell, std::string_view text) {
+void HeldRows::setLongerText(std::int64_t row, HeldCell& cell, std::string_view text) {
   std::size_t before = cell.text.capacity();
   cell.text.assign(text);
   std::size_t after = cell.text.capacity();

@@ -60,7 +60,13 @@ class HeldRows {
     return last_->cells[slot];
   }
   // Sets a cell's text, keeping the count of bytes held.
-  void setText(std::int64_t row, HeldCell& cell, std::string_view text);
+  void setText(std::int64_t row, HeldCell& cell, std::string_view text) {
+    if (text.size() <= cell.text.capacity()) {
+      cell.text.assign(text);
+      return;
+    }
+    setLongerText(row, cell, text);
+  }
   // The row, if it is held.
   const std::vector<HeldCell>* find(std::int64_t row) const {
     auto at = rows_.find(row);
@@ -81,6 +87,7 @@ class HeldRows {
   };
   using Rows = std::map<std::int64_t, Row>;
   Row& open(std::int64_t row);
+  void setLongerText(std::int64_t row, HeldCell& cell, std::string_view text);
   std::size_t rowCost() const;
 
   std::size_t slots_;

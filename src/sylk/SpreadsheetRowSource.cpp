@@ -163,7 +163,39 @@ bool SpreadsheetRowSource::nextRecord() {
   return true;
 }
 
+// The cell at the cursor, when this reading holds it: a chosen column, a row not shown yet
+// that this reading holds and that the records reach.
+[[gnu::always_inline]] inline HeldCell* SpreadsheetRowSource::heldCell() {
+  std::int64_t row = cursor_.row, column = cursor_.column;
+  if (row < row_ || row < passFirst_ || row >= passEnd_ || row > survey_.lastRow) return nullptr;
+  if (column < 1 || column > kLastSheetColumn) return nullptr;
+  int slot = slotOfColumn_[static_cast<std::size_t>(column)];
+  if (slot < 0) return nullptr;
+  heldRow_ = row;
+  return &held_->cell(row, static_cast<std::size_t>(slot));
+}
+
 void SpreadsheetRowSource::readRecord() {
+  std::string_view value;
+  bool escaped = false;
+  if (const char* lineEnd =
+          readPlainCell(file_.unreadStart(), file_.unreadEnd(), cursor_, value, escaped)) {
+    file_.takeRecord(lineEnd);
+    highestRow_ = std::max(highestRow_, cursor_.row);
+    HeldCell* target = heldCell();
+    if (target == nullptr) {
+    } else if (value.size() >= 2 && value[0] == '"' && value.back() == '"' && !escaped) {
+      // Most cells are strings of plain bytes: stored as storeValue stores them.
+      target->kind = HeldCell::Kind::Text;
+      target->plainDecimal = false;
+      target->plainText = asciiSame_;
+      held_->setText(heldRow_, *target, value.substr(1, value.size() - 2));
+    } else {
+      storeValue(*target, value, escaped, true);
+    }
+    limitHolding();
+    return;
+  }
   std::optional<std::string_view> record = file_.nextRecord();
   if (!record) {
     passEnded_ = true;
@@ -179,7 +211,7 @@ void SpreadsheetRowSource::readRecord() {
       HeldCell* target = heldCell();
       if (target == nullptr) break;
       if (cell.hasValue) {
-        storeValue(*target, cell.value, cell.escaped);
+        storeValue(*target, cell.value, cell.escaped, false);
       } else {
         target->kind = HeldCell::Kind::FormulaOnly;
       }
@@ -203,25 +235,13 @@ void SpreadsheetRowSource::readRecord() {
     default:
       break;
   }
-  // Cells far out of row order fill the holding: the highest rows are let go of, and read
-  // again by a later reading.
-  if (held_->bytes() > options_.holdingLimit) {
-    if (std::optional<std::int64_t> letGo = held_->shrinkTo(options_.holdingLimit / 2)) {
-      passEnd_ = std::min(passEnd_, *letGo);
-    }
-  }
+  limitHolding();
 }
 
-// The cell at the cursor, when this reading holds it: a chosen column, a row not shown yet
-// that this reading holds and that the records reach.
-HeldCell* SpreadsheetRowSource::heldCell() {
-  std::int64_t row = cursor_.row, column = cursor_.column;
-  if (row < row_ || row < passFirst_ || row >= passEnd_ || row > survey_.lastRow) return nullptr;
-  if (column < 1 || column > kLastSheetColumn) return nullptr;
-  int slot = slotOfColumn_[static_cast<std::size_t>(column)];
-  if (slot < 0) return nullptr;
-  heldRow_ = row;
-  return &held_->cell(row, static_cast<std::size_t>(slot));
+void SpreadsheetRowSource::letGoOfHighestRows() {
+  if (std::optional<std::int64_t> letGo = held_->shrinkTo(options_.holdingLimit / 2)) {
+    passEnd_ = std::min(passEnd_, *letGo);
+  }
 }
 
 void SpreadsheetRowSource::setText(HeldCell& cell, std::string_view text, bool escaped) {
@@ -235,15 +255,23 @@ void SpreadsheetRowSource::setText(HeldCell& cell, std::string_view text, bool e
 }
 
 // A K field: a string in double quotes, TRUE or FALSE, an error's name, or a number.
-void SpreadsheetRowSource::storeValue(HeldCell& cell, std::string_view value, bool escaped) {
+// `plain`: its bytes are known to lie from 20h to 7Fh.
+void SpreadsheetRowSource::storeValue(HeldCell& cell, std::string_view value, bool escaped,
+                                      bool plain) {
   cell.plainDecimal = false;
   cell.plainText = false;
   if (!value.empty() && value[0] == '"') {
     value.remove_prefix(1);
     if (!value.empty() && value.back() == '"') value.remove_suffix(1);
     cell.kind = HeldCell::Kind::Text;
-    cell.plainText = asciiSame_ && isPlainAscii(value);
+    cell.plainText = asciiSame_ && (plain || isPlainAscii(value));
     setText(cell, value, escaped);
+    return;
+  }
+  if (isPlainDecimal(value)) {
+    cell.kind = HeldCell::Kind::Number;
+    cell.plainDecimal = true;
+    setText(cell, value, false);
     return;
   }
   if (equalsWord(value, "TRUE") || equalsWord(value, "FALSE")) {
@@ -254,12 +282,6 @@ void SpreadsheetRowSource::storeValue(HeldCell& cell, std::string_view value, bo
   if (!value.empty() && value[0] == '#') {
     cell.kind = HeldCell::Kind::Error;
     setText(cell, value, escaped);
-    return;
-  }
-  if (isPlainDecimal(value)) {
-    cell.kind = HeldCell::Kind::Number;
-    cell.plainDecimal = true;
-    setText(cell, value, false);
     return;
   }
   std::string_view digits = !value.empty() && value[0] == '+' ? value.substr(1) : value;

@@ -54,7 +54,13 @@ class SpreadsheetRowSource final : public RowSource {
   void readRecord();
   HeldCell* heldCell();
   void setText(HeldCell& cell, std::string_view text, bool escaped);
-  void storeValue(HeldCell& cell, std::string_view value, bool escaped);
+  void storeValue(HeldCell& cell, std::string_view value, bool escaped, bool plain);
+  // Cells far out of row order fill the holding: the highest rows are let go of, and read
+  // again by a later reading.
+  void limitHolding() {
+    if (held_->bytes() > options_.holdingLimit) letGoOfHighestRows();
+  }
+  void letGoOfHighestRows();
   void render(const std::vector<HeldCell>* cells);
   void count(ReadLosses::Counted& counted, std::size_t field) const;
 
