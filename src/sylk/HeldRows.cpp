@@ -24,15 +24,14 @@ HeldRows::Row& HeldRows::open(std::int64_t row) {
   auto at = rows_.lower_bound(row);
   if (at != rows_.end() && at->first == row) return at->second;
   if (!spare_.empty()) {
+    // A spare row keeps its count: its texts keep their size when let go of.
     Rows::node_type node = std::move(spare_.back());
     spare_.pop_back();
     node.key() = row;
     at = rows_.insert(at, std::move(node));
   } else {
-    at = rows_.emplace_hint(at, row, Row{std::vector<HeldCell>(slots_), 0});
+    at = rows_.emplace_hint(at, row, Row{std::vector<HeldCell>(slots_), rowCost()});
   }
-  at->second.bytes = rowCost();
-  for (const HeldCell& cell : at->second.cells) at->second.bytes += cell.text.capacity();
   bytes_ += at->second.bytes;
   return at->second;
 }

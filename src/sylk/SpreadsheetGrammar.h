@@ -191,6 +191,11 @@ inline const char* readPlainCell(const char* at, const char* end, SheetCursor& c
     const char letter = *p;
     if (letter == 'K') break;
     if (letter != 'X' && letter != 'Y') return nullptr;
+    if (static_cast<unsigned>(p[1] - '0') < 10 && p[2] == ';' && end - p >= 20) {  // one digit
+      (letter == 'X' ? moved.column : moved.row) = p[1] - '0';
+      p += 3;
+      continue;
+    }
     const char* const digits = ++p;
     std::int64_t number = 0;
     // No more than kMostDigits + 1 digits are looked at, all before `end`.

@@ -182,17 +182,7 @@ void SpreadsheetRowSource::readRecord() {
           readPlainCell(file_.unreadStart(), file_.unreadEnd(), cursor_, value, escaped)) {
     file_.takeRecord(lineEnd);
     highestRow_ = std::max(highestRow_, cursor_.row);
-    HeldCell* target = heldCell();
-    if (target == nullptr) {
-    } else if (value.size() >= 2 && value[0] == '"' && value.back() == '"' && !escaped) {
-      // Most cells are strings of plain bytes: stored as storeValue stores them.
-      target->kind = HeldCell::Kind::Text;
-      target->plainDecimal = false;
-      target->plainText = asciiSame_;
-      held_->setText(heldRow_, *target, value.substr(1, value.size() - 2));
-    } else {
-      storeValue(*target, value, escaped, true);
-    }
+    if (HeldCell* target = heldCell()) storePlainValue(*target, value, escaped);
     limitHolding();
     return;
   }
@@ -296,6 +286,24 @@ void SpreadsheetRowSource::storeValue(HeldCell& cell, std::string_view value, bo
   }
   cell.kind = HeldCell::Kind::Text;
   setText(cell, value, escaped);
+}
+
+// storeValue for a value of bytes 20h to 7Fh; most are strings without ";;" or numbers as
+// General shows them, which are stored here at once.
+void SpreadsheetRowSource::storePlainValue(HeldCell& cell, std::string_view value, bool escaped) {
+  if (value.size() >= 2 && value[0] == '"' && value.back() == '"' && !escaped) {
+    cell.kind = HeldCell::Kind::Text;
+    cell.plainDecimal = false;
+    cell.plainText = asciiSame_;
+    held_->setText(heldRow_, cell, std::string_view(value.data() + 1, value.size() - 2));
+  } else if (isPlainDecimal(value)) {
+    cell.kind = HeldCell::Kind::Number;
+    cell.plainDecimal = true;
+    cell.plainText = false;
+    held_->setText(heldRow_, cell, value);
+  } else {
+    storeValue(cell, value, escaped, true);
+  }
 }
 
 // Values that are shown as they are stored are views of the held cells, which last until

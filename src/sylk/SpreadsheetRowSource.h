@@ -55,6 +55,7 @@ class SpreadsheetRowSource final : public RowSource {
   HeldCell* heldCell();
   void setText(HeldCell& cell, std::string_view text, bool escaped);
   void storeValue(HeldCell& cell, std::string_view value, bool escaped, bool plain);
+  void storePlainValue(HeldCell& cell, std::string_view value, bool escaped);
   // Cells far out of row order fill the holding: the highest rows are let go of, and read
   // again by a later reading.
   void limitHolding() {
