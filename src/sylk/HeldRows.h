@@ -28,6 +28,8 @@ class HeldText {
     copyBytes(bytes_.get(), text.data(), text.size());
     size_ = text.size();
   }
+  // Sets the text to `text` with each ";;" made one ";", when its capacity holds `text`.
+  void assignUnescaped(std::string_view text);
 
  private:
   void grow(std::size_t size);
@@ -66,6 +68,11 @@ class HeldRows {
       return;
     }
     setLongerText(row, cell, text);
+  }
+  // setText of `text` with each ";;" made one ";".
+  void setUnescapedText(std::int64_t row, HeldCell& cell, std::string_view text) {
+    if (text.size() > cell.text.capacity()) setLongerText(row, cell, text);
+    cell.text.assignUnescaped(text);
   }
   // The row, if it is held.
   const std::vector<HeldCell>* find(std::int64_t row) const {

@@ -47,20 +47,22 @@ bool isPlainAscii(std::string_view text) {
 // part without leading zeros, and a fraction without trailing zeros, in at most 15
 // significant digits and short enough that General shows it without an exponent.
 bool isPlainDecimal(std::string_view text) {
-  std::size_t at = text.empty() || text[0] != '-' ? 0 : 1;
-  std::size_t wholeStart = at;
-  while (at < text.size() && isDigit(text[at])) ++at;
-  std::size_t whole = at - wholeStart;
-  if (whole == 0 || whole > 10 || (whole > 1 && text[wholeStart] == '0')) return false;
-  bool zeroWhole = whole == 1 && text[wholeStart] == '0';
-  if (at == text.size()) return !(zeroWhole && wholeStart == 1);  // not "-0"
-  if (text[at] != '.' || at + 1 == text.size()) return false;
-  std::size_t fractionStart = ++at;
-  while (at < text.size() && isDigit(text[at])) ++at;
-  std::size_t fraction = at - fractionStart;
-  if (at != text.size() || text.back() == '0') return false;
-  if (zeroWhole && text[fractionStart] == '0') return false;  // small ones may take an exponent
-  return (zeroWhole ? 0 : whole) + fraction <= 15;
+  const char* at = text.data();
+  const char* const end = at + text.size();
+  const bool negative = at != end && *at == '-';
+  if (negative) ++at;
+  const char* const whole = at;
+  while (at != end && isDigit(*at)) ++at;
+  const std::ptrdiff_t wholeDigits = at - whole;
+  if (wholeDigits == 0 || wholeDigits > 10 || (wholeDigits > 1 && *whole == '0')) return false;
+  const bool zeroWhole = wholeDigits == 1 && *whole == '0';
+  if (at == end) return !(zeroWhole && negative);  // not "-0"
+  if (*at != '.' || ++at == end) return false;
+  const char* const fraction = at;
+  while (at != end && isDigit(*at)) ++at;
+  if (at != end || end[-1] == '0') return false;
+  if (zeroWhole && *fraction == '0') return false;  // small ones may take an exponent
+  return (zeroWhole ? 0 : wholeDigits) + (end - fraction) <= 15;
 }
 
 bool equalsWord(std::string_view text, std::string_view upper) {
@@ -288,14 +290,19 @@ void SpreadsheetRowSource::storeValue(HeldCell& cell, std::string_view value, bo
   setText(cell, value, escaped);
 }
 
-// storeValue for a value of bytes 20h to 7Fh; most are strings without ";;" or numbers as
-// General shows them, which are stored here at once.
+// storeValue for a value of bytes 20h to 7Fh; most are strings or numbers as General shows
+// them, which are stored here at once.
 void SpreadsheetRowSource::storePlainValue(HeldCell& cell, std::string_view value, bool escaped) {
-  if (value.size() >= 2 && value[0] == '"' && value.back() == '"' && !escaped) {
+  if (value.size() >= 2 && value[0] == '"' && value.back() == '"') {
     cell.kind = HeldCell::Kind::Text;
     cell.plainDecimal = false;
     cell.plainText = asciiSame_;
-    held_->setText(heldRow_, cell, std::string_view(value.data() + 1, value.size() - 2));
+    std::string_view text(value.data() + 1, value.size() - 2);
+    if (escaped) {
+      held_->setUnescapedText(heldRow_, cell, text);
+    } else {
+      held_->setText(heldRow_, cell, text);
+    }
   } else if (isPlainDecimal(value)) {
     cell.kind = HeldCell::Kind::Number;
     cell.plainDecimal = true;

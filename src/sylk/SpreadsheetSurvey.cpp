@@ -72,10 +72,11 @@ SpreadsheetSurvey surveySpreadsheet(SpreadsheetFile& file, const std::vector<boo
     highestRow = std::max(highestRow, cursor.row);
     survey.lag = std::max(survey.lag, highestRow - cursor.row);
   };
+  const bool everyColumn = chosen.empty();
   auto holdsValue = [&] {
     survey.lastColumn = std::max(survey.lastColumn, cursor.column);
     auto column = static_cast<std::size_t>(cursor.column);
-    if (chosen.empty() || (column < chosen.size() && chosen[column])) {
+    if (everyColumn || (column < chosen.size() && chosen[column])) {
       survey.lastRow = std::max(survey.lastRow, cursor.row);
     }
   };
