@@ -6,6 +6,7 @@ namespace sylk2tav {
 namespace {
 
 constexpr std::uint8_t kEsc = 0x1B;
+constexpr std::uint8_t kDel = 0x7F;  // Backspace on most terminals
 
 DecodedKey done(Key key, std::size_t consumed) { return DecodedKey{key, consumed}; }
 
@@ -105,7 +106,20 @@ DecodedKey decodeCsi(const std::uint8_t* bytes, std::size_t length, bool complet
   return DecodedKey{};
 }
 
-DecodedKey decodeEscape(const std::uint8_t* bytes, std::size_t length, bool complete) {
+DecodedKey decodeUtf8(const std::uint8_t* bytes, std::size_t length, bool complete);
+
+// ESC and a key within the wait for a lone ESC is how a terminal sends Alt with that key:
+// a printable character or Backspace. Line entry gives Alt no meaning, so it is one key
+// that changes nothing, rather than an Esc that erases the line and then the character.
+DecodedKey decodeAlt(const std::uint8_t* bytes, std::size_t length, bool complete, bool utf8) {
+  if (bytes[1] < 0x80 || !utf8) return done(Key::special(KeyKind::Modified), 2);
+  DecodedKey character = decodeUtf8(bytes + 1, length - 1, complete);
+  if (character.consumed == 0) return DecodedKey{};
+  return done(Key::special(KeyKind::Modified), 1 + character.consumed);
+}
+
+DecodedKey decodeEscape(const std::uint8_t* bytes, std::size_t length, bool complete,
+                        bool utf8) {
   if (length == 1) {
     return complete ? done(Key::character(kEsc), 1) : DecodedKey{};
   }
@@ -118,7 +132,8 @@ DecodedKey decodeEscape(const std::uint8_t* bytes, std::size_t length, bool comp
     if (at < length) return done(letterKey(bytes[at], modifier, true), at + 1);
     return complete ? done(Key::special(KeyKind::Unknown), length) : DecodedKey{};
   }
-  return done(Key::character(kEsc), 1);  // ESC before an ordinary key: Esc, then that key
+  if (bytes[1] >= 0x20) return decodeAlt(bytes, length, complete, utf8);
+  return done(Key::character(kEsc), 1);  // ESC before a control key: Esc, then that key
 }
 
 DecodedKey decodeUtf8(const std::uint8_t* bytes, std::size_t length, bool complete) {
@@ -143,8 +158,8 @@ DecodedKey decodeUtf8(const std::uint8_t* bytes, std::size_t length, bool comple
 DecodedKey decodeKey(const std::uint8_t* bytes, std::size_t length, bool complete, bool utf8) {
   if (length == 0) return DecodedKey{};
   std::uint8_t byte = bytes[0];
-  if (byte == kEsc) return decodeEscape(bytes, length, complete);
-  if (byte == 0x7F || byte == 0x08) return done(Key::character(0x08), 1);
+  if (byte == kEsc) return decodeEscape(bytes, length, complete, utf8);
+  if (byte == kDel || byte == 0x08) return done(Key::character(0x08), 1);
   if (byte == 0x1C) return done(Key::special(KeyKind::CtrlBreak), 1);
   if (byte < 0x80) return done(Key::character(byte), 1);
   if (!utf8) return done(Key::special(KeyKind::Unmappable), 1);

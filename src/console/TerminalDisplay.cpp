@@ -31,6 +31,7 @@ TerminalDisplay::TerminalDisplay(int fd, bool utf8) : fd_(fd) {
     glyphLengths_[byte] = static_cast<std::uint8_t>(encodeUtf8(glyph, glyphs_[byte].data()));
   }
   frame_.reserve(32 * 1024);
+  waitForForeground(fd_);  // started in the background, the screen is drawn after fg
   querySize();
   keepDisplay(fd_);
   setDisplayLeavingRow(rowAfterText(), terminalRows_);
@@ -38,6 +39,10 @@ TerminalDisplay::TerminalDisplay(int fd, bool utf8) : fd_(fd) {
 
 TerminalDisplay::~TerminalDisplay() {
   dropDisplay();
+  // A terminal that is another's now (the program was continued in the background) is left
+  // as its owner has it.
+  OutputStopsHeld held;
+  if (!ownsTerminal(fd_)) return;
   frame_.clear();
   frame_ += kResetTerminal;
   int row = rowAfterText();
@@ -50,19 +55,32 @@ TerminalDisplay::~TerminalDisplay() {
   writeAllOnTheWayOut(fd_, frame_);  // a terminal that is gone needs no restoring
 }
 
+// The row below both the cursor's line and the last row that shows text: after a way out
+// in the middle of a record, the prompt goes below the values rather than over them.
 int TerminalDisplay::rowAfterText() const {
   bool lineStarted = cursorColumn_ != 1 || cursorWrapPending_;
-  return lineStarted ? cursorRow_ + 1 : cursorRow_;  // the prompt goes below the last text
+  int row = lineStarted ? cursorRow_ + 1 : cursorRow_;
+  for (int textRow = std::min(terminalRows_, Screen::kRows); textRow >= row; --textRow) {
+    const auto& cells = shown_[textRow - 1];
+    bool holdsText = std::any_of(cells.begin(), cells.end(),
+                                 [](std::uint8_t byte) { return byte != ' ' && byte != 0; });
+    if (holdsText) return textRow + 1;
+  }
+  return row;
 }
 
 void TerminalDisplay::resume() {
   querySize();
   redrawAll_ = true;
   shownShape_ = Screen::CursorShape::Hidden;  // the stop showed the default cursor
+  // Continued in the background (bg, or a kill that continues it), the program draws
+  // nothing until fg continues it in the foreground.
+  inForeground_ = ownsTerminal(fd_);
 }
 
 void TerminalDisplay::finish(const Screen& screen) {
-  if (!compose(screen, true)) return;
+  OutputStopsHeld held;  // the last frame never stops the process, and goes only to our own
+  if (!ownsTerminal(fd_) || !compose(screen, true)) return;
   writeAllOnTheWayOut(fd_, frame_);
 }
 
@@ -79,6 +97,7 @@ void TerminalDisplay::update(const Screen& screen, bool now) {
 }
 
 bool TerminalDisplay::compose(const Screen& screen, bool now) {
+  if (!inForeground_) return false;
   if (takeResizeNotice()) {
     querySize();
     redrawAll_ = true;

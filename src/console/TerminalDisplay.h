@@ -46,6 +46,7 @@ class TerminalDisplay : public Display {
   std::array<std::uint8_t, 256> glyphLengths_{};
   std::array<std::array<std::uint8_t, Screen::kColumns>, Screen::kRows> shown_{};
   bool redrawAll_ = true;
+  bool inForeground_ = true;
   bool bellPending_ = false;
   std::uint64_t drawnVersion_ = ~std::uint64_t{0};
   Screen::CursorShape shownShape_ = Screen::CursorShape::Hidden;

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstddef>
 
+#include "base/Failure.h"
 #include "base/Signals.h"
 
 namespace sylk2tav {
@@ -47,9 +48,11 @@ void writeFully(int fd, const char* bytes, std::size_t length) {
   }
 }
 
-// Async-signal-safe throughout: atomics, tcgetpgrp, getpgrp, write and tcsetattr.
+// Async-signal-safe throughout: atomics, sigprocmask, tcgetpgrp, getpgrp, write and
+// tcsetattr.
 void handBackForStop() {
   int savedErrno = errno;
+  OutputStopsHeld held;
   int display = displayFd.load();
   if (display >= 0 && ownsTerminal(display)) {
     char sequence[64];
@@ -63,8 +66,15 @@ void handBackForStop() {
     writeFully(display, sequence, static_cast<std::size_t>(end - sequence));
   }
   int keyboard = keyboardFd.load();
-  if (keyboard >= 0 && ownsTerminal(keyboard)) ::tcsetattr(keyboard, TCSANOW, &keyboardModes);
+  if (keyboard >= 0) restoreModes(keyboard, keyboardModes, TCSANOW);
   errno = savedErrno;
+}
+
+sigset_t onlySigttou() {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGTTOU);
+  return set;
 }
 
 }  // namespace
@@ -72,6 +82,51 @@ void handBackForStop() {
 bool ownsTerminal(int fd) {
   pid_t foreground = ::tcgetpgrp(fd);
   return foreground < 0 || foreground == ::getpgrp();
+}
+
+OutputStopsHeld::OutputStopsHeld() {
+  sigset_t stops = onlySigttou();
+  sigprocmask(SIG_BLOCK, &stops, &previous_);
+}
+
+OutputStopsHeld::~OutputStopsHeld() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+
+void restoreModes(int fd, const termios& modes, int action) {
+  OutputStopsHeld held;
+  if (!ownsTerminal(fd)) return;  // the shell or the next program has set the modes it needs
+  while (::tcsetattr(fd, action, &modes) != 0 && errno == EINTR) {
+  }
+}
+
+void waitForForeground(int fd) {
+  if (ownsTerminal(fd)) return;
+  // Ignored or blocked, SIGTTOU would let the program take the terminal from the background
+  // instead of stopping it: for the wait it has its default action and is let through.
+  struct sigaction byDefault {};
+  struct sigaction previousAction {};
+  byDefault.sa_handler = SIG_DFL;
+  sigemptyset(&byDefault.sa_mask);
+  sigaction(SIGTTOU, &byDefault, &previousAction);
+  sigset_t stops = onlySigttou();
+  sigset_t previousMask;
+  sigprocmask(SIG_UNBLOCK, &stops, &previousMask);
+  int error = 0;
+  while (error == 0 && terminationSignal == 0 && !ownsTerminal(fd)) {
+    // Setting the modes the terminal already has changes nothing in the foreground; in the
+    // background the kernel stops the process for it, and the continue interrupts the call.
+    termios current{};
+    if (::tcgetattr(fd, &current) != 0) {
+      error = errno;
+    } else if (::tcsetattr(fd, TCSANOW, &current) == 0) {
+      break;
+    } else if (errno != EINTR) {
+      error = errno;
+    }
+  }
+  sigprocmask(SIG_SETMASK, &previousMask, nullptr);
+  sigaction(SIGTTOU, &previousAction, nullptr);
+  checkForTerminationSignal();
+  if (error != 0) raiseSystemFailure("cannot take the terminal from the background", error);
 }
 
 void keepKeyboardModes(int fd, const termios& saved) {

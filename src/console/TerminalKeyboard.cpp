@@ -10,6 +10,7 @@
 #include "console/KeyDecoder.h"
 #include "console/TerminalHandback.h"
 #include "base/Failure.h"
+#include "base/Signals.h"
 
 namespace sylk2tav {
 namespace {
@@ -18,6 +19,9 @@ constexpr int kIdleMilliseconds = 250;
 }
 
 TerminalKeyboard::TerminalKeyboard(int fd, bool utf8) : fd_(fd), utf8_(utf8) {
+  // Started in the background, the program waits for fg before it reads the modes to keep:
+  // until then they are the shell's.
+  waitForForeground(fd_);
   if (::tcgetattr(fd_, &saved_) != 0) {
     raiseSystemFailure("cannot read the terminal's mode", errno);
   }
@@ -28,15 +32,19 @@ TerminalKeyboard::TerminalKeyboard(int fd, bool utf8) : fd_(fd), utf8_(utf8) {
   raw_.c_cc[VMIN] = 1;
   raw_.c_cc[VTIME] = 0;
   keepKeyboardModes(fd_, saved_);
-  if (::tcsetattr(fd_, TCSAFLUSH, &raw_) != 0) {
+  // A stop and continue on the way (the terminal taken away and given back) interrupts the
+  // call; it is made again.
+  while (::tcsetattr(fd_, TCSAFLUSH, &raw_) != 0) {
     int error = errno;
+    if (error == EINTR && terminationSignal == 0) continue;
     dropKeyboardModes();
+    checkForTerminationSignal();
     raiseSystemFailure("cannot put the terminal in raw mode", error);
   }
 }
 
 TerminalKeyboard::~TerminalKeyboard() {
-  ::tcsetattr(fd_, TCSAFLUSH, &saved_);
+  restoreModes(fd_, saved_, TCSAFLUSH);
   dropKeyboardModes();
 }
 

@@ -9,8 +9,114 @@
 namespace sylk2tav {
 namespace {
 
+enum class Takes {
+  Nothing,
+  Value,          // a required value: "-nX", "-n X", "--name=X" or "--name X"
+  ShowDirectory,  // --show: "--show=DIR", or the next word when it is no option
+};
+
+// Applies an option, with its value when it was given one, to the line read so far; returns
+// what is wrong, or nothing.
+using Value = std::optional<std::string_view>;
+using Apply = std::string (*)(CommandLine& line, Value value);
+
+struct Option {
+  char letter;            // '\0' for an option with a long name only
+  std::string_view name;  // the long name, after "--"
+  Takes takes;
+  bool needsFile;  // only for the conversion of a FILE
+  Apply apply;
+};
+
+// Every option, in the order --help lists them.
+constexpr Option kOptions[] = {
+    {'n', "name", Takes::Value, true,
+     [](CommandLine& line, Value value) {
+       line.names.emplace_back(*value);
+       line.namesGiven = true;
+       return std::string();
+     }},
+    {'H', "header", Takes::Nothing, true,
+     [](CommandLine& line, Value) {
+       line.header = true;
+       return std::string();
+     }},
+    {'C', "directory", Takes::Value, false,
+     [](CommandLine& line, Value value) {
+       if (line.catalogDirectory) return std::string("option '--directory' given twice");
+       line.catalogDirectory = std::string(*value);
+       return std::string();
+     }},
+    {'\0', "dry-run", Takes::Nothing, true,
+     [](CommandLine& line, Value) {
+       line.dryRun = true;
+       return std::string();
+     }},
+    {'g', "general", Takes::Nothing, false,
+     [](CommandLine& line, Value) {
+       line.general = true;
+       return std::string();
+     }},
+    {'\0', "charset", Takes::Value, false,
+     [](CommandLine& line, Value value) {
+       if (value->empty()) return std::string("option '--charset' requires a charset's name");
+       line.charset = std::string(*value);
+       return std::string();
+     }},
+    {'\0', "columns", Takes::Value, false,
+     [](CommandLine& line, Value value) {
+       std::optional<std::vector<int>> columns = parseColumnList(*value);
+       if (!columns) {
+         return "invalid column list '" + std::string(*value) +
+                "' (numbers and ranges from 1 to 16384, as in 1,3,5-9)";
+       }
+       line.columns = std::move(*columns);
+       return std::string();
+     }},
+    {'q', "quiet", Takes::Nothing, false,
+     [](CommandLine& line, Value) {
+       line.quiet = true;
+       return std::string();
+     }},
+    {'\0', "show", Takes::ShowDirectory, false,
+     [](CommandLine& line, Value value) {
+       if (line.action == Action::Show) return std::string("option '--show' given twice");
+       line.action = Action::Show;
+       if (value) line.showDirectory = *value;
+       return std::string();
+     }},
+    {'h', "help", Takes::Nothing, false,
+     [](CommandLine& line, Value) {
+       line.action = Action::Help;
+       return std::string();
+     }},
+    {'V', "version", Takes::Nothing, false,
+     [](CommandLine& line, Value) {
+       line.action = Action::Version;
+       return std::string();
+     }},
+};
+
+const Option* byLetter(char letter) {
+  for (const Option& option : kOptions) {
+    if (option.letter == letter) return &option;
+  }
+  return nullptr;
+}
+
+const Option* byName(std::string_view name) {
+  for (const Option& option : kOptions) {
+    if (option.name == name) return &option;
+  }
+  return nullptr;
+}
+
 bool isOperand(std::string_view word) {
   return word.empty() || word[0] != '-' || word == "-";
+}
+
+bool endsTheReading(Action action) {
+  return action == Action::Help || action == Action::Version;
 }
 
 }  // namespace
@@ -22,18 +128,36 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
     line.error = std::move(error);
     return line;
   };
-  auto ending = [&line](Action action) {
-    line.action = action;
-    return line;
-  };
   bool directoryMayFollow = false;  // the word right after --show may name its directory
   bool optionsEnded = false;        // after "--" every word is an operand
-  for (int at = 1; at < argc; ++at) {
+  bool fileGiven = false;
+  std::string firstFileOption;  // as typed, for the line that says it needs a FILE
+  int at = 1;
+  // The value of an option that takes one: `attached` when the word holds it, else the next
+  // word. False when there is none.
+  auto takeValue = [&](Value attached) -> Value {
+    if (attached || at + 1 >= argc) return attached;
+    return std::string_view(argv[++at]);
+  };
+  // Applies `option`, typed as `spelled`; what is wrong, or nothing.
+  auto use = [&](const Option& option, const std::string& spelled, Value value) {
+    if (option.needsFile && firstFileOption.empty()) firstFileOption = spelled;
+    directoryMayFollow = option.takes == Takes::ShowDirectory && !value;
+    return option.apply(line, value);
+  };
+  for (; at < argc; ++at) {
     std::string_view word = argv[at];
     bool directoryHere = std::exchange(directoryMayFollow, false);
     if (optionsEnded || isOperand(word)) {
-      if (!directoryHere) return misuse("unexpected argument '" + std::string(word) + "'");
-      line.showDirectory = word;
+      if (directoryHere) {
+        line.showDirectory = word;
+      } else if (line.action == Action::Show || fileGiven || word.empty() ||
+                 (word == "-" && !optionsEnded)) {
+        return misuse("unexpected argument '" + std::string(word) + "'");
+      } else {
+        line.file = word;
+        fileGiven = true;
+      }
       continue;
     }
     if (word == "--") {
@@ -43,68 +167,51 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
     }
     if (word.starts_with("--")) {
       std::size_t equals = word.find('=');
-      std::string name(word.substr(0, equals));
-      bool hasValue = equals != std::string_view::npos;
-      if (name == "--show") {
-        if (line.action == Action::Show) return misuse("option '--show' given twice");
-        line.action = Action::Show;
-        if (hasValue) line.showDirectory = word.substr(equals + 1);
-        directoryMayFollow = !hasValue;
-        continue;
+      std::string spelled(word.substr(0, equals));
+      Value value;
+      if (equals != std::string_view::npos) value = word.substr(equals + 1);
+      const Option* option = byName(std::string_view(spelled).substr(2));
+      if (option == nullptr) return misuse("unrecognized option '" + std::string(word) + "'");
+      if (option->takes == Takes::Nothing && value) {
+        return misuse("option '" + spelled + "' doesn't allow an argument");
       }
-      if (name == "--charset" || name == "--columns") {
-        std::string value;
-        if (hasValue) {
-          value = word.substr(equals + 1);
-        } else if (at + 1 < argc) {
-          value = argv[++at];
-        } else {
-          return misuse("option '" + name + "' requires an argument");
-        }
-        if (name == "--charset") {
-          if (value.empty()) return misuse("option '--charset' requires a charset's name");
-          line.charset = value;
-          continue;
-        }
-        std::optional<std::vector<int>> columns = parseColumnList(value);
-        if (!columns) {
-          return misuse("invalid column list '" + value +
-                        "' (numbers and ranges from 1 to 16384, as in 1,3,5-9)");
-        }
-        line.columns = std::move(*columns);
-        continue;
+      if (option->takes == Takes::Value && !(value = takeValue(value))) {
+        return misuse("option '" + spelled + "' requires an argument");
       }
-      if (name != "--help" && name != "--version" && name != "--quiet" && name != "--general") {
-        return misuse("unrecognized option '" + std::string(word) + "'");
-      }
-      if (hasValue) return misuse("option '" + name + "' doesn't allow an argument");
-      if (name == "--help") return ending(Action::Help);
-      if (name == "--version") return ending(Action::Version);
-      if (name == "--general") {
-        line.general = true;
-        continue;
-      }
-      line.quiet = true;
+      std::string error = use(*option, spelled, value);
+      if (!error.empty()) return misuse(error);
+      if (endsTheReading(line.action)) return line;
       continue;
     }
-    for (char letter : word.substr(1)) {
-      switch (letter) {
-        case 'h':
-          return ending(Action::Help);
-        case 'V':
-          return ending(Action::Version);
-        case 'q':
-          line.quiet = true;
-          break;
-        case 'g':
-          line.general = true;
-          break;
-        default:
-          return misuse(std::string("unrecognized option '-") + letter + "'");
+    for (std::size_t letterAt = 1; letterAt < word.size(); ++letterAt) {
+      char letter = word[letterAt];
+      const Option* option = byLetter(letter);
+      if (option == nullptr) return misuse(std::string("unrecognized option '-") + letter + "'");
+      Value value;
+      if (option->takes == Takes::Value) {
+        if (letterAt + 1 < word.size()) value = word.substr(letterAt + 1);
+        if (!(value = takeValue(value))) {
+          return misuse(std::string("option requires an argument -- '") + letter + "'");
+        }
+        letterAt = word.size();  // the value took the rest of the word
       }
+      std::string error = use(*option, std::string("-") + letter, value);
+      if (!error.empty()) return misuse(error);
+      if (endsTheReading(line.action)) return line;
     }
   }
-  if (!line.general && line.action == Action::Run && (!line.charset.empty() || !line.columns.empty())) {
+  if (line.action == Action::Show && fileGiven) {
+    return misuse("option '--show' cannot be given with a FILE to convert");
+  }
+  if (!fileGiven && !firstFileOption.empty()) {
+    return misuse("option '" + firstFileOption + "' needs a FILE to convert");
+  }
+  if (line.namesGiven && line.header) {
+    return misuse("give the names with -n or take them from the first row with --header, not both");
+  }
+  if (fileGiven) line.action = Action::Batch;
+  bool converts = line.action == Action::Run || line.action == Action::Batch;
+  if (!line.general && converts && (!line.charset.empty() || !line.columns.empty())) {
     return misuse(std::string(line.charset.empty() ? "--columns" : "--charset") +
                   " reads SYLK as spreadsheets write it: give --general too");
   }
@@ -112,33 +219,46 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
 }
 
 std::string usageText() {
-  return "Usage: sylk2tav [-q]\n"
-         "  or:  sylk2tav --show [DIR]\n"
-         "  or:  sylk2tav --general [--charset NAME] [--columns LIST] [-q]\n"
+  return "Usage: sylk2tav [OPTIONS] FILE\n"
+         "  or:  sylk2tav [-q] [-g [--charset NAME] [--columns LIST]] [-C DIR]\n"
+         "  or:  sylk2tav [-C DIR] --show [DIR]\n"
          "Converts a SYLK file written by FileMaker's \"Output to...\" into a CONVERT catalog in\n"
          "the TAV format: CONVERT.SET (the field names) and CONVERT.DAT (a header and one\n"
-         "fixed-length record per row), written in the current directory.\n"
+         "fixed-length record per row), written in the current directory or in -C's DIR.\n"
          "\n"
-         "It asks for the SYLK file's path, for a confirmation that the existing catalog may be\n"
-         "erased, and for one name per field. The answers may come from standard input:\n"
+         "With a FILE, it converts FILE at once, asking nothing, and replaces the catalog there.\n"
+         "Give one -n NAME per field, in order, or take the names from the file's first row:\n"
+         "  sylk2tav -n Name -n City data.slk\n"
+         "  sylk2tav --header people.slk\n"
+         "\n"
+         "Without a FILE, it asks for the SYLK file's path, for a confirmation that the existing\n"
+         "catalog may be erased, and for one name per field. The answers may come from standard\n"
+         "input:\n"
          "  printf 'data.slk\\nyName\\nCity\\n' | sylk2tav\n"
          "\n"
          "Options:\n"
-         "  -q, --quiet       write no warnings and no progress line to standard error\n"
-         "  -g, --general     read SYLK as spreadsheets write it (Excel, LibreOffice, ...):\n"
-         "                    row y is record y, column x field x, values as shown there\n"
-         "      --charset NAME  the file's charset (CP1252, MACINTOSH, UTF-8, ...); without\n"
-         "                    it, UTF-8 when the file is valid UTF-8, else CP1252\n"
-         "      --columns LIST  the columns that become fields, in order (1,3,5-9)\n"
-         "      --show [DIR]  write the catalog in DIR (default: the current directory) to\n"
-         "                    standard output as CSV, checking it and changing nothing\n"
-         "  -h, --help        show this text and exit\n"
-         "  -V, --version     show the version and exit\n"
+         "  -n, --name=NAME      the name of the next field; once per field, in order\n"
+         "  -H, --header         take the names from the first row, which is then no record\n"
+         "  -C, --directory=DIR  the catalog is in DIR; FILE is still named from here\n"
+         "      --dry-run        read FILE as a conversion would and say what it would write,\n"
+         "                       writing and deleting nothing\n"
+         "  -g, --general        read SYLK as spreadsheets write it (Excel, LibreOffice, ...):\n"
+         "                       row y is record y, column x field x, values as shown there\n"
+         "      --charset=NAME   the file's charset (CP1252, MACINTOSH, UTF-8, ...); without\n"
+         "                       it, UTF-8 when the file is valid UTF-8, else CP1252\n"
+         "      --columns=LIST   the columns that become fields, in order (1,3,5-9)\n"
+         "  -q, --quiet          write no warnings and no progress line to standard error\n"
+         "      --show [DIR]     write the catalog in DIR (default: the current directory) to\n"
+         "                       standard output as CSV, checking it and changing nothing;\n"
+         "                       also --show=DIR\n"
+         "  -h, --help           show this text and exit\n"
+         "  -V, --version        show the version and exit\n"
          "\n"
          "Exit status:\n"
          "  0      a normal run, \"Conversion aborted.\" and a break (Ctrl-C)\n"
-         "  1      a run that failed, or a catalog that --show could not trust\n"
-         "  2      misuse of the command line\n"
+         "  1      a run that failed; a catalog that --show could not trust; an output\n"
+         "         that --help, --version, --show or --dry-run could not write\n"
+         "  2      misuse of the command line, or names that do not fit the file's fields\n"
          "  128+n  ended by signal n\n"
          "  255    a failure while the run was being closed\n";
 }

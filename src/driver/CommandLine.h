@@ -1,18 +1,27 @@
-// The program's command line: no operand runs the dialogue; --show prints a catalog;
-// --help and --version tell; -q keeps the warnings off standard error.
+// The program's command line: no operand runs the dialogue; a FILE converts that file without
+// it; --show prints a catalog; --help and --version tell; -q keeps the warnings off standard
+// error; -C puts the catalog in another directory.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace sylk2tav {
 
-enum class Action { Run, Show, Help, Version, Misuse };
+// Run is the dialogue; Batch converts `file` without it.
+enum class Action { Run, Batch, Show, Help, Version, Misuse };
 
 struct CommandLine {
   Action action = Action::Run;
   bool quiet = false;
-  std::string showDirectory = ".";  // where --show looks for the catalog
+  std::string showDirectory = ".";  // where --show looks for the catalog, from -C's directory
+  std::optional<std::string> catalogDirectory;  // -C: where the catalog is, when not here
+  std::string file;                // for Batch: the SYLK file, named from the current directory
+  std::vector<std::string> names;  // -n, in the order given
+  bool namesGiven = false;         // true after one -n, even of an empty name
+  bool header = false;             // -H: the first row holds the names
+  bool dryRun = false;
   std::string error;                // for Misuse: what was wrong, for "sylk2tav: ..."
   // -g/--general: SYLK as spreadsheets write it, with --charset and --columns.
   bool general = false;
@@ -22,7 +31,8 @@ struct CommandLine {
 
 // Options are read left to right, as GNU tools do: --help or --version ends the reading
 // at once, so does the first word that is wrong. Letters of short options may be joined
-// ("-qh").
+// ("-qh"); a letter that takes a value takes the rest of its word or the next word ("-nCity",
+// "-n City"), a long option its "=" part or the next word.
 CommandLine parseCommandLine(int argc, const char* const* argv);
 
 std::string usageText();

@@ -27,15 +27,33 @@ ConversionDriver::ConversionDriver(Console& console, std::vector<Stage> stages,
                                    ProgressLine* progress)
     : console_(console), stages_(std::move(stages)), progress_(progress) {}
 
-RunOutcome ConversionDriver::run() {
+RunOutcome ConversionDriver::run(std::unique_ptr<Directory> catalogDirectory) {
   ConversionState state;
+  state.catalogDirectory = std::move(catalogDirectory);
+  return runStages(state, true);
+}
+
+RunOutcome ConversionDriver::runBatch(BatchRun batch) {
+  ConversionState state;
+  state.sourcePath = state.openPath = batch.file;
+  state.givenNames = std::move(batch.names);
+  state.writesCatalog = !batch.dryRun;
+  state.catalogDirectory = std::move(batch.catalogDirectory);
+  return runStages(state, false);
+}
+
+RunOutcome ConversionDriver::runStages(ConversionState& state, bool dialogue) {
   state.progress = progress_;
   state.general = general_;
   state.spreadsheet = spreadsheet_;
   std::vector<std::string> failures;
+  int failureStatus = 1;
   try {
-    if (!runDialogue(state)) return endRun(state, {}, false);
+    if (dialogue && !runDialogue(state)) return endRun(state, {}, false);
     for (Stage stage : stages_) stage(console_, state);
+  } catch (const MisuseFailure& misuse) {
+    failures.push_back(misuse.what());
+    failureStatus = 2;
   } catch (const Failure& failure) {
     failures.push_back(failure.what());
   } catch (const std::bad_alloc&) {
@@ -43,7 +61,7 @@ RunOutcome ConversionDriver::run() {
   } catch (const BreakRequest&) {
     return breakPath(state);
   }
-  return endRun(state, std::move(failures), true);
+  return endRun(state, std::move(failures), true, failureStatus);
 }
 
 bool ConversionDriver::runDialogue(ConversionState& state) {
@@ -79,7 +97,7 @@ bool ConversionDriver::runDialogue(ConversionState& state) {
 // failed ends with status 1, so that a script can tell it from a conversion. A failure in
 // here is not caught again: the run ends with status 255.
 RunOutcome ConversionDriver::endRun(ConversionState& state, std::vector<std::string> failures,
-                                    bool closingLines) {
+                                    bool closingLines, int failureStatus) {
   try {
     if (closingLines) {
       console_.printLine();
@@ -92,7 +110,7 @@ RunOutcome ConversionDriver::endRun(ConversionState& state, std::vector<std::str
     failures.push_back(failure.what());
     return RunOutcome{255, std::move(failures), {}};
   }
-  if (!failures.empty()) return RunOutcome{1, std::move(failures), {}};
+  if (!failures.empty()) return RunOutcome{failureStatus, std::move(failures), {}};
   return RunOutcome{0, {}, closingLines ? warningLines(state) : std::vector<std::string>{}};
 }
 

@@ -2,11 +2,15 @@
 // start dialogue, the stages, and the closing, failure and break paths.
 #pragma once
 
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "base/Directory.h"
+#include "base/Failure.h"
 #include "sylk/SpreadsheetOptions.h"
 
 namespace sylk2tav {
@@ -14,6 +18,13 @@ namespace sylk2tav {
 class Console;
 class ProgressLine;
 struct ConversionState;
+
+// A misuse of the command line that only the file could show (names that are not one per
+// field): the failure path, with the status of a misuse.
+class MisuseFailure : public Failure {
+ public:
+  using Failure::Failure;
+};
 
 using Stage = void (*)(Console&, ConversionState&);
 
@@ -26,6 +37,14 @@ struct RunOutcome {
   std::vector<std::string> warnings;  // what a run that ended normally cut or left out
 };
 
+// A conversion without the dialogue, as the command line asks for it.
+struct BatchRun {
+  std::string file;                               // named from the current directory
+  std::optional<std::vector<std::string>> names;  // none: -H, or a dry run without names
+  bool dryRun = false;
+  std::unique_ptr<Directory> catalogDirectory;  // -C, opened and known writable
+};
+
 class ConversionDriver {
  public:
   // `progress`, when given, is shown while the records are written.
@@ -35,11 +54,16 @@ class ConversionDriver {
     general_ = true;
     spreadsheet_ = std::move(options);
   }
-  RunOutcome run();
+  // The start dialogue, then the stages; the catalog goes into `catalogDirectory` when given.
+  RunOutcome run(std::unique_ptr<Directory> catalogDirectory = nullptr);
+  // The stages alone: naming the file is the consent that the dialogue asks for.
+  RunOutcome runBatch(BatchRun batch);
 
  private:
+  RunOutcome runStages(ConversionState& state, bool dialogue);
   bool runDialogue(ConversionState& state);
-  RunOutcome endRun(ConversionState& state, std::vector<std::string> failures, bool closingLines);
+  RunOutcome endRun(ConversionState& state, std::vector<std::string> failures, bool closingLines,
+                    int failureStatus = 1);
   RunOutcome breakPath(ConversionState& state);
 
   Console& console_;

@@ -5,7 +5,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "base/Directory.h"
 #include "base/FileIdentity.h"
 #include "driver/Warnings.h"
 #include "sylk/SpreadsheetOptions.h"
@@ -42,6 +44,11 @@ struct ConversionState {
   std::unique_ptr<FieldNameFile> fieldNames;    // CONVERT.SET
   std::unique_ptr<CatalogDataFile> dataFile;    // CONVERT.DAT, laid out for data records
   Losses losses;                                // what the conversion cut or left out
+  // Without the dialogue: the names of fields 1 on, from the command line or the first row,
+  // taken in place of typed ones; none for a dry run that was given none.
+  std::optional<std::vector<std::string>> givenNames;
+  bool writesCatalog = true;                    // false for a dry run: nothing is written
+  std::unique_ptr<Directory> catalogDirectory;  // where the catalog goes, when not here
   ProgressLine* progress = nullptr;             // shown while records are written, if at all
   bool general = false;                         // read as spreadsheets write SYLK
   SpreadsheetOptions spreadsheet;               // how, when `general`

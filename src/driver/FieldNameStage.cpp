@@ -12,23 +12,29 @@
 namespace sylk2tav {
 
 void runFieldNameStage(Console& console, ConversionState& state) {
-  state.catalogLock = std::make_unique<CatalogLock>();
+  // One writer per catalog; a dry run writes nothing and takes no lock.
+  if (state.writesCatalog) state.catalogLock = std::make_unique<CatalogLock>();
   std::optional<FileIdentity> source = state.sourceIdentity();
-  // Nothing is erased unless both files can then be written.
+  // Nothing is erased unless both files can then be written; a dry run says so as well.
   CatalogDataFile::checkReplaceable(source);
   FieldNameFile::checkWritable(source);
-  CatalogDataFile::erase(source);
-  state.fieldNames = std::make_unique<FieldNameFile>(source);
+  // A dry run without names has nothing more to look at here.
+  if (!state.writesCatalog && !state.givenNames) return;
+  if (state.writesCatalog) {
+    CatalogDataFile::erase(source);
+    state.fieldNames = std::make_unique<FieldNameFile>(source);
+  }
   console.printLine();
   for (int slot = 1; slot <= state.fieldCount; ++slot) {
     console.printTemplate("Enter the name of field number ##: ", {static_cast<double>(slot)}, false);
-    std::string name = console.readLine();
-    state.fieldNames->writeName(slot, name);
+    std::string name = state.givenNames ? (*state.givenNames)[static_cast<std::size_t>(slot - 1)]
+                                        : console.readLine();
+    if (state.fieldNames) state.fieldNames->writeName(slot, name);
     if (cutLosesText(name, FieldNameFile::kNameWidth) && state.losses.longNames++ == 0) {
       state.losses.firstLongName = slot;
     }
   }
-  state.fieldNames->writeUnusedAfter(state.fieldCount);
+  if (state.fieldNames) state.fieldNames->writeUnusedAfter(state.fieldCount);
 }
 
 }  // namespace sylk2tav

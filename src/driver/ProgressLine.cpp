@@ -1,5 +1,6 @@
 #include "driver/ProgressLine.h"
 
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -25,7 +26,56 @@ std::string grouped(double value) {
   return text;
 }
 
+// A byte that continues a UTF-8 character rather than starting one.
+bool continues(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// Columns that a UTF-8 text takes: one per character.
+std::size_t columnsOf(std::string_view text) {
+  std::size_t columns = 0;
+  for (char c : text) columns += !continues(c);
+  return columns;
+}
+
+// The first or the last `columns` columns of a text, in whole characters.
+std::string_view firstColumns(std::string_view text, std::size_t columns) {
+  std::size_t end = 0;
+  for (std::size_t taken = 0; end < text.size() && taken < columns; ++taken) {
+    do ++end; while (end < text.size() && continues(text[end]));
+  }
+  return text.substr(0, end);
+}
+
+std::string_view lastColumns(std::string_view text, std::size_t columns) {
+  std::size_t start = text.size();
+  for (std::size_t taken = 0; start > 0 && taken < columns; ++taken) {
+    do --start; while (start > 0 && continues(text[start]));
+  }
+  return text.substr(start);
+}
+
 }  // namespace
+
+std::string progressText(std::string_view sourceName, std::string_view read, double records,
+                         double seconds, int columns) {
+  char elapsed[32];
+  std::snprintf(elapsed, sizeof elapsed, "%.1f s", seconds);
+  std::string written = grouped(records) + (records == 1 ? " record" : " records");
+  std::string head = "sylk2tav: " + std::string(read) + " of '";
+  std::string tail = "' read, " + written + " written, " + elapsed;
+  std::string name = printable(sourceName);
+  // The last column is left free: a terminal that wraps on it would leave a line behind.
+  std::size_t width = columns > 1 ? static_cast<std::size_t>(columns - 1) : 0;
+  std::size_t fixed = columnsOf(head) + columnsOf(tail);
+  if (fixed + columnsOf(name) <= width) return head + name + tail;
+  constexpr std::string_view kCut = "...";
+  constexpr std::size_t kLeastOfName = 8;
+  if (fixed + kCut.size() + kLeastOfName <= width) {
+    return head + std::string(kCut) +
+           std::string(lastColumns(name, width - fixed - kCut.size())) + tail;
+  }
+  std::string brief = "sylk2tav: " + std::string(read) + " read, " + written + ", " + elapsed;
+  return std::string(firstColumns(brief, width));
+}
 
 ProgressLine::ProgressLine(int fd)
     : fd_(fd),
@@ -46,11 +96,11 @@ void ProgressLine::update(std::string_view sourceName, std::uint64_t bytesRead,
   } else {
     std::snprintf(read, sizeof read, "%.1f MB", static_cast<double>(bytesRead) / 1e6);
   }
-  char elapsed[32];
-  std::snprintf(elapsed, sizeof elapsed, "%.1f s",
-                static_cast<double>(now - startMilliseconds_) / 1000.0);
-  write(std::string(kEraseLine) + "sylk2tav: " + read + " of '" + printable(sourceName) + "' read, " +
-        grouped(records) + (records == 1 ? " record" : " records") + " written, " + elapsed);
+  double seconds = static_cast<double>(now - startMilliseconds_) / 1000.0;
+  // Asked at every redraw, so that a change of the terminal's width is taken at once.
+  winsize size{};
+  int columns = ::ioctl(fd_, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 ? size.ws_col : 80;
+  write(kEraseLine + progressText(sourceName, read, records, seconds, columns));
   drawn_ = true;
 }
 

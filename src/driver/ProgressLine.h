@@ -1,6 +1,7 @@
 // A sign of life on standard error while a long conversion writes its screen to a file:
 // one line with the share of the file read, the records written and the time taken,
-// redrawn in place at most ten times a second and erased when the line goes.
+// redrawn in place at most ten times a second, as wide as the terminal at most, and erased
+// when the line goes.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +9,11 @@
 #include <string_view>
 
 namespace sylk2tav {
+
+// The line for a terminal of `columns` columns, short of its last one: whole when it fits,
+// else with the path cut at its front ("...ends.slk"), else without the path, cut at worst.
+std::string progressText(std::string_view sourceName, std::string_view read, double records,
+                         double seconds, int columns);
 
 class ProgressLine {
  public:

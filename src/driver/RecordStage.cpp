@@ -16,19 +16,20 @@ constexpr int kNumberRow = 3;
 constexpr int kFirstValueRow = 4;
 constexpr int kBlankWidth = 79;
 
-// Shows the values of the record just built, one per row from row 4, and stores them.
+// Shows the values of the record just built, one per row from row 4, and stores them (a dry
+// run only counts what would be cut).
 void showAndStore(Console& console, const RowSource& rows, ConversionState& state) {
-  CatalogDataFile& dataFile = *state.dataFile;
+  CatalogDataFile* dataFile = state.dataFile.get();
   std::span<const std::string_view> values = rows.values();
   console.printLinesOverBlanks(kFirstValueRow, kBlankWidth, values, rows.valuesHoldGlyphsOnly());
   for (int k = 1; k <= state.fieldCount; ++k) {
     std::string_view value = values[static_cast<std::size_t>(k - 1)];
-    dataFile.setField(k, value);
+    if (dataFile != nullptr) dataFile->setField(k, value);
     if (cutLosesText(value, CatalogDataFile::kFieldWidth) && state.losses.longValues++ == 0) {
       state.losses.firstLongValue = {rows.recordNumber(), k};
     }
   }
-  dataFile.setStatus();
+  if (dataFile != nullptr) dataFile->setStatus();
 }
 
 void countLosses(const RowSource& rows, std::uint32_t lastWritten, Losses& losses) {
@@ -61,7 +62,7 @@ void runRecordStage(Console& console, ConversionState& state) {
     showAndStore(console, rows, state);
     float written = rows.recordNumber();
     lastWritten = rows.finishRecord();
-    state.dataFile->writeRecord(lastWritten);
+    if (state.dataFile) state.dataFile->writeRecord(lastWritten);
     if (state.progress != nullptr) {
       state.progress->update(state.openPath, rows.bytesRead(), rows.fileSize(), written);
     }

@@ -1,5 +1,5 @@
-// sylk2tav: turns a SYLK file into a CONVERT catalog through a short dialogue, or shows a
-// catalog as CSV.
+// sylk2tav: turns a SYLK file into a CONVERT catalog, named on the command line or through a
+// short dialogue, or shows a catalog as CSV.
 #include <langinfo.h>
 #include <unistd.h>
 
@@ -9,14 +9,20 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <memory>
+#include <new>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "console/Console.h"
 #include "console/StreamDisplay.h"
 #include "console/StreamKeyboard.h"
 #include "console/TerminalDisplay.h"
 #include "console/TerminalKeyboard.h"
+#include "base/Directory.h"
+#include "driver/BatchCommand.h"
 #include "driver/CommandLine.h"
 #include "driver/ConversionDriver.h"
 #include "driver/Diagnostic.h"
@@ -39,6 +45,12 @@ bool outputIsTerminal() {
 // `quiet` silences the progress line and the warnings, never a failure.
 RunOutcome convert(const CommandLine& commandLine) {
   bool quiet = commandLine.quiet;
+  std::unique_ptr<Directory> catalogDirectory;
+  try {
+    catalogDirectory = openCatalogDirectory(commandLine.catalogDirectory);  // before anything is shown
+  } catch (const Failure& failure) {
+    return RunOutcome{1, {failure.what()}, {}};
+  }
   std::setlocale(LC_CTYPE, "");
   bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   installSignalHandlers();
@@ -65,7 +77,7 @@ RunOutcome convert(const CommandLine& commandLine) {
   Console console(*display, *keyboard);
   ConversionDriver driver(console, conversionStages(), progress.get());
   if (commandLine.general) driver.readAsSpreadsheet({commandLine.charset, commandLine.columns});
-  return driver.run();
+  return driver.run(std::move(catalogDirectory));
 }
 
 // Writes a --help or --version text; a standard output that takes it only in part (a full
@@ -103,17 +115,34 @@ int main(int argc, char** argv) {
       std::fputs("Try 'sylk2tav --help' for more information.\n", stderr);
       return 2;
     case Action::Show:
+      try {
+        if (commandLine.catalogDirectory) Directory(*commandLine.catalogDirectory).enter();
+      } catch (const Failure& failure) {
+        reportLine(failure.what());
+        return 1;
+      }
       return runShowCommand(commandLine.showDirectory);
     case Action::Run:
+    case Action::Batch:
       break;
   }
   RunOutcome outcome;
   try {
-    outcome = convert(commandLine);  // the terminal is restored when this returns or throws
+    // The terminal is restored when this returns or throws.
+    outcome = commandLine.action == Action::Batch ? runBatchCommand(commandLine)
+                                                  : convert(commandLine);
   } catch (const SignalExit& exit) {
     outcome.exitStatus = 128 + exit.signalNumber;
   } catch (const Failure& failure) {
-    outcome = RunOutcome{255, {failure.what()}, {}};
+    // The run's own failures end in its closing path; one that gets here came while the
+    // terminal was being set up, before the dialogue began.
+    outcome = RunOutcome{1, {failure.what()}, {}};
+  } catch (const std::bad_alloc&) {
+    outcome = RunOutcome{1, {"memory exhausted"}, {}};
+  } catch (const std::exception& error) {
+    outcome = RunOutcome{1, {error.what()}, {}};
+  } catch (...) {
+    outcome = RunOutcome{1, {"the run ended on an unexpected error"}, {}};
   }
   // A closed standard output fails the run and then the closing path's flush again, with
   // the same words: one line says it.

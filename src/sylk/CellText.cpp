@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 #include "sylk/NumberFormatParts.h"
@@ -11,9 +12,27 @@ namespace sylk2tav {
 
 DecimalDigits decimalDigits(double value) {
   DecimalDigits result;
+  double magnitude = std::fabs(value);
+  if (magnitude == 0 || !std::isfinite(magnitude)) return result;
+  // Most numbers of a sheet are whole or have a few decimals: when r / 10^k gives back the
+  // number for a whole r below 2^50, the digits of r are the shortest (no other text with
+  // k decimals lies within the number's rounding, and none with fewer was found first).
+  constexpr double kScales[] = {1, 10, 100, 1000};
+  for (int decimals = 0; decimals < 4; ++decimals) {
+    double scaled = magnitude * kScales[decimals];
+    if (!(scaled < 0x1p50)) break;
+    double whole = std::nearbyint(scaled);
+    if (whole / kScales[decimals] != magnitude) continue;
+    std::to_chars_result written = std::to_chars(
+        result.digits, result.digits + sizeof result.digits, static_cast<std::uint64_t>(whole));
+    result.count = static_cast<int>(written.ptr - result.digits);
+    result.point = result.count - decimals;
+    while (result.count > 0 && result.digits[result.count - 1] == '0') --result.count;
+    return result;
+  }
   char text[40];
   std::to_chars_result written =
-      std::to_chars(text, text + sizeof text, std::fabs(value), std::chars_format::scientific);
+      std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific);
   const char* end = written.ptr;
   const char* at = text;
   while (at != end && *at != 'e') {
@@ -37,6 +56,7 @@ void roundDecimals(DecimalDigits& number, int decimals) {
   if (keep >= number.count) return;
   if (keep < 0) {
     number.count = 0;
+    number.point = 0;
     return;
   }
   bool up = number.digits[keep] >= '5';
@@ -54,6 +74,7 @@ void roundDecimals(DecimalDigits& number, int decimals) {
     }
   }
   while (number.count > 0 && number.digits[number.count - 1] == '0') --number.count;
+  if (number.count == 0) number.point = 0;  // 0.00001 under 0.0# is 0.0, not 0.00
 }
 
 char digitAt(const DecimalDigits& number, int index) {
@@ -72,34 +93,72 @@ void appendExponent(int exponent, int leastDigits, bool plus, std::string& out) 
   out.append(text, written.ptr);
 }
 
+// The whole part laid out among the text between its places, from the right: each place takes
+// the next digit, the leftmost all that remain; a place without a digit shows as its kind.
+void appendLaidOut(const DecimalDigits& number, int wholeDigits, const std::string& layout,
+                   std::string& out) {
+  std::size_t start = out.size();
+  out.resize(start + layout.size() + static_cast<std::size_t>(wholeDigits));
+  char* at = out.data() + start;
+  std::size_t leftmost = layout.find_first_of(kPlaceholderCodes);
+  int next = wholeDigits - 1;
+  for (std::size_t i = layout.size(); i-- > 0;) {
+    char code = layout[i];
+    if (code != kZeroCode && code != kDigitCode && code != kBlankCode) {
+      *at++ = code;
+      continue;
+    }
+    bool placed = false;
+    do {
+      if (next < 0) break;
+      *at++ = digitAt(number, next--);
+      placed = true;
+    } while (i == leftmost);
+    if (!placed && code == kZeroCode) *at++ = '0';
+    if (!placed && code == kBlankCode) *at++ = ' ';
+  }
+  std::reverse(out.data() + start, at);
+  out.resize(static_cast<std::size_t>(at - out.data()));
+}
+
 // The whole part, padded and grouped as the section says, then the point and the decimals.
 void appendDigits(const DecimalDigits& number, const NumberSection& section, std::string& out) {
   if (section.integerPlaces == 0 && !section.decimalPoint) return;  // a section of text alone
   int wholeDigits = number.count == 0 ? 0 : std::max(number.point, 0);
-  int width = std::max(wholeDigits, section.integerZeros);
-  for (int blank = width; blank < section.integerZeros + section.integerBlanks; ++blank) {
-    out += ' ';
-  }
+  if (section.interleaved) appendLaidOut(number, wholeDigits, section.integerLayout, out);
+  int width = section.interleaved ? 0 : std::max(wholeDigits, section.integerZeros);
+  int blanks =
+      section.interleaved ? 0 : std::max(section.integerZeros + section.integerBlanks - width, 0);
+  // Written through a pointer into room made at the end of `out`, then cut to what was used.
+  std::size_t start = out.size();
+  out.resize(start +
+             static_cast<std::size_t>(blanks + width + width / 3 + 1 + section.decimalsMost));
+  char* at = out.data() + start;
+  for (int blank = 0; blank < blanks; ++blank) *at++ = ' ';
   for (int place = width; place > 0; --place) {
     int index = wholeDigits - place;  // negative: a padding zero
-    out += index < 0 ? '0' : digitAt(number, index);
-    if (section.thousands && place > 1 && (place - 1) % 3 == 0) out += ',';
+    *at++ = index < 0 ? '0' : digitAt(number, index);
+    if (section.thousands && place > 1 && (place - 1) % 3 == 0) *at++ = ',';
   }
-  if (!section.decimalPoint) return;
-  out += '.';
-  int lastNeeded = std::max(number.count - number.point, 0);
-  for (int place = 1; place <= section.decimalsMost; ++place) {
-    if (place <= section.decimalsShown || place <= lastNeeded) {
-      out += digitAt(number, number.point + place - 1);
-    } else if (place <= section.decimalsShown + section.decimalsBlank) {
-      out += ' ';
-    } else {
-      break;
+  if (section.decimalPoint) {
+    *at++ = '.';
+    int lastNeeded = std::max(number.count - number.point, 0);
+    for (int place = 1; place <= section.decimalsMost; ++place) {
+      if (place <= section.decimalsShown || place <= lastNeeded) {
+        *at++ = digitAt(number, number.point + place - 1);
+      } else if (place <= section.decimalsShown + section.decimalsBlank) {
+        *at++ = ' ';
+      } else {
+        break;
+      }
     }
   }
+  out.resize(static_cast<std::size_t>(at - out.data()));
 }
 
-bool isZero(const DecimalDigits& number) { return number.count == 0; }
+bool isZero(const DecimalDigits& number) {
+  return number.count == 0;
+}
 
 // Writes `magnitude` (at least 0) in a fixed section; says whether it rounded to zero.
 bool appendFixed(double magnitude, const NumberSection& section, std::string& out) {
@@ -119,8 +178,9 @@ bool appendScientific(double magnitude, const NumberSection& section, std::strin
   if (!isZero(original)) {
     // With more than one place before the point the exponent is a multiple of their count
     // (##0.0E+0 shows 12.3E+3).
-    exponent = step == 1 ? firstPower
-                         : static_cast<int>(std::floor(static_cast<double>(firstPower) / step)) * step;
+    exponent = step == 1
+                   ? firstPower
+                   : static_cast<int>(std::floor(static_cast<double>(firstPower) / step)) * step;
     for (int attempt = 0; attempt < 2; ++attempt) {
       number = original;
       number.point = original.point - exponent;
@@ -135,6 +195,96 @@ bool appendScientific(double magnitude, const NumberSection& section, std::strin
   return isZero(number);
 }
 
+// The fraction nearest `x` (0 to 1) whose denominator is at most `most`: the last convergent
+// of its continued fraction within reach, or the semiconvergent after it when nearer.
+void nearestFraction(double x, long most, long& numerator, long& denominator) {
+  long p0 = 0, q0 = 1, p1 = 1, q1 = 0;
+  double rest = x;
+  for (int step = 0; step < 64; ++step) {
+    double whole = std::floor(rest);
+    if (whole > 1e9) break;
+    long term = static_cast<long>(whole);
+    long p2 = term * p1 + p0, q2 = term * q1 + q0;
+    if (q2 > most) {
+      long k = (most - q0) / q1;
+      long ps = p0 + k * p1, qs = q0 + k * q1;
+      if (std::fabs(x - static_cast<double>(ps) / static_cast<double>(qs)) <
+          std::fabs(x - static_cast<double>(p1) / static_cast<double>(q1))) {
+        p1 = ps;
+        q1 = qs;
+      }
+      break;
+    }
+    p0 = p1;
+    q0 = q1;
+    p1 = p2;
+    q1 = q2;
+    if (rest - whole < 1e-12) break;
+    rest = 1.0 / (rest - whole);
+  }
+  numerator = p1;
+  denominator = q1;
+}
+
+void appendPlaces(long number, int zeros, int blanks, bool blanksAfter, std::string& out) {
+  char text[24];
+  std::to_chars_result written = std::to_chars(text, text + sizeof text, number);
+  int digits = static_cast<int>(written.ptr - text);
+  int pad = std::max(zeros - digits, 0);
+  int spaces = std::max(zeros + blanks - std::max(digits, zeros), 0);
+  if (!blanksAfter) out.append(static_cast<std::size_t>(spaces), ' ');
+  out.append(static_cast<std::size_t>(pad), '0');
+  out.append(text, written.ptr);
+  if (blanksAfter) out.append(static_cast<std::size_t>(spaces), ' ');
+}
+
+}  // namespace
+
+bool appendFraction(double magnitude, const NumberSection& section, std::string& out) {
+  if (!(magnitude < 1e15)) {
+    appendGeneral(magnitude, out);
+    return false;
+  }
+  double whole = section.wholePart ? std::floor(magnitude) : 0;
+  double part = magnitude - whole;
+  long numerator = 0, denominator = 1;
+  if (section.fixedDenominator > 0) {
+    denominator = section.fixedDenominator;
+    numerator = std::lround(part * static_cast<double>(denominator));
+  } else {
+    long most = 9;
+    for (int place = 1; place < section.denominatorPlaces; ++place) most = most * 10 + 9;
+    nearestFraction(part, most, numerator, denominator);
+  }
+  if (section.wholePart && numerator == denominator) {
+    whole += 1;
+    numerator = 0;
+  }
+  // As LibreOffice shows them: the text between the whole part and the fraction stays when
+  // the whole part is not shown (" 1/2"), and a whole number keeps the fraction's width in
+  // blanks ("2    ").
+  bool showWhole = section.wholePart && (whole > 0 || section.integerZeros > 0 || numerator == 0);
+  if (showWhole) {
+    appendPlaces(static_cast<long>(whole), std::max(section.integerZeros, 1), section.integerBlanks,
+                 false, out);
+  }
+  if (numerator == 0 && section.wholePart) {
+    // (With a fixed denominator LibreOffice leaves the denominator's own width out: "0   ".)
+    out.append(section.middle.size() + static_cast<std::size_t>(section.numeratorPlaces + 1 +
+                                                                section.denominatorPlaces),
+               ' ');
+    return whole == 0;
+  }
+  out += section.middle;
+  appendPlaces(numerator, section.numeratorZeros, section.numeratorBlanks, false, out);
+  out += '/';
+  appendPlaces(denominator, 0, section.fixedDenominator > 0 ? 0 : section.denominatorBlanks, true,
+               out);
+  return whole == 0 && numerator == 0;
+}
+
+namespace {
+
 // The section a value is shown by, and whether a minus goes before it.
 const NumberSection* chooseSection(const std::vector<NumberSection>& sections, double value,
                                    bool& minus) {
@@ -146,13 +296,26 @@ const NumberSection* chooseSection(const std::vector<NumberSection>& sections, d
       double bound = section.conditionBound;
       bool holds = false;
       switch (section.conditionOp) {
-        case 0: return &section;
-        case '<': holds = value < bound; break;
-        case '>': holds = value > bound; break;
-        case '=': holds = value == bound; break;
-        case 'l': holds = value <= bound; break;
-        case 'g': holds = value >= bound; break;
-        case 'n': holds = value != bound; break;
+        case 0:
+          return &section;
+        case '<':
+          holds = value < bound;
+          break;
+        case '>':
+          holds = value > bound;
+          break;
+        case '=':
+          holds = value == bound;
+          break;
+        case 'l':
+          holds = value <= bound;
+          break;
+        case 'g':
+          holds = value >= bound;
+          break;
+        case 'n':
+          holds = value != bound;
+          break;
       }
       if (holds) {
         // A section kept for negative numbers writes its own sign.
@@ -183,10 +346,9 @@ bool appendNumber(double value, const NumberFormat& format, DateSystem dates, st
   }
   const NumberFormat::Parts& parts = *format.parts_;
   bool minus = false;
-  const NumberSection* section =
-      parts.applicable && std::isfinite(value) && !parts.sections.empty()
-          ? chooseSection(parts.sections, value, minus)
-          : nullptr;
+  const NumberSection* section = parts.applicable && std::isfinite(value) && !parts.sections.empty()
+                                     ? chooseSection(parts.sections, value, minus)
+                                     : nullptr;
   if (section == nullptr) {
     appendGeneral(value, out);
     return parts.applicable && parts.sections.empty() && std::isfinite(value);
@@ -207,6 +369,9 @@ bool appendNumber(double value, const NumberFormat& format, DateSystem dates, st
       break;
     case NumberSection::Kind::Scientific:
       roundedToZero = appendScientific(magnitude, *section, out);
+      break;
+    case NumberSection::Kind::Fraction:
+      roundedToZero = appendFraction(magnitude, *section, out);
       break;
     case NumberSection::Kind::DateTime:
       if (value < 0 || !appendDateTime(value, *section, dates, out)) {
@@ -235,17 +400,19 @@ void appendGeneral(double value, std::string& out) {
   int firstPower = number.point - 1;
   int decimals = number.count - number.point;
   if (firstPower >= -7 && firstPower <= 15 && decimals <= 17) {
+    char text[48];  // at most "0." and 7 zeros and 17 digits, or 16 digits, a point and 17
+    char* at = text;
     if (number.point <= 0) {
-      out += "0.";
-      out.append(static_cast<std::size_t>(-number.point), '0');
-      out.append(number.digits, static_cast<std::size_t>(number.count));
-      return;
+      *at++ = '0';
+      *at++ = '.';
+      for (int zero = number.point; zero < 0; ++zero) *at++ = '0';
+      for (int index = 0; index < number.count; ++index) *at++ = number.digits[index];
+    } else {
+      for (int index = 0; index < number.point; ++index) *at++ = digitAt(number, index);
+      if (decimals > 0) *at++ = '.';
+      for (int index = number.point; index < number.count; ++index) *at++ = number.digits[index];
     }
-    for (int index = 0; index < number.point; ++index) out += digitAt(number, index);
-    if (decimals > 0) {
-      out += '.';
-      out.append(number.digits + number.point, static_cast<std::size_t>(decimals));
-    }
+    out.append(text, at);
     return;
   }
   out += number.digits[0];

@@ -1,6 +1,6 @@
 // How a number of a SYLK cell is shown: as the spreadsheet that wrote the file shows it under
-// the cell's format (General, fixed decimals, thousands, percent, scientific, text, dates and
-// times), read once from a P record's picture or an F record's format code.
+// the cell's format (General, fixed decimals, thousands, percent, scientific, fractions, text,
+// dates and times), read once from a P record's picture or an F record's format code.
 #pragma once
 
 #include <memory>
@@ -18,13 +18,20 @@ enum class DateSystem { From1900, From1904 };  // O;V4 in the file selects 1904
 // "F2R", "%1L", "E3", "$2", "D0G", "I0", ...).
 // The picture should be given already decoded into code page 437 (TextDecoder): its quoted
 // and escaped literals are copied into what appendNumber writes as they are.
+// A code's G (General), D (the sheet's default) and C (text running on into the next cells)
+// all give General: the caller resolves D to the default it knows. A picture or code this
+// reader cannot show (a bar of stars, a code letter it does not know such as I, native
+// digits, text between decimals, a fraction of more than four denominator places, more
+// than 30 decimals or 255 bytes of text) is kept, and appendNumber says so for each number
+// it shows by it.
 class NumberFormat {
  public:
   static NumberFormat general();
   static NumberFormat fromPicture(std::string_view picture);  // the ;; already undone
   static NumberFormat fromCode(std::string_view code);
 
-  // True for the General form (what a picture or code that means nothing else gives, too).
+  // True for the General form (what a picture or code that means nothing else gives, too);
+  // an addition to the first shape of this class, so callers can skip the lookup.
   bool isGeneral() const { return parts_ == nullptr; }
 
   // The parsed sections of a picture; shared, so that a format is cheap to copy.
@@ -37,10 +44,13 @@ class NumberFormat {
 
 // Appends `value` as the spreadsheet shows it under `format`. Returns false when the format
 // could not be applied; the General form is then appended instead (the caller counts it).
+// A date before the system's day 0 or after 9999-12-31 is such a case. Allocates nothing
+// once `out` has room.
 bool appendNumber(double value, const NumberFormat& format, DateSystem dates, std::string& out);
 
 // The shortest text that reads back as the same double, as LibreOffice shows General
-// (no thousands separators, ASCII minus, E form for very large and very small).
+// (no thousands separators, ASCII minus); plain from 1E-7 to below 1E+16 when at most 17
+// decimals are needed, else in E form with two exponent digits or more (1.5E+16, 1E-08).
 void appendGeneral(double value, std::string& out);
 
 }  // namespace sylk2tav

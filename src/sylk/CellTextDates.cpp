@@ -11,14 +11,14 @@ namespace {
 
 struct CalendarDay {
   std::int64_t year;
-  int month;  // 1-12
-  int day;    // 1-31; 0 only for the 1900 system's day 0, which it shows as 1900-01-00
+  int month;    // 1-12
+  int day;      // 1-31; 0 only for the 1900 system's day 0, which it shows as 1900-01-00
   int weekday;  // 0 for Sunday
 };
 
-constexpr const char* kMonths[] = {"January", "February", "March",     "April",
-                                   "May",     "June",     "July",      "August",
-                                   "September", "October", "November", "December"};
+constexpr const char* kMonths[] = {"January",   "February", "March",    "April",
+                                   "May",       "June",     "July",     "August",
+                                   "September", "October",  "November", "December"};
 constexpr const char* kWeekdays[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
                                      "Thursday", "Friday", "Saturday"};
 
@@ -27,7 +27,8 @@ CalendarDay fromUnixDays(std::int64_t days) {
   days += 719468;  // from 0000-03-01
   std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
   std::int64_t dayOfEra = days - era * 146097;
-  std::int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+  std::int64_t yearOfEra =
+      (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
   std::int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
   std::int64_t shifted = (5 * dayOfYear + 2) / 153;  // months from March
   CalendarDay date;
@@ -52,7 +53,8 @@ CalendarDay dateOfSerial(std::int64_t serial, DateSystem dates) {
   // days before March 1900 are one less than the calendar's; its weekdays run on regardless.
   CalendarDay date;
   if (serial < 60) {
-    date = CalendarDay{1900, serial <= 31 ? 1 : 2, static_cast<int>(serial <= 31 ? serial : serial - 31), 0};
+    date = CalendarDay{1900, serial <= 31 ? 1 : 2,
+                       static_cast<int>(serial <= 31 ? serial : serial - 31), 0};
   } else if (serial == 60) {
     date = CalendarDay{1900, 2, 29, 0};
   } else {
@@ -75,11 +77,17 @@ bool appendDateTime(double value, const NumberSection& section, DateSystem dates
                     std::string& out) {
   int fractionDigits = 0;
   bool twelveHours = false;
+  bool needsDate = false;
   for (const DatePiece& piece : section.pieces) {
-    if (piece.kind == DatePiece::Kind::Fraction) fractionDigits = std::max(fractionDigits, piece.width);
+    if (piece.kind == DatePiece::Kind::Fraction) {
+      fractionDigits = std::max(fractionDigits, piece.width);
+    }
     if (piece.kind == DatePiece::Kind::AmPm) twelveHours = true;
+    needsDate |= piece.kind == DatePiece::Kind::Year || piece.kind == DatePiece::Kind::Month ||
+                 piece.kind == DatePiece::Kind::Day;
   }
-  if (!(value >= 0) || value > 3.0e6) return false;  // beyond 9999 in either system
+  // A date beyond 9999 is not shown; a time alone is, of any day the seconds can count.
+  if (!(value >= 0) || value > (needsDate ? 3.0e6 : 1.0e11)) return false;
   std::int64_t perSecond = 1;
   for (int i = 0; i < fractionDigits; ++i) perSecond *= 10;
   // Rounded to the least part shown (a whole second without a fraction), as the time shown
@@ -93,11 +101,6 @@ bool appendDateTime(double value, const NumberSection& section, DateSystem dates
   int minute = static_cast<int>(secondOfDay / 60 % 60);
   int second = static_cast<int>(secondOfDay % 60);
 
-  bool needsDate = false;
-  for (const DatePiece& piece : section.pieces) {
-    needsDate |= piece.kind == DatePiece::Kind::Year || piece.kind == DatePiece::Kind::Month ||
-                 piece.kind == DatePiece::Kind::Day;
-  }
   CalendarDay date{};
   if (needsDate) {
     date = dateOfSerial(serial, dates);
@@ -106,7 +109,9 @@ bool appendDateTime(double value, const NumberSection& section, DateSystem dates
 
   for (const DatePiece& piece : section.pieces) {
     switch (piece.kind) {
-      case DatePiece::Kind::Literal: out += piece.text; break;
+      case DatePiece::Kind::Literal:
+        out += piece.text;
+        break;
       case DatePiece::Kind::Year:
         appendPadded(piece.width == 2 ? date.year % 100 : date.year, piece.width, out);
         break;
@@ -129,8 +134,12 @@ bool appendDateTime(double value, const NumberSection& section, DateSystem dates
       case DatePiece::Kind::Hour:
         appendPadded(twelveHours ? (hour % 12 == 0 ? 12 : hour % 12) : hour, piece.width, out);
         break;
-      case DatePiece::Kind::Minute: appendPadded(minute, piece.width, out); break;
-      case DatePiece::Kind::Second: appendPadded(second, piece.width, out); break;
+      case DatePiece::Kind::Minute:
+        appendPadded(minute, piece.width, out);
+        break;
+      case DatePiece::Kind::Second:
+        appendPadded(second, piece.width, out);
+        break;
       case DatePiece::Kind::Fraction: {
         out += '.';
         std::int64_t shown = fraction;
@@ -144,9 +153,15 @@ bool appendDateTime(double value, const NumberSection& section, DateSystem dates
         out += hour < 12 ? both.substr(0, slash) : both.substr(slash + 1);
         break;
       }
-      case DatePiece::Kind::ElapsedHours: appendPadded(seconds / 3600, piece.width, out); break;
-      case DatePiece::Kind::ElapsedMinutes: appendPadded(seconds / 60, piece.width, out); break;
-      case DatePiece::Kind::ElapsedSeconds: appendPadded(seconds, piece.width, out); break;
+      case DatePiece::Kind::ElapsedHours:
+        appendPadded(seconds / 3600, piece.width, out);
+        break;
+      case DatePiece::Kind::ElapsedMinutes:
+        appendPadded(seconds / 60, piece.width, out);
+        break;
+      case DatePiece::Kind::ElapsedSeconds:
+        appendPadded(seconds, piece.width, out);
+        break;
     }
   }
   return true;

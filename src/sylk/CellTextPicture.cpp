@@ -11,7 +11,9 @@
 namespace sylk2tav {
 namespace {
 
-char lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
+char lower(char c) {
+  return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+}
 
 bool startsWithNoCase(std::string_view text, std::string_view word) {
   if (text.size() < word.size()) return false;
@@ -54,15 +56,31 @@ class SectionParser {
 
   bool parse() {
     s_.kind = holdsDateCodes() ? NumberSection::Kind::DateTime : NumberSection::Kind::Fixed;
+    if (s_.kind == NumberSection::Kind::Fixed && holdsFraction()) return parseFraction();
     while (at_ < text_.size()) {
       if (!(s_.kind == NumberSection::Kind::DateTime ? dateStep() : numberStep())) return false;
     }
     flushLiteral();
     if (s_.kind == NumberSection::Kind::DateTime) resolveMinutes();
-    return true;
+    return withinBounds();
   }
 
  private:
+  // What a cell may show stays small whatever a hostile picture asks for: at most 30
+  // decimals as spreadsheets allow, and a number's or a date's text a few hundred bytes.
+  bool withinBounds() const {
+    constexpr std::size_t kMostText = 255;
+    std::size_t text = s_.prefix.size() + s_.suffix.size() + s_.pieces.size();
+    for (const DatePiece& piece : s_.pieces) {
+      text += piece.text.size();
+      if (piece.width > 10) return false;
+    }
+    if (s_.interleaved && s_.thousands) return false;
+    return text + s_.integerLayout.size() <= kMostText && s_.decimalsMost <= 30 &&
+           s_.exponentDigits <= 10 && s_.integerPlaces <= 64 && s_.percents <= 10 &&
+           s_.thousandths <= 10;
+  }
+
   enum class Literal { None, Taken, Refused };
 
   // Takes the literal text that a quoted text, an escape or a bracket stands for; None when
@@ -138,6 +156,107 @@ class SectionParser {
     return read.ec == std::errc() && read.ptr == bound.data() + bound.size();
   }
 
+  // A '/' outside quotes with a digit placeholder before it: # ?/?, 0 ??/??, ?/8.
+  bool holdsFraction() const {
+    bool placeholders = false;
+    for (std::size_t i = 0; i < text_.size(); ++i) {
+      char c = text_[i];
+      if (c == '"') {
+        i = text_.find('"', i + 1);
+        if (i == std::string_view::npos) return false;
+      } else if (c == '\\' || c == '_' || c == '*') {
+        ++i;
+      } else if (c == '[') {
+        i = text_.find(']', i);
+        if (i == std::string_view::npos) return false;
+      } else if (c == '0' || c == '#' || c == '?') {
+        placeholders = true;
+      } else if (c == '/' && placeholders) {
+        return true;
+      }
+    }
+    return false;
+  }
+
+  // Places of a fraction: [prefix] [whole places, text] numerator places / denominator
+  // places or digits [suffix].
+  bool parseFraction() {
+    struct Places {
+      int zeros = 0, blanks = 0, all = 0;
+    };
+    Places groups[2];
+    int groupCount = 0;
+    bool inGroup = false, slash = false;
+    std::string between;
+    while (at_ < text_.size()) {
+      char c = text_[at_];
+      bool placeholder = c == '0' || c == '#' || c == '?';
+      if (slash) {
+        if (placeholder && s_.fixedDenominator == 0) {
+          ++s_.denominatorPlaces;
+          if (c == '?') ++s_.denominatorBlanks;
+          ++at_;
+          continue;
+        }
+        if (c >= '1' && c <= '9' && s_.denominatorPlaces == 0 && s_.fixedDenominator == 0) {
+          std::size_t end = text_.find_first_not_of("0123456789", at_);
+          if (end == std::string_view::npos) end = text_.size();
+          if (end - at_ > 4) return false;
+          std::from_chars(text_.data() + at_, text_.data() + end, s_.fixedDenominator);
+          at_ = end;
+          continue;
+        }
+        if (s_.denominatorPlaces == 0 && s_.fixedDenominator == 0) return false;
+        sawDigits_ = true;  // what follows is the suffix
+      } else if (placeholder) {
+        if (!inGroup) {
+          if (groupCount == 2) return false;
+          ++groupCount;
+          inGroup = true;
+          if (groupCount == 2) between = literal_;
+          if (groupCount == 1) flushLiteral();
+          literal_.clear();
+        }
+        Places& group = groups[groupCount - 1];
+        ++group.all;
+        if (c == '0') ++group.zeros;
+        if (c == '?') ++group.blanks;
+        ++at_;
+        continue;
+      } else if (c == '/' && inGroup) {
+        if (!literal_.empty()) return false;
+        slash = true;
+        inGroup = false;
+        ++at_;
+        continue;
+      }
+      if (c == '.' || c == ',' || c == '%' || c == '@' || c == 'E' || c == 'e' || c == '/')
+        return false;
+      inGroup = false;
+      Literal taken = literalStep();
+      if (taken == Literal::Refused) return false;
+      if (taken == Literal::None) {
+        literal_ += c;
+        ++at_;
+      }
+    }
+    if (!slash || (s_.denominatorPlaces == 0 && s_.fixedDenominator == 0)) return false;
+    flushLiteral();
+    s_.kind = NumberSection::Kind::Fraction;
+    const Places& numerator = groups[groupCount - 1];
+    s_.numeratorZeros = numerator.zeros;
+    s_.numeratorBlanks = numerator.blanks;
+    s_.numeratorPlaces = numerator.all;
+    if (groupCount == 2) {
+      s_.wholePart = true;
+      s_.integerZeros = groups[0].zeros;
+      s_.integerBlanks = groups[0].blanks;
+      s_.integerPlaces = groups[0].all;
+      s_.middle = between;
+    }
+    return s_.denominatorPlaces <= 4 && withinBounds();
+  }
+
   bool holdsDateCodes() const {
     for (std::size_t i = 0; i < text_.size(); ++i) {
       char c = lower(text_[i]);
@@ -166,7 +285,18 @@ class SectionParser {
     char c = text_[at_];
     bool placeholder = c == '0' || c == '#' || c == '?';
     if (placeholder) {
-      if (literalAfterDigits_) return false;  // text between digits (000-00-0000)
+      if (literalAfterDigits_) {
+        // Text between the digits of the whole part (000-00-0000, (###) ###-####) is laid
+        // out among them; between decimals or exponent digits it is not shown.
+        if (s_.decimalPoint || inExponent_ ||
+            literal_.find_first_of(kPlaceholderCodes) != std::string::npos) {
+          return false;
+        }
+        s_.integerLayout += literal_;
+        literal_.clear();
+        literalAfterDigits_ = false;
+        s_.interleaved = true;
+      }
       flushLiteral();
       ++at_;
       if (inExponent_) {
@@ -179,6 +309,7 @@ class SectionParser {
         ++s_.integerPlaces;
         if (c == '0') ++s_.integerZeros;
         if (c == '?') ++s_.integerBlanks;
+        s_.integerLayout += c == '0' ? kZeroCode : c == '#' ? kDigitCode : kBlankCode;
       }
       sawDigits_ = true;
       return true;
@@ -192,13 +323,13 @@ class SectionParser {
     }
     if (c == ',' && sawDigits_ && !inExponent_ && !literalAfterDigits_) {
       std::size_t end = text_.find_first_not_of(',', at_);
-      bool between = end < text_.size() &&
-                     (text_[end] == '0' || text_[end] == '#' || text_[end] == '?');
+      bool between =
+          end < text_.size() && (text_[end] == '0' || text_[end] == '#' || text_[end] == '?');
       if (between) {
         s_.thousands = true;
       } else {
-        s_.thousandths += static_cast<int>((end == std::string_view::npos ? text_.size() : end) -
-                                           at_);
+        s_.thousandths +=
+            static_cast<int>((end == std::string_view::npos ? text_.size() : end) - at_);
       }
       at_ = end == std::string_view::npos ? text_.size() : end;
       return true;
@@ -252,12 +383,18 @@ class SectionParser {
       return true;
     };
     switch (c) {
-      case 'y': return piece(DatePiece::Kind::Year, width <= 2 ? 2 : 4);
-      case 'm': return piece(DatePiece::Kind::Month, std::min(width, 5));
-      case 'd': return piece(DatePiece::Kind::Day, std::min(width, 4));
-      case 'h': return piece(DatePiece::Kind::Hour, std::min(width, 2));
-      case 's': return piece(DatePiece::Kind::Second, std::min(width, 2));
-      default: break;
+      case 'y':
+        return piece(DatePiece::Kind::Year, width <= 2 ? 2 : 4);
+      case 'm':
+        return piece(DatePiece::Kind::Month, std::min(width, 5));
+      case 'd':
+        return piece(DatePiece::Kind::Day, std::min(width, 4));
+      case 'h':
+        return piece(DatePiece::Kind::Hour, std::min(width, 2));
+      case 's':
+        return piece(DatePiece::Kind::Second, std::min(width, 2));
+      default:
+        break;
     }
     if (c == '.' && at_ + 1 < text_.size() && text_[at_ + 1] == '0' && !s_.pieces.empty() &&
         (s_.pieces.back().kind == DatePiece::Kind::Second ||
@@ -266,8 +403,9 @@ class SectionParser {
       std::size_t zeros = text_.find_first_not_of('0', at_ + 1);
       if (zeros == std::string_view::npos) zeros = text_.size();
       flushLiteral();
-      s_.pieces.push_back(
-          DatePiece{DatePiece::Kind::Fraction, static_cast<int>(std::min<std::size_t>(zeros - at_ - 1, 3)), {}});
+      s_.pieces.push_back(DatePiece{DatePiece::Kind::Fraction,
+                                    static_cast<int>(std::min<std::size_t>(zeros - at_ - 1, 3)),
+                                    {}});
       at_ = zeros;
       return true;
     }
@@ -312,8 +450,8 @@ class SectionParser {
   void resolveMinutes() {
     std::vector<DatePiece>& pieces = s_.pieces;
     auto codeNear = [&](std::size_t from, int direction) -> const DatePiece* {
-      for (long i = static_cast<long>(from) + direction; i >= 0 && i < static_cast<long>(pieces.size());
-           i += direction) {
+      for (long i = static_cast<long>(from) + direction;
+           i >= 0 && i < static_cast<long>(pieces.size()); i += direction) {
         if (pieces[i].kind != DatePiece::Kind::Literal) return &pieces[i];
       }
       return nullptr;
@@ -341,7 +479,9 @@ class SectionParser {
 
 }  // namespace
 
-NumberFormat NumberFormat::general() { return NumberFormat(); }
+NumberFormat NumberFormat::general() {
+  return NumberFormat();
+}
 
 NumberFormat NumberFormat::fromPicture(std::string_view picture) {
   if (picture.empty() || (picture.size() == 7 && startsWithNoCase(picture, "general"))) {
@@ -375,9 +515,12 @@ NumberFormat NumberFormat::fromCode(std::string_view code) {
     case 'D':  // the sheet's default: General unless the default names another format
     case 'C':  // continuous: text runs on into the next cells; the number is General
       return general();
-    case 'F': return fromPicture("0" + zeros);
-    case 'E': return fromPicture("0" + zeros + "E+00");
-    case '%': return fromPicture("0" + zeros + "%");
+    case 'F':
+      return fromPicture("0" + zeros);
+    case 'E':
+      return fromPicture("0" + zeros + "E+00");
+    case '%':
+      return fromPicture("0" + zeros + "%");
     case '$':
       return fromPicture("$#,##0" + (hasDigits ? zeros : std::string(".00")));
     default: {

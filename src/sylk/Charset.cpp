@@ -17,7 +17,9 @@ constexpr char kEscape = '\x1b';
 constexpr const char* kEscapeCharset = "ISO_6937";
 constexpr const char* kWideCharset = "UTF-32LE";
 
-iconv_t handle(void* raw) { return static_cast<iconv_t>(raw); }
+iconv_t handle(void* raw) {
+  return static_cast<iconv_t>(raw);
+}
 
 void* openConversion(const char* to, const std::string& from) {
   iconv_t cd = iconv_open(to, from.c_str());
@@ -48,7 +50,7 @@ bool needsDecoding(std::string_view text) {
 bool readsAsciiAsAscii(void* toWide) {
   char ascii[127];
   for (int i = 0; i < 127; ++i) ascii[i] = static_cast<char>(i + 1);
-  char32_t wide[128];
+  unsigned char wide[128 * 4];
   char* in = ascii;
   std::size_t inLeft = sizeof ascii;
   char* out = reinterpret_cast<char*>(wide);
@@ -60,7 +62,10 @@ bool readsAsciiAsAscii(void* toWide) {
     return false;
   }
   for (int i = 0; i < 127; ++i) {
-    if (wide[i] != static_cast<char32_t>(i + 1)) return false;
+    const unsigned char* character = wide + 4 * i;
+    if (character[0] != i + 1 || character[1] != 0 || character[2] != 0 || character[3] != 0) {
+      return false;
+    }
   }
   return true;
 }
@@ -68,7 +73,8 @@ bool readsAsciiAsAscii(void* toWide) {
 }  // namespace
 
 TextDecoder::TextDecoder(const std::string& charset)
-    : fromFile_(openConversion(kWideCharset, charset)),
+    : cp437Of_(kCachedBelow, kNotAsked),
+      fromFile_(openConversion(kWideCharset, charset)),
       fromEscapes_(openConversion(kWideCharset, kEscapeCharset)),
       toCp437_(openConversion("CP437", kWideCharset)) {
   asciiSame_ = readsAsciiAsAscii(fromFile_);
@@ -137,14 +143,16 @@ int TextDecoder::appendConverted(void* toWide, std::string_view bytes, std::stri
   std::size_t inLeft = bytes.size();
   iconv(handle(toWide), nullptr, nullptr, nullptr, nullptr);
   while (inLeft > 0) {
-    char32_t wide[64];
+    unsigned char wide[256];  // UTF-32LE, read byte by byte whatever the machine's order
     char* wideEnd = reinterpret_cast<char*>(wide);
     std::size_t wideLeft = sizeof wide;
     std::size_t done = iconv(handle(toWide), &in, &inLeft, &wideEnd, &wideLeft);
     int error = done == static_cast<std::size_t>(-1) ? errno : 0;
-    for (const char32_t* character = wide; character != reinterpret_cast<char32_t*>(wideEnd);
-         ++character) {
-      lacking += appendCharacter(*character, out);
+    for (const unsigned char* at = wide; at + 4 <= reinterpret_cast<unsigned char*>(wideEnd);
+         at += 4) {
+      char32_t character = static_cast<char32_t>(at[0] | at[1] << 8 | at[2] << 16) |
+                           static_cast<char32_t>(at[3]) << 24;
+      lacking += appendCharacter(character, out);
     }
     if (error == EILSEQ || error == EINVAL) {
       // A byte that is no character of the charset, or a sequence cut off at the end.
@@ -165,18 +173,34 @@ int TextDecoder::appendCharacter(char32_t character, std::string& out) {
     out += static_cast<char>(character);  // code page 437 is ASCII below 80h
     return 0;
   }
-  char* in = reinterpret_cast<char*>(&character);
-  std::size_t inLeft = sizeof character;
-  char byte = 0;
-  char* outAt = &byte;
-  std::size_t outLeft = 1;
-  iconv(handle(toCp437_), nullptr, nullptr, nullptr, nullptr);
-  if (iconv(handle(toCp437_), &in, &inLeft, &outAt, &outLeft) == static_cast<std::size_t>(-1) ||
-      outLeft != 0) {
+  // Each character is asked of iconv once; the answer is kept for the characters below
+  // 2600h, where all of code page 437's lie.
+  std::int16_t* known = character < kCachedBelow ? &cp437Of_[character] : nullptr;
+  if (known == nullptr || *known == kNotAsked) {
+    unsigned char wide[4] = {
+        static_cast<unsigned char>(character), static_cast<unsigned char>(character >> 8),
+        static_cast<unsigned char>(character >> 16), static_cast<unsigned char>(character >> 24)};
+    char* in = reinterpret_cast<char*>(wide);
+    std::size_t inLeft = sizeof wide;
+    char byte = 0;
+    char* outAt = &byte;
+    std::size_t outLeft = 1;
+    iconv(handle(toCp437_), nullptr, nullptr, nullptr, nullptr);
+    bool lacking =
+        iconv(handle(toCp437_), &in, &inLeft, &outAt, &outLeft) == static_cast<std::size_t>(-1) ||
+        outLeft != 0;
+    std::int16_t answer = lacking ? kLacking : static_cast<unsigned char>(byte);
+    if (known == nullptr) {
+      out += lacking ? '?' : byte;
+      return lacking ? 1 : 0;
+    }
+    *known = answer;
+  }
+  if (*known == kLacking) {
     out += '?';
     return 1;
   }
-  out += byte;
+  out += static_cast<char>(*known);
   return 0;
 }
 
@@ -184,6 +208,16 @@ void CharsetGuess::feed(std::string_view bytes) {
   const unsigned char* at = reinterpret_cast<const unsigned char*>(bytes.data());
   const unsigned char* end = at + bytes.size();
   while (at != end && !invalid_) {
+    if (pendingBytes_ == 0) {
+      // Most of a file is ASCII: eight bytes at a time until one has its top bit set.
+      while (end - at >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, at, 8);
+        if ((word & 0x8080808080808080ull) != 0) break;
+        at += 8;
+      }
+      if (at == end) break;
+    }
     unsigned char byte = *at++;
     if (pendingBytes_ > 0) {
       if (byte < nextLow_ || byte > nextHigh_) {

@@ -3,8 +3,10 @@
 // names none.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace sylk2tav {
 
@@ -27,10 +29,14 @@ class TextDecoder {
   int appendConverted(void* toWide, std::string_view bytes, std::string& out);
   int appendCharacter(char32_t character, std::string& out);
 
-  void* fromFile_;     // iconv_t: the file's charset to UTF-32
-  void* fromEscapes_;  // iconv_t: the ESC N escapes' charset to UTF-32
-  void* toCp437_;      // iconv_t: UTF-32 to code page 437
-  bool asciiSame_ = false;  // the file's charset reads bytes 01h-7Fh as ASCII does
+  static constexpr char32_t kCachedBelow = 0x2600;
+  static constexpr std::int16_t kNotAsked = -1, kLacking = -2;
+  std::vector<std::int16_t> cp437Of_;  // the CP437 byte of each character below 2600h
+
+  void* fromFile_;                     // iconv_t: the file's charset to UTF-32
+  void* fromEscapes_;                  // iconv_t: the ESC N escapes' charset to UTF-32
+  void* toCp437_;                      // iconv_t: UTF-32 to code page 437
+  bool asciiSame_ = false;             // the file's charset reads bytes 01h-7Fh as ASCII does
   std::string plainRun_, escapedRun_;  // kept, so that decoding allocates only at first
 };
 

@@ -30,8 +30,12 @@ struct DatePiece {
   std::string text;  // the literal, or for AmPm the morning and afternoon forms joined
 };
 
+// How a place of a whole part is kept in NumberSection::integerLayout.
+constexpr char kZeroCode = '\x01', kDigitCode = '\x02', kBlankCode = '\x03';
+constexpr const char* kPlaceholderCodes = "\x01\x02\x03";
+
 struct NumberSection {
-  enum class Kind { General, Fixed, Scientific, Text, DateTime };
+  enum class Kind { General, Fixed, Scientific, Fraction, Text, DateTime };
   Kind kind = Kind::General;
 
   // A condition such as [>=100]: the section serves the values it holds for.
@@ -51,11 +55,23 @@ struct NumberSection {
   int decimalsMost = 0;   // every placeholder after the point
   bool decimalPoint = false;
   bool thousands = false;
-  int percents = 0;      // each '%' multiplies by 100
-  int thousandths = 0;   // each ',' after the last digit divides by 1000
+  // The whole part's places in order, each coded as below, with the text between them when
+  // `interleaved` (000-00-0000).
+  std::string integerLayout;
+  bool interleaved = false;
+  int percents = 0;     // each '%' multiplies by 100
+  int thousandths = 0;  // each ',' after the last digit divides by 1000
   int exponentDigits = 0;
   bool exponentPlus = false;  // E+ shows the sign of a positive exponent, E- only a minus
   char exponentLetter = 'E';  // as the picture writes it
+
+  // Fraction: the whole part is integer*, present when `wholePart`; `middle` the text between
+  // it and the numerator; the denominator has its own places, or is fixed (# ?/8).
+  bool wholePart = false;
+  std::string middle;
+  int numeratorZeros = 0, numeratorBlanks = 0, numeratorPlaces = 0;
+  int denominatorBlanks = 0, denominatorPlaces = 0;
+  int fixedDenominator = 0;
 
   std::vector<DatePiece> pieces;  // DateTime
 };
@@ -67,8 +83,11 @@ struct NumberFormat::Parts {
 
 // Appends `value` (at least 0) as the date-time section shows it; false when it cannot be
 // shown (a date before the system's start or after 9999).
-bool appendDateTime(double value, const NumberSection& section, DateSystem dates,
-                    std::string& out);
+bool appendDateTime(double value, const NumberSection& section, DateSystem dates, std::string& out);
+
+// Appends `magnitude` (at least 0) as the fraction section shows it; says whether it came
+// out as zero.
+bool appendFraction(double magnitude, const NumberSection& section, std::string& out);
 
 // The decimal digits of |value| in shortest round-trip form and the power of ten of the
 // first one: value = 0.d1d2d3... x 10^point. No digits for zero.

@@ -47,7 +47,13 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"backspaceBothForms", "\x7f\x08", {chr(8), chr(8)}},
         DecodeCase{"ctrlBackslashIsCtrlBreak", "\x1c", {special(KeyKind::CtrlBreak)}},
         DecodeCase{"loneEsc", "\x1b", {chr(27)}},
-        DecodeCase{"escThenLetter", "\x1bx", {chr(27), chr('x')}},
+        // ESC with a key at once is Alt with that key: one key, which line entry refuses.
+        DecodeCase{"altWithPrintableKeys", "\x1bx\x1bZ\x1b" "1\x1b.\x1b ",
+                   std::vector<Key>(5, special(KeyKind::Modified))},
+        DecodeCase{"altBackspace", "\x1b\x7f", {special(KeyKind::Modified)}},
+        DecodeCase{"altWithAnAccentedLetter", "\x1b\xc3\xa9x", {special(KeyKind::Modified), chr('x')}},
+        DecodeCase{"escThenAControlKey", "\x1b\r\x1b\x1b\x1b\x03",
+                   {chr(27), chr(13), chr(27), chr(27), chr(27), chr(3)}},
         DecodeCase{"csiArrows", "\x1b[A\x1b[B\x1b[C\x1b[D",
                    {special(KeyKind::Up), special(KeyKind::Down), special(KeyKind::Right),
                     special(KeyKind::Left)}},
@@ -88,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST(KeyDecoder, WaitsForTheRestOfASequence) {
-  for (std::string partial : {"\x1b", "\x1b[", "\x1b[1;5", "\x1bO", "\xc3", "\xe2\x96"}) {
+  for (std::string partial : {"\x1b", "\x1b[", "\x1b[1;5", "\x1bO", "\xc3", "\xe2\x96", "\x1b\xc3"}) {
     const auto* data = reinterpret_cast<const std::uint8_t*>(partial.data());
     EXPECT_EQ(decodeKey(data, partial.size(), false, true).consumed, 0u) << partial;
   }
@@ -97,6 +103,7 @@ TEST(KeyDecoder, WaitsForTheRestOfASequence) {
 TEST(KeyDecoder, WithoutUtf8EveryHighByteIsUnmappable) {
   EXPECT_EQ(decodeAll("\xc3\xa9", false),
             (std::vector<Key>{special(KeyKind::Unmappable), special(KeyKind::Unmappable)}));
+  EXPECT_EQ(decodeAll("\x1b\xe9", false), std::vector<Key>{special(KeyKind::Modified)});
 }
 
 }  // namespace

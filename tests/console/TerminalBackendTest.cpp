@@ -3,11 +3,13 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>
+#include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
 #include "console/Console.h"
@@ -103,6 +105,51 @@ TEST_F(PseudoTerminal, TypedTextGoesBackToUtf8OnlyFromAUtf8Terminal) {
   StreamKeyboard redirected(terminal);  // redirected answers are bytes already
   Console console(display, redirected);
   EXPECT_EQ(console.hostText(typed), typed);
+}
+
+// Frames on a packet socket, one packet per write: the display coalesces changes into at
+// most one frame every 40 ms, and shows the last change at once when asked to.
+TEST(TerminalDisplayFrames, ChangesAreDrawnAtMostOnceEvery40Milliseconds) {
+  int ends[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_SEQPACKET, 0, ends), 0);
+  Screen screen;
+  int frames = 0;
+  std::string lastFrame;
+  auto takeFrames = [&] {
+    char packet[65536];
+    for (ssize_t count; (count = ::recv(ends[1], packet, sizeof packet, MSG_DONTWAIT)) > 0;) {
+      ++frames;
+      lastFrame.assign(packet, static_cast<std::size_t>(count));
+    }
+  };
+  {
+    TerminalDisplay display(ends[0], true);
+    auto start = std::chrono::steady_clock::now();
+    int changes = 0;
+    while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(400)) {
+      screen.moveTo(1, 1);
+      screen.write(std::to_string(++changes));
+      display.update(screen, false);
+      takeFrames();
+    }
+    auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - start);
+    ASSERT_GT(changes, 100);
+    // The first frame comes at once; then one per 40 ms at most (and a coarse clock's tick).
+    EXPECT_GE(frames, 1);
+    EXPECT_LE(frames, elapsed.count() / 40 + 3) << changes << " changes in " << elapsed.count() << " ms";
+    screen.moveTo(2, 1);
+    screen.write("last change");
+    display.update(screen, true);
+    takeFrames();
+    EXPECT_NE(lastFrame.find("last change"), std::string::npos);
+    frames = 0;
+    display.update(screen, true);  // nothing changed: nothing is drawn
+    takeFrames();
+    EXPECT_EQ(frames, 0);
+  }
+  ::close(ends[0]);
+  ::close(ends[1]);
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
-#include "driver/CommandLine.h"
-
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "driver/CommandLine.h"
 
 namespace sylk2tav {
 namespace {
@@ -19,6 +20,11 @@ struct AcceptedCase {
   Action action;
   bool quiet = false;
   std::string showDirectory = ".";
+  std::string file;
+  std::vector<std::string> names;
+  bool header = false;
+  bool dryRun = false;
+  std::optional<std::string> catalogDirectory;
 };
 
 void PrintTo(const AcceptedCase& c, std::ostream* out) { *out << c.name; }
@@ -31,14 +37,19 @@ TEST_P(AcceptedLines, GiveTheActionAndItsSettings) {
   EXPECT_EQ(line.action, c.action);
   EXPECT_EQ(line.quiet, c.quiet);
   EXPECT_EQ(line.showDirectory, c.showDirectory);
+  EXPECT_EQ(line.file, c.file);
+  EXPECT_EQ(line.names, c.names);
+  EXPECT_EQ(line.namesGiven, !c.names.empty());
+  EXPECT_EQ(line.header, c.header);
+  EXPECT_EQ(line.dryRun, c.dryRun);
+  EXPECT_EQ(line.catalogDirectory, c.catalogDirectory);
   EXPECT_EQ(line.error, "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Words, AcceptedLines,
     ::testing::Values(
-        AcceptedCase{"none", {}, Action::Run},
-        AcceptedCase{"quiet", {"-q"}, Action::Run, true},
+        AcceptedCase{"none", {}, Action::Run}, AcceptedCase{"quiet", {"-q"}, Action::Run, true},
         AcceptedCase{"quietLong", {"--quiet"}, Action::Run, true},
         AcceptedCase{"help", {"--help"}, Action::Help},
         AcceptedCase{"helpShort", {"-h"}, Action::Help},
@@ -52,7 +63,63 @@ INSTANTIATE_TEST_SUITE_P(
         AcceptedCase{"showDirectoryAfterDashes", {"--show", "--", "-d"}, Action::Show, false, "-d"},
         AcceptedCase{"quietThenShow", {"-q", "--show", "d"}, Action::Show, true, "d"},
         AcceptedCase{"showThenQuiet", {"--show", "-q"}, Action::Show, true},
-        AcceptedCase{"showDirectoryThenQuiet", {"--show", "d", "-q"}, Action::Show, true, "d"}));
+        AcceptedCase{"showDirectoryThenQuiet", {"--show", "d", "-q"}, Action::Show, true, "d"},
+        AcceptedCase{.name = "file", .words = {"a.slk"}, .action = Action::Batch, .file = "a.slk"},
+        AcceptedCase{.name = "quietFile",
+                     .words = {"-q", "a.slk"},
+                     .action = Action::Batch,
+                     .quiet = true,
+                     .file = "a.slk"},
+        AcceptedCase{.name = "namesEveryWay",
+                     .words = {"-n", "Name", "-nCity", "--name=Zip code", "--name", "-q", "a"},
+                     .action = Action::Batch,
+                     .file = "a",
+                     .names = {"Name", "City", "Zip code", "-q"}},
+        AcceptedCase{.name = "emptyNames",
+                     .words = {"a", "-n", "", "--name="},
+                     .action = Action::Batch,
+                     .file = "a",
+                     .names = {"", ""}},
+        AcceptedCase{.name = "nameJoinedAfterLetters",
+                     .words = {"-qnName", "a"},
+                     .action = Action::Batch,
+                     .quiet = true,
+                     .file = "a",
+                     .names = {"Name"}},
+        AcceptedCase{.name = "header",
+                     .words = {"-H", "--dry-run", "a"},
+                     .action = Action::Batch,
+                     .file = "a",
+                     .header = true,
+                     .dryRun = true},
+        AcceptedCase{.name = "headerLong",
+                     .words = {"a", "--header"},
+                     .action = Action::Batch,
+                     .file = "a",
+                     .header = true},
+        AcceptedCase{.name = "fileAfterDashes",
+                     .words = {"--", "-a.slk"},
+                     .action = Action::Batch,
+                     .file = "-a.slk"},
+        AcceptedCase{.name = "directoryForAFile",
+                     .words = {"-C", "out", "a"},
+                     .action = Action::Batch,
+                     .file = "a",
+                     .catalogDirectory = "out"},
+        AcceptedCase{.name = "directoryForTheDialogue",
+                     .words = {"--directory=out/x"},
+                     .action = Action::Run,
+                     .catalogDirectory = "out/x"},
+        AcceptedCase{.name = "directoryJoinedForShow",
+                     .words = {"-Cout", "--show", "sub"},
+                     .action = Action::Show,
+                     .showDirectory = "sub",
+                     .catalogDirectory = "out"},
+        AcceptedCase{.name = "emptyShowDirectory",
+                     .words = {"--show=", "--directory", ""},
+                     .action = Action::Show,
+                     .showDirectory = "",
+                     .catalogDirectory = ""}));
 
 struct MisuseCase {
   const char* name;
@@ -78,13 +145,32 @@ INSTANTIATE_TEST_SUITE_P(
         MisuseCase{"unknownShort", {"-x"}, "unrecognized option '-x'"},
         MisuseCase{"unknownJoinedLetter", {"-qz"}, "unrecognized option '-z'"},
         MisuseCase{"errorBeforeHelp", {"--bogus", "--help"}, "unrecognized option '--bogus'"},
-        MisuseCase{"operand", {"foo.slk"}, "unexpected argument 'foo.slk'"},
-        MisuseCase{"operandAfterQuiet", {"-q", "foo.slk"}, "unexpected argument 'foo.slk'"},
+        MisuseCase{"secondFile", {"a.slk", "b.slk"}, "unexpected argument 'b.slk'"},
         MisuseCase{"emptyOperand", {""}, "unexpected argument ''"},
         MisuseCase{"lonelyDash", {"-"}, "unexpected argument '-'"},
         MisuseCase{"secondShowOperand", {"--show", "a", "b"}, "unexpected argument 'b'"},
         MisuseCase{"operandNotRightAfterShow", {"--show", "-q", "a"}, "unexpected argument 'a'"},
-        MisuseCase{"operandAfterDashes", {"--", "a"}, "unexpected argument 'a'"},
+        MisuseCase{"fileThenShow",
+                   {"a.slk", "--show"},
+                   "option '--show' cannot be given with a FILE to convert"},
+        MisuseCase{"fileAfterShowDirectory",
+                   {"--show", "d", "-q", "a.slk"},
+                   "unexpected argument 'a.slk'"},
+        MisuseCase{"nameWithoutFile", {"-n", "Name"}, "option '-n' needs a FILE to convert"},
+        MisuseCase{
+            "headerWithShow", {"--show", "--header"}, "option '--header' needs a FILE to convert"},
+        MisuseCase{
+            "dryRunAlone", {"-q", "--dry-run"}, "option '--dry-run' needs a FILE to convert"},
+        MisuseCase{
+            "namesAndHeader",
+            {"-n", "A", "-H", "a"},
+            "give the names with -n or take them from the first row with --header, not both"},
+        MisuseCase{"nameWithoutValue", {"a", "-n"}, "option requires an argument -- 'n'"},
+        MisuseCase{
+            "directoryWithoutValue", {"--directory"}, "option '--directory' requires an argument"},
+        MisuseCase{"directoryTwice", {"-C", "a", "-Cb"}, "option '--directory' given twice"},
+        MisuseCase{
+            "valueForHeader", {"--header=yes", "a"}, "option '--header' doesn't allow an argument"},
         MisuseCase{"showTwice", {"--show", "--show"}, "option '--show' given twice"},
         MisuseCase{"valueForAFlag", {"--help=all"}, "option '--help' doesn't allow an argument"},
         MisuseCase{"valueForGeneral", {"--general=yes"},

@@ -137,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
                     for (int i = 0; i < 1024; ++i) out << chunk;
                   },
                   kData, ProcessOptions{RLIM_INFINITY, false, 0, true}, "longer than 32767 bytes",
-                  [](const auto& result) { EXPECT_LT(result.peakKilobytes, 16 * 1024); }},
+                  [](const auto& result) { EXPECT_LT(kilobytesAboveIdle(result), 12 * 1024); }},
         FaultCase{"oneGigabyteFirstLine",
                   [] {
                     std::ofstream out("data.slk", std::ios::binary);
@@ -146,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   kData, ProcessOptions{RLIM_INFINITY, false, 0, true},
                   "an item of 'data.slk' spans more than 1 MiB of the file",
-                  [](const auto& result) { EXPECT_LT(result.peakKilobytes, 16 * 1024); }},
+                  [](const auto& result) { EXPECT_LT(kilobytesAboveIdle(result), 12 * 1024); }},
         FaultCase{"sourceIsTheFieldNameFile", [] { writeFile("CONVERT.SET", sylkRows(2)); },
                   "CONVERT.SET\nyone\ntwo\n", {}, "it is the file being converted",
                   [](const auto&) { EXPECT_EQ(readFile("CONVERT.SET"), sylkRows(2)); }},
@@ -169,7 +169,7 @@ TEST(Fault, AMillionRowsConvertWithFlatMemory) {
                             ProcessOptions{RLIM_INFINITY, false, 0, true});
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_EQ(result.err, "");
-  EXPECT_LT(result.peakKilobytes, 16 * 1024);
+  EXPECT_LT(kilobytesAboveIdle(result), 12 * 1024);
   std::string dat = readFile("CONVERT.DAT");
   EXPECT_EQ(recordsIn(dat, 67), 1'000'000u);
   EXPECT_EQ(dat.substr(67 * 1'000'000 + 4, 11), "row 1000000");
@@ -181,7 +181,7 @@ TEST(Fault, ASignalEndsARunWhoseOutputNobodyReads) {
   ProcessOptions options;
   options.signalWhenOutputIsFull = SIGTERM;
   auto result = runSylk2tav(directory.path(), kData, options);
-  EXPECT_EQ(result.exitStatus, 128 + SIGTERM);  // within the 20 seconds it is given
+  EXPECT_EQ(result.exitStatus, 128 + SIGTERM);  // within the 10 seconds it is given
   std::string dat = readFile("CONVERT.DAT");
   EXPECT_GT(recordsIn(dat, 117), 0u);
   EXPECT_EQ(dat.size() % 117, 0u);
@@ -209,6 +209,11 @@ TEST_P(SignalDuringRecords, RestoresTheTerminalAndKeepsTheRecords) {
   ASSERT_TRUE(session.waitFor("EXIT:" + std::to_string(128 + signalNumber))) << session.text();
   EXPECT_TRUE(session.terminalRestored());
   EXPECT_TRUE(session.modesAsBefore());
+  // The shell goes on below the record's two values, as after a normal end.
+  EXPECT_EQ(session.row(3).rfind("Record number:", 0), 0u) << session.text();
+  EXPECT_EQ(session.row(4).rfind("row ", 0), 0u) << session.text();
+  EXPECT_EQ(session.row(5), "second, value") << session.text();
+  EXPECT_EQ(session.row(6), "EXIT:" + std::to_string(128 + signalNumber)) << session.text();
   std::string dat = readFile("CONVERT.DAT");
   EXPECT_GT(recordsIn(dat, 117), 0u);
   EXPECT_LT(recordsIn(dat, 117), 1'000'000u);  // it stopped part way

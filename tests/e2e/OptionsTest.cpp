@@ -22,8 +22,13 @@ TEST(Options, HelpNamesEveryOptionAndEveryExitStatus) {
     auto help = runSylk2tav(directory.path(), "", {}, {word});
     EXPECT_EQ(help.exitStatus, 0) << word;
     EXPECT_EQ(help.err, "") << word;
-    EXPECT_EQ(help.out.rfind("Usage: sylk2tav [-q]\n  or:  sylk2tav --show [DIR]\n", 0), 0u);
-    for (const char* part : {"-q, --quiet", "--show [DIR]", "-h, --help", "-V, --version", "\n  0 ",
+    EXPECT_EQ(help.out.rfind("Usage: sylk2tav [OPTIONS] FILE\n"
+                             "  or:  sylk2tav [-q] [-g [--charset NAME] [--columns LIST]] [-C DIR]\n"
+                             "  or:  sylk2tav [-C DIR] --show [DIR]\n",
+                             0),
+              0u);
+    for (const char* part : {"-n, --name=NAME", "-H, --header", "-C, --directory=DIR", "--dry-run",
+                             "-g, --general", "--charset=NAME", "--columns=LIST", "-q, --quiet", "--show [DIR]", "-h, --help", "-V, --version", "\n  0 ",
                              "\n  1 ", "\n  2 ", "\n  128+n ", "\n  255 "}) {
       EXPECT_NE(help.out.find(part), std::string::npos) << part;
     }
@@ -65,7 +70,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         MisuseCase{"unknownOption", {"--bogus"}, "unrecognized option '--bogus'"},
         MisuseCase{"unknownLetter", {"-qx"}, "unrecognized option '-x'"},
-        MisuseCase{"operand", {"foo.slk"}, "unexpected argument 'foo.slk'"},
+        MisuseCase{"secondFile", {"foo.slk", "bar.slk"}, "unexpected argument 'bar.slk'"},
+        MisuseCase{"fileAndShow",
+                   {"foo.slk", "--show"},
+                   "option '--show' cannot be given with a FILE to convert"},
+        MisuseCase{"nameWithoutFile", {"-n", "Name"}, "option '-n' needs a FILE to convert"},
         MisuseCase{"secondDirectory", {"--show", "a", "b"}, "unexpected argument 'b'"},
         MisuseCase{
             "valueForAFlag", {"--version=2"}, "option '--version' doesn't allow an argument"}));
@@ -87,7 +96,7 @@ testing::ProcessResult runWithoutOutput(const std::filesystem::path& directory,
       int full = ::open("/dev/full", O_WRONLY);
       ::dup2(full, 1);
     }
-    ::alarm(120);
+    ::alarm(25);
     std::vector<char*> argv{const_cast<char*>(SYLK2TAV_BINARY)};
     for (std::string& argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);
@@ -118,7 +127,9 @@ TEST(Options, AnOutputThatTakesNothingExits1WithALine) {
   };
   for (const Case& c : {Case{{"--help"}, false, full}, Case{{"--version"}, false, full},
                         Case{{"--show"}, false, full}, Case{{"--help"}, true, closed},
-                        Case{{"-V"}, true, closed}, Case{{"--show"}, true, closed}}) {
+                        Case{{"-V"}, true, closed}, Case{{"--show"}, true, closed},
+                        Case{{"--dry-run", "-nname", "data.slk"}, false, full},
+                        Case{{"--dry-run", "-nname", "data.slk"}, true, closed}}) {
     // A device that is always full is not on every system; where it is missing, only the
     // closed output is tried.
     if (!c.closed && !std::filesystem::exists("/dev/full")) continue;

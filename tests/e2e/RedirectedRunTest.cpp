@@ -195,10 +195,10 @@ TEST_F(RedirectedRun, HelpVersionAndMisuse) {
   auto version = runSylk2tav(directory.path(), "", {}, {"--version"});
   EXPECT_EQ(version.exitStatus, 0);
   EXPECT_EQ(version.out.substr(0, 9), "sylk2tav ");
-  auto misuse = runSylk2tav(directory.path(), "", {}, {"data.slk"});
+  auto misuse = runSylk2tav(directory.path(), "", {}, {"data.slk", "more.slk"});
   EXPECT_EQ(misuse.exitStatus, 2);
   EXPECT_EQ(misuse.err,
-            "sylk2tav: unexpected argument 'data.slk'\n"
+            "sylk2tav: unexpected argument 'more.slk'\n"
             "Try 'sylk2tav --help' for more information.\n");
   EXPECT_EQ(misuse.out, "");
 }

@@ -209,7 +209,7 @@ TEST(ShowLarge, AFortyMegabyteCatalogStreamsInLittleMemory) {
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), kRecords + 1);
   EXPECT_EQ(result.out.substr(result.out.size() - 13), "v19,v20,v21\r\n");
-  EXPECT_LT(result.peakKilobytes, 16 * 1024);
+  EXPECT_LT(kilobytesAboveIdle(result), 12 * 1024);
 }
 
 TEST(ShowOdd, AFifoInTheCatalogsPlaceIsRefusedWithoutWaiting) {

@@ -91,6 +91,8 @@ TEST_F(TerminalRun, LineEditingLeavesTheExpectedLine) {
   session.type("q");
   ASSERT_TRUE(session.waitFor(std::string(kPrompt) + "Zbc     q"));
   session.press("Escape");
+  // An ESC that a key follows at once is Alt with that key: the next key waits for the erase.
+  ASSERT_TRUE(session.waitForRow(11, "converted (include the filebname extension):"));
   session.type("path/");
   session.press("Left Left BSpace");
   session.type("x");
@@ -216,6 +218,93 @@ INSTANTIATE_TEST_SUITE_P(Signals, TerminalStop,
                          ::testing::Values(SIGTSTP, SIGSTOP, SIGTTIN, SIGTTOU),
                          [](const auto& caseInfo) { return signalName(caseInfo.param); });
 
+// The handler stays armed: every stop hands the terminal back, and every fg takes it again.
+TEST_F(TerminalRun, ASecondStopHandsTheTerminalBackAgain) {
+  std::string typed;
+  for (const char* more : {"ab", "cd"}) {
+    typed += more;
+    session.type(more);
+    ASSERT_TRUE(session.waitFor(std::string(kPrompt) + typed)) << session.text();
+    ::kill(session.programPid(), SIGTSTP);
+    std::string stoppedModes = session.waitForStop();
+    ASSERT_NE(stoppedModes, "") << session.text();
+    EXPECT_TRUE(TmuxSession::cooked(stoppedModes)) << stoppedModes;
+    EXPECT_TRUE(session.cursor().visible);
+    session.resumeFromShell();
+    ASSERT_TRUE(session.waitFor("Start by having FILEMAKER")) << session.text();
+  }
+  session.type("e");
+  ASSERT_TRUE(session.waitFor(std::string(kPrompt) + "abcde")) << session.text();
+  session.press("Enter");
+  ASSERT_TRUE(session.waitFor(kQuestion)) << session.text();
+  session.press("Escape");
+  ASSERT_TRUE(session.waitFor("EXIT:0")) << session.text();
+  EXPECT_TRUE(session.modesAsBefore());
+}
+
+// A shell's kill %1 of a stopped job sends SIGTERM, then SIGCONT: the program goes on in
+// the background, where the terminal is the shell's, and ends at once without touching it.
+TEST_F(TerminalRun, StoppedThenKilledItEndsWithoutTouchingTheShellsTerminal) {
+  session.type("abc");
+  ASSERT_TRUE(session.waitFor(std::string(kPrompt) + "abc"));
+  int pid = session.programPid();
+  ::kill(pid, SIGTSTP);
+  ASSERT_NE(session.waitForStop(), "") << session.text();
+  ::kill(pid, SIGTERM);
+  ::kill(pid, SIGCONT);
+  ASSERT_TRUE(session.waitForProgramEnd()) << session.text();
+  session.resumeFromShell();
+  ASSERT_TRUE(session.waitFor("EXIT:143")) << session.text();
+  EXPECT_TRUE(session.modesAsBefore());
+  EXPECT_EQ(session.row(11), std::string(kPrompt) + "abc");  // nothing drawn after the stop
+  EXPECT_TRUE(session.cursor().visible);
+}
+
+// Started with "&", the program stops before it changes anything on the terminal; after fg
+// it runs the dialogue there, once, as if started in the foreground.
+TEST(TerminalBackground, AProgramStartedInTheBackgroundRunsItsDialogueAfterFg) {
+  TempDirectory directory;
+  TmuxSession session(directory.path(), "", "", TmuxSession::Start::Background);
+  std::string stoppedModes = session.waitForStop();
+  ASSERT_NE(stoppedModes, "") << session.text();
+  EXPECT_TRUE(TmuxSession::cooked(stoppedModes)) << stoppedModes;
+  EXPECT_EQ(session.text().find("Filemaker"), std::string::npos) << session.text();
+  session.resumeFromShell();
+  ASSERT_TRUE(session.waitFor("filebname extension):")) << session.text();
+  EXPECT_EQ(session.row(1), shades() + " Filemaker + Conversion Utility " + shades());
+  session.type("x");
+  session.press("Enter");
+  ASSERT_TRUE(session.waitFor(kQuestion)) << session.text();
+  session.press("Escape");
+  ASSERT_TRUE(session.waitFor("EXIT:0")) << session.text();
+  EXPECT_EQ(session.row(16), "Conversion aborted.");
+  EXPECT_EQ(session.row(17), "EXIT:0");
+  EXPECT_EQ(session.text().find("sylk2tav:"), std::string::npos) << session.text();
+  EXPECT_TRUE(session.terminalRestored()) << session.text();
+  EXPECT_TRUE(session.modesAsBefore());
+}
+
+// 07h of the console reaches the terminal: Up, which line entry refuses, rings its bell.
+TEST_F(TerminalRun, ARefusedKeyRingsTheTerminalsBell) {
+  EXPECT_FALSE(session.bellRang());
+  session.press("Up");
+  EXPECT_TRUE(session.waitForBell()) << session.text();
+}
+
+// Alt with a key comes as ESC and that key at once: one key that only beeps, rather than an
+// Esc that erases the line, then the key typed.
+TEST_F(TerminalRun, AltWithALetterBeepsAndChangesNothing) {
+  session.type("abcdef");
+  session.press("Home Right Right");
+  ASSERT_TRUE(session.waitFor(std::string(kPrompt) + "abcdef"));
+  EXPECT_FALSE(session.bellRang());
+  session.press("M-x");
+  ASSERT_TRUE(session.waitForBell()) << session.text();
+  session.type("Z");
+  ASSERT_TRUE(session.waitFor(std::string(kPrompt) + "abZdef")) << session.text();
+  EXPECT_EQ(session.row(11), std::string(kPrompt) + "abZdef");
+}
+
 }  // namespace
 }  // namespace sylk2tav
 
@@ -291,34 +380,51 @@ TEST_F(TerminalConversion, ATypedNameWithAnAccentOpensTheFileOfThatName) {
 }
 
 // With the screen going to a file, standard error (the terminal) shows a progress line while
-// the records are written, and nothing of it is left when the run ends. The source is a FIFO
-// that this test feeds a row at a time until the line shows, so the run is surely still
-// converting when the pane is read, however fast or slow the machine.
-TEST(TerminalProgress, ShowsWhileRecordsAreWrittenAndIsErasedAtTheEnd) {
+// the records are written, never wider than the terminal, and nothing of it is left when the
+// run ends. The source is a FIFO that this test feeds a row at a time until the line shows,
+// so the run is surely still converting when the pane is read, however fast or slow the
+// machine.
+struct ProgressCase {
+  const char* name;
+  std::string path;
+  int columns;            // the terminal is made this wide before the rows come
+  std::string shownPart;  // what the line shows of the path and the share read
+};
+
+void PrintTo(const ProgressCase& c, std::ostream* out) { *out << c.name; }
+
+class TerminalProgress : public ::testing::TestWithParam<ProgressCase> {};
+
+TEST_P(TerminalProgress, ShowsWhileRecordsAreWrittenAndIsErasedAtTheEnd) {
+  const ProgressCase& c = GetParam();
   TempDirectory directory;
   constexpr int kRows = 5000;
   std::string head = "ID;PWXL\r\nB;Y" + std::to_string(kRows) + ";X1\r\n";
   auto row = [](int number) { return "C;Y" + std::to_string(number) + ";X1;K\"r\"\r\n"; };
-  testing::Fifo source("data.slk");
+  testing::Fifo source(c.path);
   auto feed = [&source](const std::string& bytes) { source.feed(bytes); };
-  writeFile("answers", "data.slk\nyValue\n");
+  writeFile("answers", c.path + "\nyValue\n");
   TmuxSession session(directory.path(), "", "< answers > screen.txt");
+  if (c.columns != 80) session.resize(c.columns, 25);
   feed(head);
   int fed = 0;
   bool shown = false;
-  while (!shown && fed < kRows - 1) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!shown && fed < kRows - 1 && std::chrono::steady_clock::now() < deadline) {
     feed(row(++fed));
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    if (fed % 20 == 0) shown = session.row(1).find("records written") != std::string::npos;
+    if (fed % 20 == 0) shown = session.text().find("record") != std::string::npos;
   }
   ASSERT_TRUE(shown) << session.text();
   EXPECT_EQ(session.row(1).rfind("sylk2tav: ", 0), 0u) << session.text();
-  EXPECT_NE(session.row(1).find(" of 'data.slk' read, "), std::string::npos) << session.text();
+  EXPECT_NE(session.row(1).find(c.shownPart), std::string::npos) << session.text();
+  EXPECT_LT(session.row(1).size(), static_cast<std::size_t>(c.columns)) << session.text();
+  EXPECT_EQ(session.row(2), "") << session.text();  // nothing wrapped onto the next row
   std::string rest;
   for (int number = fed + 1; number <= kRows; ++number) rest += row(number);
   feed(rest + "E\r\n");
   source.close();
-  ASSERT_TRUE(session.waitFor("EXIT:0", 60)) << session.text();
+  ASSERT_TRUE(session.waitFor("EXIT:0", 15)) << session.text();
   EXPECT_EQ(session.row(1), "EXIT:0");  // the progress line is gone, and nothing else was said
   EXPECT_EQ(session.row(2), "");
 
@@ -326,12 +432,21 @@ TEST(TerminalProgress, ShowsWhileRecordsAreWrittenAndIsErasedAtTheEnd) {
   TempDirectory plain;
   std::string rows;
   for (int number = 1; number <= kRows; ++number) rows += row(number);
-  writeFile("data.slk", head + rows + "E\r\n");
-  auto redirected = testing::runSylk2tav(plain.path(), "data.slk\nyValue\n");
+  writeFile(c.path, head + rows + "E\r\n");
+  auto redirected = testing::runSylk2tav(plain.path(), c.path + "\nyValue\n");
   EXPECT_EQ(redirected.err, "");
   EXPECT_EQ(testing::readFile(directory.path() / "screen.txt"), redirected.out);
   EXPECT_EQ(testing::readFile(directory.path() / "CONVERT.DAT"), testing::readFile("CONVERT.DAT"));
 }
+
+const std::string kFiftyCharacters = std::string(46, 'p') + ".slk";
+
+INSTANTIATE_TEST_SUITE_P(
+    Widths, TerminalProgress,
+    ::testing::Values(ProgressCase{"AShortPath", "data.slk", 80, " of 'data.slk' read, "},
+                      ProgressCase{"AFiftyCharacterPath", kFiftyCharacters, 80, "pppp.slk' read, "},
+                      ProgressCase{"FiftyColumns", "data.slk", 50, " MB read, "}),
+    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 }  // namespace
 }  // namespace sylk2tav

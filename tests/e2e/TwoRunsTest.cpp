@@ -2,7 +2,10 @@
 // before it touches anything, and the first run's catalog comes out whole.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <csignal>
+#include <stdexcept>
 #include <thread>
 
 #include "support/Fifo.h"
@@ -37,8 +40,11 @@ TEST(TwoRuns, TheSecondFailsAndTheFirstCatalogIsWhole) {
   source.feed("ID;PWXL\r\nB;Y" + std::to_string(kRows) + ";X3\r\n" + rows(1, 100));
 
   testing::ProcessResult first;
-  std::thread run([&] { first = runSylk2tav(directory.path(), "big.slk\nyA\nB\nC\n"); });
-  auto deadline = Clock::now() + std::chrono::seconds(60);
+  std::atomic<pid_t> firstPid{0};
+  testing::ProcessOptions options;
+  options.onStart = [&firstPid](pid_t pid) { firstPid = pid; };
+  std::thread run([&] { first = runSylk2tav(directory.path(), "big.slk\nyA\nB\nC\n", options); });
+  auto deadline = Clock::now() + std::chrono::seconds(15);
   while (Clock::now() < deadline && !(std::filesystem::exists("CONVERT.DAT") &&
                                       std::filesystem::file_size("CONVERT.DAT") >
                                           10 * kRecordLength)) {
@@ -52,7 +58,13 @@ TEST(TwoRuns, TheSecondFailsAndTheFirstCatalogIsWhole) {
   EXPECT_NE(second.out.find("The entry numbers above have been converted.\r\n"), std::string::npos);
   EXPECT_EQ(second.out.find("Enter the name of field number"), std::string::npos);
 
-  source.feed(rows(101, kRows) + "E\r\n");
+  // A first run that stopped reading fails the feed: it is ended, so that the test ends now.
+  try {
+    source.feed(rows(101, kRows) + "E\r\n");
+  } catch (const std::runtime_error& stalled) {
+    ADD_FAILURE() << stalled.what();
+    if (firstPid > 0) ::kill(firstPid, SIGKILL);
+  }
   source.close();
   run.join();
   EXPECT_EQ(first.exitStatus, 0) << first.err;

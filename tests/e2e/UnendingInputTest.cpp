@@ -28,7 +28,7 @@ TEST(UnendingInput, AStreamOfNulBytesFailsSoonWithFlatMemory) {
   EXPECT_LT(Clock::now() - start, std::chrono::seconds(10));
   EXPECT_EQ(result.exitStatus, 1);
   EXPECT_EQ(result.err, "sylk2tav: an item of '/dev/zero' spans more than 1 MiB of the file\n");
-  EXPECT_LT(result.peakKilobytes, 16 * 1024);
+  EXPECT_LT(kilobytesAboveIdle(result, true), 12 * 1024);
 }
 
 TEST(UnendingInput, SpacesWithoutEndFailLikeNulBytes) {
@@ -50,7 +50,7 @@ class RunOnFifo {
     thread_ = std::thread([this, options] {
       result_ = runSylk2tav(std::filesystem::current_path(), "data.slk\nyA\n", options);
     });
-    auto deadline = Clock::now() + std::chrono::seconds(60);
+    auto deadline = Clock::now() + std::chrono::seconds(15);
     while (Clock::now() < deadline && !(std::filesystem::exists("CONVERT.DAT") &&
                                         std::filesystem::file_size("CONVERT.DAT") >= 54)) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));

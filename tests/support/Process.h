@@ -41,7 +41,7 @@ struct ProcessOptions {
   // this test process, which the child starts as a copy of.
   bool measureMemory = false;
   // When non-zero, standard output is a pipe that nobody reads: once it is full (the child
-  // waits in a write), the child is sent this signal and given 20 seconds to end.
+  // waits in a write), the child is sent this signal and given 10 seconds to end.
   int signalWhenOutputIsFull = 0;
   // Told the child's pid as soon as it runs, so that a test on another thread can signal it.
   std::function<void(pid_t)> onStart;
@@ -130,7 +130,7 @@ inline ProcessResult runSylk2tav(const std::filesystem::path& directory, const s
         _exit(122);
       }
     }
-    ::alarm(120);  // a hang ends the child, and so fails the test, rather than the suite
+    ::alarm(25);  // a hang ends the child, and so fails the test, before the test times out
     std::string report = (scratch / "memory").string();
     std::vector<char*> argv;
     if (options.measureMemory) {
@@ -164,7 +164,7 @@ inline ProcessResult runSylk2tav(const std::filesystem::path& directory, const s
       if (queued > capacity - PIPE_BUF && processState(child) == 'S') break;
     }
     ::kill(child, options.signalWhenOutputIsFull);
-    status = waitWithDeadline(child, 20, usage);
+    status = waitWithDeadline(child, 10, usage);
     ::close(outPipe[0]);
   } else {
     char chunk[65536];
@@ -189,6 +189,20 @@ inline ProcessResult runSylk2tav(const std::filesystem::path& directory, const s
   result.err = readFile(scratch / "err");
   std::filesystem::remove_all(scratch);
   return result;
+}
+
+// How far a run's peak memory rose above that of a run that does nothing (--version), started
+// the same way: the program's own size, which the sanitizers' runtime makes several times
+// larger, is not what a test of flat memory is about.
+inline long kilobytesAboveIdle(const ProcessResult& result, bool measured = false) {
+  auto idle = [](bool measureMemory) {
+    TempDirectory directory;
+    ProcessOptions options;
+    options.measureMemory = measureMemory;
+    return runSylk2tav(directory.path(), "", options, {"--version"}).peakKilobytes;
+  };
+  static const long idleKilobytes[2] = {idle(false), idle(true)};
+  return result.peakKilobytes - idleKilobytes[measured ? 1 : 0];
 }
 
 }  // namespace sylk2tav::testing

@@ -26,8 +26,11 @@ class TmuxSession {
   // takes the program back with fg. After the program ends, the pane shows "EXIT:<status>",
   // and the modes (stty -a) are saved, so that a test can see how the terminal was left.
   // `redirections` follow the program's name on its command line ("< answers > out.txt").
+  // Started in the background (with "&"), the program is left to stop on its own, and the
+  // shell then waits for a line before fg, as after any stop.
+  enum class Start { Foreground, Background };
   explicit TmuxSession(const std::filesystem::path& directory, const std::string& environment = "",
-                       const std::string& redirections = "") {
+                       const std::string& redirections = "", Start start = Start::Foreground) {
     static int counter = 0;
     socket_ = "sylk2tav-test-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
     pidFile_ = directory / ".sylk2tav.pid";
@@ -42,12 +45,24 @@ class TmuxSession {
         << "saveModes .sylk2tav.before; shellModes=$(stty -g)\n"
         << DEFAULT_STOPS_BINARY << " env LANG=C.UTF-8 LC_ALL= " << environment
         << " sh -c 'echo $$ > .sylk2tav.pid; exec " << SYLK2TAV_BINARY << " " << redirections
-        << "'\n"
+        << "'" << (start == Start::Background ? " &\n" + kUntilStopped : "\n")
         << "status=$?\n"
-        << "while jobs %1 > /dev/null 2>&1; do\n"
+        // Not a loop: bash breaks out of a loop when a job it runs stops on SIGTSTP.
+        << "takeBack() {\n"
+        << "  jobs %1 > /dev/null 2>&1 || return 0\n"
         << "  saveModes .sylk2tav.stopped; stty \"$shellModes\"\n"
-        << "  read -r _; fg > /dev/null; status=$?\n"
-        << "done\n"
+        << "  read -r _\n"
+        // A job that ended while stopped (a kill continues it in the background) is
+        // reported once, by the next jobs, with its status.
+        << "  jobs %1 > .sylk2tav.job 2>&1\n"
+        << "  case $(cat .sylk2tav.job) in\n"
+        << "    *Stopped*) fg > /dev/null; status=$? ;;\n"
+        << "    *Exit\\ *) status=$(sed 's/.*Exit \\([0-9]*\\).*/\\1/' .sylk2tav.job) ;;\n"
+        << "    *Done*) status=0 ;;\n"
+        << "  esac\n"
+        << "  takeBack\n"
+        << "}\n"
+        << "takeBack\n"
         << "echo EXIT:$status; saveModes .sylk2tav.stty; sleep 600\n";
     std::string program = "cd '" + directory.string() + "' && bash --norc --noprofile .sylk2tav.run";
     tmux("new-session -d -x 80 -y 25 -s t " + quote(program));
@@ -60,7 +75,7 @@ class TmuxSession {
     int pid = 0;
     if (in >> pid && pid > 0 && ::kill(pid, SIGTERM) == 0) {
       ::kill(pid, SIGCONT);  // a stopped program takes its SIGTERM once continued
-      auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
       while (::kill(pid, 0) == 0 && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
       }
@@ -104,6 +119,25 @@ class TmuxSession {
     }
     return false;
   }
+  // Waits up to `seconds` for row `number` to read `text` (as row() gives it).
+  bool waitForRow(int number, const std::string& text, double seconds = 10) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (row(number) != text) {
+      if (std::chrono::steady_clock::now() >= deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    }
+    return true;
+  }
+  // True when the terminal's bell has rung since the session began.
+  bool bellRang() { return tmux("display -p -t t '#{window_bell_flag}'").rfind("1", 0) == 0; }
+  bool waitForBell(double seconds = 10) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!bellRang()) {
+      if (std::chrono::steady_clock::now() >= deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    }
+    return true;
+  }
   // Column and row of the cursor, from 1, and whether it is shown.
   struct Cursor {
     int column, row;
@@ -137,6 +171,16 @@ class TmuxSession {
     std::string after = modesIn(sttyFile_);
     return !after.empty() && after == modesIn(beforeFile_);
   }
+  // Waits up to `seconds` for the program to be gone (ended, and its shell has taken note).
+  bool waitForProgramEnd(double seconds = 10) {
+    int pid = programPid();
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (pid > 0 && ::kill(pid, 0) == 0) {
+      if (std::chrono::steady_clock::now() >= deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+  }
   // Waits until the program has stopped and the shell has saved the modes it left; those
   // modes, or "" when it did not stop in time.
   std::string waitForStop(double seconds = 10) { return modesIn(stoppedFile_, seconds); }
@@ -151,6 +195,12 @@ class TmuxSession {
   }
 
  private:
+  // The shell's wait for a program started in the background to stop (at most 10 s).
+  inline static const std::string kUntilStopped =
+      "for _ in $(seq 500); do\n"
+      "  jobs %1 > .sylk2tav.job 2>&1; grep -q Stopped .sylk2tav.job && break; sleep 0.02\n"
+      "done\n";
+
   static std::string quote(const std::string& text) {
     std::string quoted = "'";
     for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);

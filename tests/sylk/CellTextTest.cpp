@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <limits>
+#include <random>
 #include <string>
 
 namespace sylk2tav {
@@ -76,8 +79,12 @@ TEST(CellText, NumberPictures) {
            Case{"#,##0.00", -1000, "-1,000.00"}, Case{"#,##0.00", 100000, "100,000.00"},
            Case{"0%", 0.256, "26%"}, Case{"0%", 1, "100%"}, Case{"0%", -0.005, "-1%"},
            Case{"0.00%", 0.12345, "12.35%"}, Case{"0.00%", -0.5, "-50.00%"},
-           Case{"000000", 42, "000042"}, Case{"#", 0.4, ""}, Case{"#.##", 1.5, "1.5"},
-           Case{"0.0#", 2, "2.0"}, Case{"0.0#", 2.345, "2.35"}, Case{"#,##0,", 1234567, "1,235"},
+           Case{"000000", 42, "000042"}, Case{"000-00-0000", 123456789, "123-45-6789"},
+           Case{"000-00-0000", 1234, "000-00-1234"}, Case{"(###) ###-####", 5551234567, "(555) 123-4567"},
+           Case{"(###) ###-####", 5551234, "() 555-1234"}, Case{"00000-0000", 123456789, "12345-6789"},
+           Case{"0-0", 12345, "1234-5"}, Case{"#-#.00", 12.5, "1-2.50"}, Case{"-#-", -3, "--3-"}, Case{"#", 0.4, ""}, Case{"#.##", 1.5, "1.5"},
+           Case{"0.0#", 2, "2.0"}, Case{"0.0#", 2.345, "2.35"}, Case{"0.0#", 0.00001, "0.0"},
+           Case{"#.##", 0.00001, "."}, Case{"#.##", 1, "1."}, Case{"#.##", 0.005, ".01"}, Case{"#,##0,", 1234567, "1,235"},
            Case{"0.0,,", 123456789, "123.5"}, Case{"?0.00", 1.5, " 1.50"},
            Case{"$#,##0.00", 1234.5, "$1,234.50"}, Case{"$#,##0.00", -1234.5, "-$1,234.50"},
            Case{"0.0\" kg\"", 12.34, "12.3 kg"}, Case{"0.0\\ \\k\\g", 12.34, "12.3 kg"},
@@ -100,6 +107,29 @@ TEST(CellText, NumberPictures) {
            Case{"0.0E-0", 12345.678, "1.2E4"}, Case{"##0.0E+0", 12345.678, "12.3E+3"},
            Case{"##0.0E+0", 0.00012345, "123.5E-6"}, Case{"0.00e+00", 5, "5.00e+00"},
        }) {
+    EXPECT_EQ(picture(c.picture, c.value), c.text) << c.picture << " of " << c.value;
+  }
+}
+
+TEST(CellText, Fractions) {
+  struct Case {
+    const char* picture;
+    double value;
+    const char* text;
+  };
+  // As LibreOffice shows them: the blank before the fraction stays, a whole number keeps the
+  // fraction's width in blanks.
+  for (Case c : {Case{"# ?/?", 1.5, "1 1/2"}, Case{"# ?/?", 1.25, "1 1/4"}, Case{"# ?/?", 2, "2    "},
+                 Case{"# ?/?", 0, "0    "}, Case{"# ?/?", 0.5, " 1/2"}, Case{"# ?/?", 1.99, "2    "},
+                 Case{"# ?/?", -1.5, "-1 1/2"}, Case{"# ?/?", 0.001, "0    "},
+                 Case{"# ?/?", 12.355, "12 3/8"}, Case{"# ?/?", 0.0625, " 1/9"},
+                 Case{"# ?/?", 0.7, " 5/7"}, Case{"# ?\?/??", 0.015, "  1/67"},
+                 Case{"# ?\?/??", 3.14159, "3 14/99"}, Case{"# ?\?/??", 1.5, "1  1/2 "},
+                 Case{"# ?\?/??", 0, "0      "}, Case{"# ?\?/??", -0.045, "-  4/89"},
+                 Case{"?/?", 1.5, "3/2"}, Case{"0 ?/?", 0.5, "0 1/2"}, Case{"# ?/8", 1.3, "1 2/8"},
+                 Case{"# ?/8", 0, "0   "}, Case{"# ?/8", 0.7, " 6/8"}, Case{"# ?/4", 0.99, "1   "},
+                 Case{"#\" and \"?/?", 2.5, "2 and 1/2"}, Case{"# ?/?\" in\"", 1.5, "1 1/2 in"},
+                 Case{"# ??\?/???", 0.123, " 100/813"}, Case{"# ??\?/???", 1.0 / 3, "   1/3  "}}) {
     EXPECT_EQ(picture(c.picture, c.value), c.text) << c.picture << " of " << c.value;
   }
 }
@@ -138,7 +168,9 @@ TEST(CellText, DatesAndTimes) {
            Case{"yyyy-mm-dd hh:mm:ss", 45000.123456, k1900, "2023-03-15 02:57:47"},
            Case{"yyyy-mm-dd hh:mm:ss", 45000.123456, k1904, "2027-03-16 02:57:47"},
            Case{"mm:ss.0", 0.0001, k1900, "00:08.6"}, Case{"h:mm:ss.000", 0.0001, k1900, "0:00:08.640"},
-           Case{"mm:ss", 0.0001, k1900, "00:09"}, Case{"h \"h\" m \"min\"", 0.05, k1900, "1 h 12 min"},
+           Case{"mm:ss", 0.0001, k1900, "00:09"},
+           Case{"h:mm:ss", 123456789.987, k1900, "23:41:17"},
+           Case{"[h]:mm", 123456789.987, k1900, "2962962959:41"}, Case{"h \"h\" m \"min\"", 0.05, k1900, "1 h 12 min"},
        }) {
     EXPECT_EQ(picture(c.picture, c.value, c.dates), c.text) << c.picture << " of " << c.value;
   }
@@ -167,13 +199,16 @@ TEST(CellText, WhatCannotBeShownIsGeneralAndSaysSo) {
   };
   constexpr DateSystem k1900 = DateSystem::From1900, k1904 = DateSystem::From1904;
   for (const Case& c : {
-           Case{NumberFormat::fromPicture("# ?/?"), 1.5, k1900, "1.5"},
-           Case{NumberFormat::fromPicture("000-00-0000"), 123456789, k1900, "123456789"},
+           Case{NumberFormat::fromPicture("# ?/?."), 1.5, k1900, "1.5"},
+           Case{NumberFormat::fromPicture("# ?/?????"), 1.5, k1900, "1.5"},
+           Case{NumberFormat::fromPicture("0.0-0"), 1.25, k1900, "1.25"},
+           Case{NumberFormat::fromPicture("#,##0-00"), 1234, k1900, "1234"},
            Case{NumberFormat::fromPicture("[DBNum1]0"), 5, k1900, "5"},
            Case{NumberFormat::fromPicture("yyyy-mm-dd"), -1, k1900, "-1"},
            Case{NumberFormat::fromPicture("yyyy-mm-dd"), 2958466, k1900, "2958466"},
            Case{NumberFormat::fromPicture("yyyy-mm-dd"), 2958465, k1904, "2958465"},
            Case{NumberFormat::fromPicture("h:mm"), 1e300, k1900, "1E+300"},
+           Case{NumberFormat::fromPicture("d h:mm"), 123456789.987, k1900, "123456789.987"},
            Case{NumberFormat::fromPicture("[>5]0"), 1, k1900, "1"},
            Case{NumberFormat::fromCode("*0"), 3, k1900, "3"},
            Case{NumberFormat::fromCode("Q2"), 3, k1900, "3"},
@@ -190,6 +225,31 @@ TEST(CellText, AFormatIsCheapToCopyAndStaysTheSame) {
   first = NumberFormat::general();
   EXPECT_EQ(shown(copy, 1234.5), "1,234.50");
   EXPECT_EQ(shown(first, 1234.5), "1234.5");
+}
+
+// Pictures come from the file: whatever one holds, the text a cell gets stays short.
+TEST(CellText, HostilePicturesStayBounded) {
+  const std::string alphabet = "0#?.,;%Ee+-\"\\_*[]$<>=hmsdyAMP/@Gl1 ";
+  const double values[] = {0, -0.0, 1, -1, 0.5, 45000.5, 1e308, -1e308, 5e-324, 1e-300,
+                           2958465.999999, std::numeric_limits<double>::infinity(),
+                           std::numeric_limits<double>::quiet_NaN()};
+  std::mt19937 random(15);
+  std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1), length(0, 40);
+  for (int round = 0; round < 20000; ++round) {
+    std::string text(length(random), ' ');
+    for (char& c : text) c = alphabet[pick(random)];
+    if (round % 50 == 0) text = std::string(200, '0') + "." + std::string(200, '0');
+    if (round % 50 == 1) text = "[" + std::string(300, 'h') + "]";
+    if (round % 50 == 2) text = "\"" + std::string(5000, 'x') + "\"0";
+    NumberFormat format = NumberFormat::fromPicture(text);
+    for (DateSystem dates : {DateSystem::From1900, DateSystem::From1904}) {
+      for (double value : values) {
+        std::string out;
+        appendNumber(value, format, dates, out);
+        ASSERT_LT(out.size(), 1000u) << text << " of " << value;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -113,6 +113,8 @@ TEST(Charset, TheGuessIsUtf8OnlyForValidUtf8WithAMultiByteSequence) {
            {{"\xed\xa0\x80"}, "CP1252"},                      // a surrogate
            {{"\xf4\x90\x80\x80"}, "CP1252"},                  // beyond 10FFFFh
            {{"\xc3\xa9\x80"}, "CP1252"},                      // a continuation with no lead
+           {{"ID;PWXL;N;E\r\nC;Y1;X1;K\"caf\xc3", "\xa9\"\r\nE\r\n"}, "UTF-8"},  // after long ASCII
+           {{"0123456789abcdefghij\xe9 and more ASCII after it"}, "CP1252"},
        }) {
     CharsetGuess guess;
     for (std::string_view chunk : c.chunks) guess.feed(chunk);

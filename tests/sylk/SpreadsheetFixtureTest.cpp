@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <charconv>
+#include <cstdlib>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -25,7 +27,8 @@ std::string fixture(const std::string& name) {
   return text.str();
 }
 
-// Column `column` (1 for the first) of each row of a small CSV file (RFC 4180 quotes).
+// Column `column` (1 for the first, 0 for the last) of each row of a small CSV file (RFC
+// 4180 quotes).
 std::vector<std::string> csvColumn(const std::string& csv, std::size_t column) {
   std::vector<std::string> values;
   std::vector<std::string> row(1);
@@ -46,7 +49,7 @@ std::vector<std::string> csvColumn(const std::string& csv, std::size_t column) {
     } else if (c == ',') {
       row.emplace_back();
     } else if (c == '\n') {
-      values.push_back(row.size() >= column ? row[column - 1] : "");
+      values.push_back(column == 0 ? row.back() : row.size() >= column ? row[column - 1] : "");
       row.assign(1, "");
     } else if (c != '\r') {
       row.back() += c;
@@ -149,6 +152,65 @@ TEST(SpreadsheetFixture, TextsOfTheExcelShapedFile) {
       EXPECT_EQ(got, wanted) << "row " << y << " column " << column;
     }
   }
+}
+
+// pictures.slk: each of 45 pictures over each of 31 numbers, as Excel writes them (P records,
+// an F record naming the picture before each cell). Every number shows as one of the two
+// spreadsheets shows it, or as the 1900 system and the bounds of dates have it.
+TEST(SpreadsheetFixture, EachPictureShowsWhatOneOfTheSpreadsheetsShows) {
+  std::istringstream lines(fixture("pictures.slk"));
+  std::vector<std::string> pictures;
+  std::vector<std::pair<int, std::string>> cells;  // picture, number
+  int picture = 0;
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::string undoubled;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+      undoubled += line[i];
+      if (line[i] == ';' && i + 1 < line.size() && line[i + 1] == ';') ++i;
+    }
+    if (line.rfind("P;P", 0) == 0) pictures.push_back(undoubled.substr(3));
+    if (line.rfind("F;P", 0) == 0) picture = std::stoi(line.substr(3));
+    if (line.rfind("C;K", 0) == 0) cells.emplace_back(picture, line.substr(3));
+  }
+  std::vector<std::string> libreOffice = csvColumn(fixture("pictures.libreoffice.csv"), 0);
+  std::vector<std::string> gnumeric = csvColumn(fixture("pictures.gnumeric.csv"), 0);
+  ASSERT_EQ(pictures.size(), 45u);
+  ASSERT_EQ(cells.size(), libreOffice.size());
+  ASSERT_EQ(cells.size(), gnumeric.size());
+  // Where the two show it each their own way and this reader takes a third from them.
+  const std::set<std::pair<std::string, std::string>> mixed = {
+      {"#.##", "999.995"},         // LibreOffice's rounding (1000), Gnumeric's point (999.99)
+      {"# ?/?", "10000000000"},    // LibreOffice's blanks where Gnumeric shows one fewer
+      {"# ?\?/??", "10000000000"},
+      {"# ?/8", "0.0625"},         // half of an eighth: 0 in LibreOffice, 1/8 in Gnumeric
+  };
+  int compared = 0;
+  for (std::size_t row = 0; row < cells.size(); ++row) {
+    const std::string& text = pictures[static_cast<std::size_t>(cells[row].first)];
+    const std::string& value = cells[row].second;
+    double number = std::strtod(value.c_str(), nullptr);
+    std::string got;
+    bool applied = appendNumber(number, NumberFormat::fromPicture(text), DateSystem::From1900, got);
+    std::string shownByGnumeric = gnumeric[row];
+    for (std::size_t at; (at = shownByGnumeric.find("\xe2\x88\x92")) != std::string::npos;) {
+      shownByGnumeric.replace(at, 3, "-");  // Gnumeric's minus sign; CP437 has none
+    }
+    bool isDate = text.find_first_of("dy") != std::string::npos || text.find("mmm") != std::string::npos;
+    std::string where = text + " of " + value;
+    if (libreOffice[row] == "#FMT" && shownByGnumeric.empty()) {
+      EXPECT_FALSE(applied) << where;  // a date beyond 9999-12-31
+    } else if (isDate && number < 61) {
+      continue;  // before March 1900 both count days their own way (see the README)
+    } else if (mixed.count({text, value}) == 0) {
+      EXPECT_TRUE(got == libreOffice[row] || got == shownByGnumeric)
+          << where << ": " << got << " against LibreOffice's " << libreOffice[row]
+          << " and Gnumeric's " << shownByGnumeric;
+      ++compared;
+    }
+  }
+  EXPECT_GT(compared, 1100);
 }
 
 }  // namespace

@@ -1,0 +1,30 @@
+// The console's backends for a run that nobody watches (a file converted from the command
+// line): a display that shows nothing and a keyboard that has no keys.
+#pragma once
+
+#include "console/Display.h"
+#include "console/Keyboard.h"
+
+namespace sylk2tav {
+
+class UnattendedDisplay final : public Display {
+ public:
+  void printed(std::string_view, bool) override {}
+  void lineEnd() override {}
+  void printedLine(std::string_view, std::string_view) override {}
+  void printedLinesOverBlanks(int, std::span<const std::string_view>) override {}
+  void bell() override {}
+  void update(const Screen&, bool) override {}
+  void finish(const Screen&) override {}
+  bool isTerminal() const override { return false; }
+};
+
+// Every wait for a key finds the input ended.
+class UnattendedKeyboard final : public Keyboard {
+ public:
+  bool isTerminal() const override { return false; }
+  std::optional<Key> readKey() override { return std::nullopt; }
+  void discardTypeAhead() override {}
+};
+
+}  // namespace sylk2tav

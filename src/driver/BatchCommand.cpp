@@ -1,0 +1,48 @@
+#include "driver/BatchCommand.h"
+
+#include <unistd.h>
+
+#include <utility>
+
+#include "base/Failure.h"
+#include "base/Signals.h"
+#include "console/Console.h"
+#include "console/Unattended.h"
+#include "driver/ProgressLine.h"
+#include "driver/Stages.h"
+
+namespace sylk2tav {
+
+std::unique_ptr<Directory> openCatalogDirectory(const std::optional<std::string>& path) {
+  if (!path) return nullptr;
+  auto directory = std::make_unique<Directory>(*path);
+  directory->checkWritable();
+  return directory;
+}
+
+RunOutcome runBatchCommand(const CommandLine& commandLine) {
+  BatchRun batch;
+  batch.file = commandLine.file;
+  if (commandLine.namesGiven) batch.names = commandLine.names;
+  batch.dryRun = commandLine.dryRun;
+  try {
+    batch.catalogDirectory = openCatalogDirectory(commandLine.catalogDirectory);
+  } catch (const Failure& failure) {
+    return RunOutcome{1, {failure.what()}, {}};
+  }
+  installSignalHandlers();
+  // Standard output stays empty, so the progress line may go to any terminal on standard error.
+  std::unique_ptr<ProgressLine> progress;
+  if (!commandLine.quiet && ::isatty(STDERR_FILENO)) {
+    progress = std::make_unique<ProgressLine>(STDERR_FILENO);
+  }
+  UnattendedDisplay display;
+  UnattendedKeyboard keyboard;
+  Console console(display, keyboard);
+  ConversionDriver driver(console, batchStages(commandLine.header, commandLine.dryRun),
+                          progress.get());
+  if (commandLine.general) driver.readAsSpreadsheet({commandLine.charset, commandLine.columns});
+  return driver.runBatch(std::move(batch));
+}
+
+}  // namespace sylk2tav

@@ -1,0 +1,35 @@
+#include "sylk/HeaderRowSource.h"
+
+#include <utility>
+
+namespace sylk2tav {
+
+HeaderRowSource::HeaderRowSource(std::unique_ptr<RowSource> rows) : rows_(std::move(rows)) {}
+
+std::optional<std::vector<std::string>> HeaderRowSource::readNames() {
+  rows_->start();
+  if (!rows_->nextRecord()) return std::nullopt;
+  std::span<const std::string_view> values = rows_->values();
+  std::vector<std::string> names(values.begin(), values.end());
+  namesRowWasLast_ = rows_->ended();
+  rows_->finishRecord();
+  return names;
+}
+
+float HeaderRowSource::recordCount() const {
+  float count = rows_->recordCount();
+  return count >= 1 ? count - 1 : count;
+}
+
+ReadLosses HeaderRowSource::losses() const {
+  ReadLosses losses = rows_->losses();
+  if (losses.cellsOutside > 0) losses.firstOutsideRecord -= 1;
+  if (losses.unquotedCells > 0) losses.firstUnquotedRecord -= 1;
+  for (ReadLosses::Counted* counted :
+       {&losses.lackingCp437, &losses.formulasOnly, &losses.formatsNotShown}) {
+    if (counted->count > 0) counted->record -= 1;
+  }
+  return losses;
+}
+
+}  // namespace sylk2tav

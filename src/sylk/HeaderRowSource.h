@@ -1,0 +1,45 @@
+// The rows of a file whose first row holds the field names: the names are read from it
+// before the first record, and the records are the rows after it, numbered from 1.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "sylk/RowSource.h"
+
+namespace sylk2tav {
+
+class HeaderRowSource final : public RowSource {
+ public:
+  explicit HeaderRowSource(std::unique_ptr<RowSource> rows);
+
+  // Once, in place of start(): the values of the first row, one per field; nullopt when the
+  // data ended before any row.
+  std::optional<std::vector<std::string>> readNames();
+
+  // The file's count less the names row, which the count of its rows takes in.
+  float recordCount() const override;
+  int fieldCount() const override { return rows_->fieldCount(); }
+  void start() override {}
+  float recordNumber() const override { return rows_->recordNumber() - 1; }
+  bool nextRecord() override { return !namesRowWasLast_ && rows_->nextRecord(); }
+  std::span<const std::string_view> values() const override { return rows_->values(); }
+  bool valuesHoldGlyphsOnly() const override { return rows_->valuesHoldGlyphsOnly(); }
+  std::uint32_t finishRecord() override { return rows_->finishRecord() - 1; }
+  bool ended() const override { return rows_->ended(); }
+  // Places as the records are numbered: a cell outside the fields in the names row is in
+  // record 0.
+  ReadLosses losses() const override;
+  std::uint64_t bytesRead() const override { return rows_->bytesRead(); }
+  std::uint64_t fileSize() const override { return rows_->fileSize(); }
+  FileIdentity identity() const override { return rows_->identity(); }
+  void close() override { rows_->close(); }
+
+ private:
+  std::unique_ptr<RowSource> rows_;
+  bool namesRowWasLast_ = false;
+};
+
+}  // namespace sylk2tav

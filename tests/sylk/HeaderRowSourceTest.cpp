@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "sylk/HeaderRowSource.h"
+
+namespace sylk2tav {
+namespace {
+
+// Rows given in full, numbered and counted as a reader of SYLK numbers and counts them.
+class GivenRows final : public RowSource {
+ public:
+  GivenRows(float recordCount, std::vector<std::vector<std::string>> rows, ReadLosses losses = {})
+      : recordCount_(recordCount), rows_(std::move(rows)), losses_(losses) {}
+
+  float recordCount() const override { return recordCount_; }
+  int fieldCount() const override { return 2; }
+  void start() override { ++starts; }
+  float recordNumber() const override { return number_; }
+  bool nextRecord() override {
+    if (next_ == rows_.size()) return false;
+    views_.assign(rows_[next_].begin(), rows_[next_].end());
+    ++next_;
+    return true;
+  }
+  std::span<const std::string_view> values() const override { return views_; }
+  bool valuesHoldGlyphsOnly() const override { return true; }
+  std::uint32_t finishRecord() override { return static_cast<std::uint32_t>(++number_); }
+  bool ended() const override { return next_ == rows_.size(); }
+  ReadLosses losses() const override { return losses_; }
+  std::uint64_t bytesRead() const override { return 0; }
+  std::uint64_t fileSize() const override { return 0; }
+  FileIdentity identity() const override { return {}; }
+  void close() override {}
+
+  int starts = 0;
+
+ private:
+  float recordCount_;
+  std::vector<std::vector<std::string>> rows_;
+  ReadLosses losses_;
+  std::size_t next_ = 0;
+  float number_ = 1;
+  std::vector<std::string_view> views_;
+};
+
+std::vector<std::string> shown(const RowSource& rows) {
+  return {rows.values().begin(), rows.values().end()};
+}
+
+TEST(HeaderRowSource, TheFirstRowIsTheNamesAndTheRecordsAreNumberedFromTheSecond) {
+  auto given = std::make_unique<GivenRows>(
+      3, std::vector<std::vector<std::string>>{{"Name", "City"}, {"Ada", "London"}, {"Alan", ""}});
+  GivenRows& inner = *given;
+  HeaderRowSource rows(std::move(given));
+  EXPECT_EQ(rows.readNames(), (std::vector<std::string>{"Name", "City"}));
+  EXPECT_EQ(inner.starts, 1);
+  rows.start();
+  EXPECT_EQ(inner.starts, 1);
+  EXPECT_EQ(rows.recordCount(), 2);
+  EXPECT_EQ(rows.recordNumber(), 1);
+  ASSERT_TRUE(rows.nextRecord());
+  EXPECT_EQ(shown(rows), (std::vector<std::string>{"Ada", "London"}));
+  EXPECT_EQ(rows.finishRecord(), 2);  // written as record 2, after the header
+  EXPECT_FALSE(rows.ended());
+  ASSERT_TRUE(rows.nextRecord());
+  EXPECT_EQ(rows.recordNumber(), 2);
+  EXPECT_EQ(shown(rows), (std::vector<std::string>{"Alan", ""}));
+  EXPECT_TRUE(rows.ended());
+  EXPECT_EQ(rows.finishRecord(), 3);
+}
+
+TEST(HeaderRowSource, ANamesRowAloneGivesNoRecords) {
+  HeaderRowSource rows(
+      std::make_unique<GivenRows>(1, std::vector<std::vector<std::string>>{{"a", "b"}}));
+  EXPECT_EQ(rows.readNames(), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(rows.recordCount(), 0);
+  EXPECT_FALSE(rows.nextRecord());
+  EXPECT_EQ(rows.recordNumber(), 1);
+}
+
+TEST(HeaderRowSource, NoRowsGiveNoNames) {
+  HeaderRowSource rows(std::make_unique<GivenRows>(0, std::vector<std::vector<std::string>>{}));
+  EXPECT_EQ(rows.readNames(), std::nullopt);
+  EXPECT_EQ(rows.recordCount(), 0);  // a count that could not hold the names row stays
+}
+
+TEST(HeaderRowSource, PlacesOfLossesAreCountedAsTheRecordsAre) {
+  ReadLosses losses{2, 3, 5, true};
+  HeaderRowSource rows(
+      std::make_unique<GivenRows>(-1, std::vector<std::vector<std::string>>{{"a", "b"}}, losses));
+  EXPECT_EQ(rows.recordCount(), -1);
+  ReadLosses seen = rows.losses();
+  EXPECT_EQ(seen.cellsOutside, 2);
+  EXPECT_EQ(seen.firstOutsideRecord, 2);
+  EXPECT_EQ(seen.firstOutsideColumn, 5);
+  EXPECT_TRUE(seen.lastCellLost);
+}
+
+}  // namespace
+}  // namespace sylk2tav
