@@ -156,13 +156,13 @@ inline void readCellFields(std::string_view fields, SheetCursor& cursor, CellFie
 // or ";"; `end` if none. At least sixteen bytes must be there.
 inline const char* findPlainStop(const char* at, const char* end) {
 #ifdef __SSE2__
-  const __m128i highestControl = _mm_set1_epi8(0x1F), semicolon = _mm_set1_epi8(';');
+  // As signed bytes, those below 20h and those of 80h and above are all less than 20h.
+  const __m128i space = _mm_set1_epi8(0x20), semicolon = _mm_set1_epi8(';');
   auto first = reinterpret_cast<const std::uint8_t*>(at);
   auto last = reinterpret_cast<const std::uint8_t*>(end);
   return reinterpret_cast<const char*>(scanSixteenAtATime(first, last, [&](const std::uint8_t* from) {
     __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-    __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(bytes, highestControl), bytes);
-    __m128i stops = _mm_or_si128(_mm_or_si128(control, _mm_cmpeq_epi8(bytes, semicolon)), bytes);
+    __m128i stops = _mm_or_si128(_mm_cmplt_epi8(bytes, space), _mm_cmpeq_epi8(bytes, semicolon));
     return static_cast<unsigned>(_mm_movemask_epi8(stops));
   }));
 #else

@@ -17,7 +17,7 @@ namespace {
 
 constexpr std::int64_t kNoEnd = std::numeric_limits<std::int64_t>::max();
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) { return static_cast<unsigned>(c - '0') < 10; }
 
 // True when every byte of `text` lies from 20h to 7Fh.
 bool isPlainAscii(std::string_view text) {
@@ -318,7 +318,8 @@ void SpreadsheetRowSource::storePlainValue(HeldCell& cell, std::string_view valu
 void SpreadsheetRowSource::render(const std::vector<HeldCell>* cells) {
   const SheetFormats& formats = survey_.formats;
   glyphsOnly_ = true;
-  for (std::size_t field = 0; field < fieldColumns_.size(); ++field) {
+  const std::size_t fields = fieldColumns_.size();
+  for (std::size_t field = 0; field < fields; ++field) {
     std::string& out = rendered_[field];
     out.clear();
     if (cells != nullptr) {
