@@ -150,6 +150,32 @@ std::int64_t SpreadsheetRowSource::readyBelow() const {
   return std::min(highestRow_ - survey_.lag, passEnd_);
 }
 
+// The cell at the cursor, when this reading holds it: a chosen column, a row not shown yet
+// that this reading holds and that the records reach.
+[[gnu::always_inline]] inline HeldCell* SpreadsheetRowSource::heldCell() {
+  std::int64_t row = cursor_.row, column = cursor_.column;
+  if (row < row_ || row < passFirst_ || row >= passEnd_ || row > survey_.lastRow) return nullptr;
+  if (column < 1 || column > kLastSheetColumn) return nullptr;
+  int slot = slotOfColumn_[static_cast<std::size_t>(column)];
+  if (slot < 0) return nullptr;
+  heldRow_ = row;
+  return &held_->cell(row, static_cast<std::size_t>(slot));
+}
+
+inline void SpreadsheetRowSource::readRecord() {
+  std::string_view value;
+  bool escaped = false;
+  if (const char* lineEnd =
+          readPlainCell(file_.unreadStart(), file_.unreadEnd(), cursor_, value, escaped)) {
+    file_.takeRecord(lineEnd);
+    highestRow_ = std::max(highestRow_, cursor_.row);
+    if (HeldCell* target = heldCell()) storePlainValue(*target, value, escaped);
+    limitHolding();
+    return;
+  }
+  readRecordTheLongWay();
+}
+
 bool SpreadsheetRowSource::nextRecord() {
   if (row_ > survey_.lastRow) return false;
   while (row_ >= readyBelow()) {
@@ -165,29 +191,7 @@ bool SpreadsheetRowSource::nextRecord() {
   return true;
 }
 
-// The cell at the cursor, when this reading holds it: a chosen column, a row not shown yet
-// that this reading holds and that the records reach.
-[[gnu::always_inline]] inline HeldCell* SpreadsheetRowSource::heldCell() {
-  std::int64_t row = cursor_.row, column = cursor_.column;
-  if (row < row_ || row < passFirst_ || row >= passEnd_ || row > survey_.lastRow) return nullptr;
-  if (column < 1 || column > kLastSheetColumn) return nullptr;
-  int slot = slotOfColumn_[static_cast<std::size_t>(column)];
-  if (slot < 0) return nullptr;
-  heldRow_ = row;
-  return &held_->cell(row, static_cast<std::size_t>(slot));
-}
-
-void SpreadsheetRowSource::readRecord() {
-  std::string_view value;
-  bool escaped = false;
-  if (const char* lineEnd =
-          readPlainCell(file_.unreadStart(), file_.unreadEnd(), cursor_, value, escaped)) {
-    file_.takeRecord(lineEnd);
-    highestRow_ = std::max(highestRow_, cursor_.row);
-    if (HeldCell* target = heldCell()) storePlainValue(*target, value, escaped);
-    limitHolding();
-    return;
-  }
+void SpreadsheetRowSource::readRecordTheLongWay() {
   std::optional<std::string_view> record = file_.nextRecord();
   if (!record) {
     passEnded_ = true;
@@ -321,7 +325,6 @@ void SpreadsheetRowSource::render(const std::vector<HeldCell>* cells) {
   const std::size_t fields = fieldColumns_.size();
   for (std::size_t field = 0; field < fields; ++field) {
     std::string& out = rendered_[field];
-    out.clear();
     if (cells != nullptr) {
       const HeldCell& cell = (*cells)[static_cast<std::size_t>(fieldSlots_[field])];
       if (cell.plainText ||
@@ -329,6 +332,7 @@ void SpreadsheetRowSource::render(const std::vector<HeldCell>* cells) {
         views_[field] = cell.text.view();
         continue;
       }
+      out.clear();
       switch (cell.kind) {
         case HeldCell::Kind::Empty:
           break;
@@ -366,6 +370,8 @@ void SpreadsheetRowSource::render(const std::vector<HeldCell>* cells) {
           break;
         }
       }
+    } else {
+      out.clear();
     }
     views_[field] = out;
   }

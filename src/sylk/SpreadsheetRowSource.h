@@ -52,6 +52,7 @@ class SpreadsheetRowSource final : public RowSource {
   void startPass(std::int64_t firstRow);
   std::int64_t readyBelow() const;
   void readRecord();
+  void readRecordTheLongWay();
   HeldCell* heldCell();
   void setText(HeldCell& cell, std::string_view text, bool escaped);
   void storeValue(HeldCell& cell, std::string_view value, bool escaped, bool plain);
