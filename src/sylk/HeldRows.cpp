@@ -1,5 +1,7 @@
 #include "sylk/HeldRows.h"
 
+#include <cstring>
+
 namespace sylk2tav {
 namespace {
 
@@ -16,6 +18,24 @@ void HeldText::grow(std::size_t size) {
   capacity_ = capacity;
 }
 
+void HeldText::assignUnescaped(std::string_view text) {
+  const char* at = text.data();
+  const char* const end = at + text.size();
+  char* out = bytes_.get();
+  for (;;) {
+    auto semicolon = static_cast<const char*>(std::memchr(at, ';', static_cast<std::size_t>(end - at)));
+    if (semicolon == nullptr) break;
+    // One ";" of a pair is kept; a lone one stays as it is.
+    std::memcpy(out, at, static_cast<std::size_t>(semicolon - at) + 1);
+    out += semicolon - at + 1;
+    at = semicolon + 1;
+    if (at != end && *at == ';') ++at;
+  }
+  std::memcpy(out, at, static_cast<std::size_t>(end - at));
+  out += end - at;
+  size_ = static_cast<std::size_t>(out - bytes_.get());
+}
+
 std::size_t HeldRows::rowCost() const {
   return sizeof(Rows::value_type) + 4 * sizeof(void*) + slots_ * sizeof(HeldCell);
 }
@@ -24,20 +44,19 @@ HeldRows::Row& HeldRows::open(std::int64_t row) {
   auto at = rows_.lower_bound(row);
   if (at != rows_.end() && at->first == row) return at->second;
   if (!spare_.empty()) {
+    // A spare row keeps its count: its texts keep their size when let go of.
     Rows::node_type node = std::move(spare_.back());
     spare_.pop_back();
     node.key() = row;
     at = rows_.insert(at, std::move(node));
   } else {
-    at = rows_.emplace_hint(at, row, Row{std::vector<HeldCell>(slots_), 0});
+    at = rows_.emplace_hint(at, row, Row{std::vector<HeldCell>(slots_), rowCost()});
   }
-  at->second.bytes = rowCost();
-  for (const HeldCell& cell : at->second.cells) at->second.bytes += cell.text.capacity();
   bytes_ += at->second.bytes;
   return at->second;
 }
 
-void HeldRows::setText(std::int64_t row, HeldCell& cell, std::string_view text) {
+void HeldRows::setLongerText(std::int64_t row, HeldCell& cell, std::string_view text) {
   std::size_t before = cell.text.capacity();
   cell.text.assign(text);
   std::size_t after = cell.text.capacity();

@@ -28,6 +28,8 @@ class HeldText {
     copyBytes(bytes_.get(), text.data(), text.size());
     size_ = text.size();
   }
+  // Sets the text to `text` with each ";;" made one ";", when its capacity holds `text`.
+  void assignUnescaped(std::string_view text);
 
  private:
   void grow(std::size_t size);
@@ -60,7 +62,18 @@ class HeldRows {
     return last_->cells[slot];
   }
   // Sets a cell's text, keeping the count of bytes held.
-  void setText(std::int64_t row, HeldCell& cell, std::string_view text);
+  void setText(std::int64_t row, HeldCell& cell, std::string_view text) {
+    if (text.size() <= cell.text.capacity()) {
+      cell.text.assign(text);
+      return;
+    }
+    setLongerText(row, cell, text);
+  }
+  // setText of `text` with each ";;" made one ";".
+  void setUnescapedText(std::int64_t row, HeldCell& cell, std::string_view text) {
+    if (text.size() > cell.text.capacity()) setLongerText(row, cell, text);
+    cell.text.assignUnescaped(text);
+  }
   // The row, if it is held.
   const std::vector<HeldCell>* find(std::int64_t row) const {
     auto at = rows_.find(row);
@@ -81,6 +94,7 @@ class HeldRows {
   };
   using Rows = std::map<std::int64_t, Row>;
   Row& open(std::int64_t row);
+  void setLongerText(std::int64_t row, HeldCell& cell, std::string_view text);
   std::size_t rowCost() const;
 
   std::size_t slots_;

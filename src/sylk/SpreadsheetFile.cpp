@@ -128,7 +128,6 @@ bool SpreadsheetFile::refill() {
     atEndOfFile_ = true;
     return false;
   }
-  if (watcher_) watcher_(std::string_view(buffer_.get() + length_, static_cast<std::size_t>(got)));
   length_ += static_cast<std::size_t>(got);
   return true;
 }

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -95,6 +94,18 @@ class SpreadsheetFile {
     ++lineNumber_;
     return std::string_view(start, static_cast<std::size_t>(stop - start));
   }
+  // The bytes read ahead and not yet taken, for a caller that reads the commonest records
+  // where they stand: it takes each with takeRecord, and calls nextRecord for the rest.
+  const char* unreadStart() const { return buffer_.get() + position_; }
+  const char* unreadEnd() const { return buffer_.get() + length_; }
+  // Takes the record that ends at `lineEnd`, a CR or LF before unreadEnd() - 1, as if
+  // nextRecord had returned it.
+  void takeRecord(const char* lineEnd) {
+    position_ = static_cast<std::size_t>(lineEnd - buffer_.get()) + 1;
+    if (*lineEnd == '\r' && lineEnd[1] == '\n') ++position_;
+    ++lineNumber_;
+    lastSemicolon_ = kUnknown;
+  }
   // Where the last ";" of the record last returned is: its offset, kNone when it has none,
   // kUnknown when that was not looked for.
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
@@ -104,8 +115,6 @@ class SpreadsheetFile {
   std::uint64_t lineNumber() const { return lineNumber_; }
   // Reads from the start again.
   void rewind();
-  // Called with each stretch of bytes as it is read, in file order.
-  void watchBytes(std::function<void(std::string_view)> watcher) { watcher_ = std::move(watcher); }
 
   const std::string& path() const { return path_; }
   FileIdentity identity() const { return identity_; }
@@ -135,7 +144,6 @@ class SpreadsheetFile {
   bool atEndOfFile_ = false;
   std::uint64_t lineNumber_ = 0;
   std::size_t lastSemicolon_ = kUnknown;
-  std::function<void(std::string_view)> watcher_;
 };
 
 }  // namespace sylk2tav

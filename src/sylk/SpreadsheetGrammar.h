@@ -152,6 +152,74 @@ inline void readCellFields(std::string_view fields, SheetCursor& cursor, CellFie
   }
 }
 
+// The first byte in [at, end) that is a control byte (a line end among them), 80h or above,
+// or ";"; `end` if none. At least sixteen bytes must be there.
+inline const char* findPlainStop(const char* at, const char* end) {
+#ifdef __SSE2__
+  // As signed bytes, those below 20h and those of 80h and above are all less than 20h.
+  const __m128i space = _mm_set1_epi8(0x20), semicolon = _mm_set1_epi8(';');
+  auto first = reinterpret_cast<const std::uint8_t*>(at);
+  auto last = reinterpret_cast<const std::uint8_t*>(end);
+  return reinterpret_cast<const char*>(scanSixteenAtATime(first, last, [&](const std::uint8_t* from) {
+    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    __m128i stops = _mm_or_si128(_mm_cmplt_epi8(bytes, space), _mm_cmpeq_epi8(bytes, semicolon));
+    return static_cast<unsigned>(_mm_movemask_epi8(stops));
+  }));
+#else
+  while (at < end && static_cast<unsigned char>(*at) >= 0x20 && static_cast<unsigned char>(*at) < 0x80 &&
+         *at != ';') {
+    ++at;
+  }
+  return at;
+#endif
+}
+
+// Reads at `at` a C record of the shape spreadsheets write most: "C;", X and Y fields of
+// digits alone, then a K field that runs to the line end, of bytes 20h to 7Fh with no ";"
+// but in ";;". Returns its line end and moves `cursor` to its cell, with `value` the K
+// field after its letter and `escaped` set when it holds ";;"; nullptr, changing nothing,
+// for a record of any other shape, or one whose line end is not followed by a byte before
+// `end` (so that a CR LF is seen whole). What it reads is what readCellFields reads of such
+// a record.
+inline const char* readPlainCell(const char* at, const char* end, SheetCursor& cursor,
+                                 std::string_view& value, bool& escaped) {
+  constexpr std::ptrdiff_t kMostDigits = 12;
+  if (end - at < 24 || at[0] != 'C' || at[1] != ';') return nullptr;
+  SheetCursor moved = cursor;
+  const char* p = at + 2;  // at a field's letter, with at least 17 bytes from there
+  for (;;) {
+    const char letter = *p;
+    if (letter == 'K') break;
+    if (letter != 'X' && letter != 'Y') return nullptr;
+    if (static_cast<unsigned>(p[1] - '0') < 10 && p[2] == ';' && end - p >= 20) {  // one digit
+      (letter == 'X' ? moved.column : moved.row) = p[1] - '0';
+      p += 3;
+      continue;
+    }
+    const char* const digits = ++p;
+    std::int64_t number = 0;
+    // No more than kMostDigits + 1 digits are looked at, all before `end`.
+    while (static_cast<unsigned>(*p - '0') < 10 && p - digits <= kMostDigits) {
+      number = number * 10 + (*p++ - '0');
+    }
+    if (p == digits || p - digits > kMostDigits || *p != ';' || end - p < 18) return nullptr;
+    (letter == 'X' ? moved.column : moved.row) = number;
+    ++p;
+  }
+  const char* const first = p + 1;
+  const char* stop = findPlainStop(first, end);
+  bool doubled = false;
+  while (*stop == ';' && end - stop >= 18 && stop[1] == ';') {
+    doubled = true;
+    stop = findPlainStop(stop + 2, end);
+  }
+  if (end - stop < 2 || (*stop != '\r' && *stop != '\n')) return nullptr;
+  cursor = moved;
+  value = std::string_view(first, static_cast<std::size_t>(stop - first));
+  escaped = doubled;
+  return stop;
+}
+
 // What an F record says: a picture number (P), a cell's format code (F), the sheet's default
 // code (D), and the column (C) or row (R) it gives a format to.
 struct FormatFields {

@@ -17,7 +17,7 @@ namespace {
 
 constexpr std::int64_t kNoEnd = std::numeric_limits<std::int64_t>::max();
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) { return static_cast<unsigned>(c - '0') < 10; }
 
 // True when every byte of `text` lies from 20h to 7Fh.
 bool isPlainAscii(std::string_view text) {
@@ -47,20 +47,22 @@ bool isPlainAscii(std::string_view text) {
 // part without leading zeros, and a fraction without trailing zeros, in at most 15
 // significant digits and short enough that General shows it without an exponent.
 bool isPlainDecimal(std::string_view text) {
-  std::size_t at = text.empty() || text[0] != '-' ? 0 : 1;
-  std::size_t wholeStart = at;
-  while (at < text.size() && isDigit(text[at])) ++at;
-  std::size_t whole = at - wholeStart;
-  if (whole == 0 || whole > 10 || (whole > 1 && text[wholeStart] == '0')) return false;
-  bool zeroWhole = whole == 1 && text[wholeStart] == '0';
-  if (at == text.size()) return !(zeroWhole && wholeStart == 1);  // not "-0"
-  if (text[at] != '.' || at + 1 == text.size()) return false;
-  std::size_t fractionStart = ++at;
-  while (at < text.size() && isDigit(text[at])) ++at;
-  std::size_t fraction = at - fractionStart;
-  if (at != text.size() || text.back() == '0') return false;
-  if (zeroWhole && text[fractionStart] == '0') return false;  // small ones may take an exponent
-  return (zeroWhole ? 0 : whole) + fraction <= 15;
+  const char* at = text.data();
+  const char* const end = at + text.size();
+  const bool negative = at != end && *at == '-';
+  if (negative) ++at;
+  const char* const whole = at;
+  while (at != end && isDigit(*at)) ++at;
+  const std::ptrdiff_t wholeDigits = at - whole;
+  if (wholeDigits == 0 || wholeDigits > 10 || (wholeDigits > 1 && *whole == '0')) return false;
+  const bool zeroWhole = wholeDigits == 1 && *whole == '0';
+  if (at == end) return !(zeroWhole && negative);  // not "-0"
+  if (*at != '.' || ++at == end) return false;
+  const char* const fraction = at;
+  while (at != end && isDigit(*at)) ++at;
+  if (at != end || end[-1] == '0') return false;
+  if (zeroWhole && *fraction == '0') return false;  // small ones may take an exponent
+  return (zeroWhole ? 0 : wholeDigits) + (end - fraction) <= 15;
 }
 
 bool equalsWord(std::string_view text, std::string_view upper) {
@@ -148,6 +150,32 @@ std::int64_t SpreadsheetRowSource::readyBelow() const {
   return std::min(highestRow_ - survey_.lag, passEnd_);
 }
 
+// The cell at the cursor, when this reading holds it: a chosen column, a row not shown yet
+// that this reading holds and that the records reach.
+[[gnu::always_inline]] inline HeldCell* SpreadsheetRowSource::heldCell() {
+  std::int64_t row = cursor_.row, column = cursor_.column;
+  if (row < row_ || row < passFirst_ || row >= passEnd_ || row > survey_.lastRow) return nullptr;
+  if (column < 1 || column > kLastSheetColumn) return nullptr;
+  int slot = slotOfColumn_[static_cast<std::size_t>(column)];
+  if (slot < 0) return nullptr;
+  heldRow_ = row;
+  return &held_->cell(row, static_cast<std::size_t>(slot));
+}
+
+inline void SpreadsheetRowSource::readRecord() {
+  std::string_view value;
+  bool escaped = false;
+  if (const char* lineEnd =
+          readPlainCell(file_.unreadStart(), file_.unreadEnd(), cursor_, value, escaped)) {
+    file_.takeRecord(lineEnd);
+    highestRow_ = std::max(highestRow_, cursor_.row);
+    if (HeldCell* target = heldCell()) storePlainValue(*target, value, escaped);
+    limitHolding();
+    return;
+  }
+  readRecordTheLongWay();
+}
+
 bool SpreadsheetRowSource::nextRecord() {
   if (row_ > survey_.lastRow) return false;
   while (row_ >= readyBelow()) {
@@ -163,7 +191,7 @@ bool SpreadsheetRowSource::nextRecord() {
   return true;
 }
 
-void SpreadsheetRowSource::readRecord() {
+void SpreadsheetRowSource::readRecordTheLongWay() {
   std::optional<std::string_view> record = file_.nextRecord();
   if (!record) {
     passEnded_ = true;
@@ -179,7 +207,7 @@ void SpreadsheetRowSource::readRecord() {
       HeldCell* target = heldCell();
       if (target == nullptr) break;
       if (cell.hasValue) {
-        storeValue(*target, cell.value, cell.escaped);
+        storeValue(*target, cell.value, cell.escaped, false);
       } else {
         target->kind = HeldCell::Kind::FormulaOnly;
       }
@@ -203,25 +231,13 @@ void SpreadsheetRowSource::readRecord() {
     default:
       break;
   }
-  // Cells far out of row order fill the holding: the highest rows are let go of, and read
-  // again by a later reading.
-  if (held_->bytes() > options_.holdingLimit) {
-    if (std::optional<std::int64_t> letGo = held_->shrinkTo(options_.holdingLimit / 2)) {
-      passEnd_ = std::min(passEnd_, *letGo);
-    }
-  }
+  limitHolding();
 }
 
-// The cell at the cursor, when this reading holds it: a chosen column, a row not shown yet
-// that this reading holds and that the records reach.
-HeldCell* SpreadsheetRowSource::heldCell() {
-  std::int64_t row = cursor_.row, column = cursor_.column;
-  if (row < row_ || row < passFirst_ || row >= passEnd_ || row > survey_.lastRow) return nullptr;
-  if (column < 1 || column > kLastSheetColumn) return nullptr;
-  int slot = slotOfColumn_[static_cast<std::size_t>(column)];
-  if (slot < 0) return nullptr;
-  heldRow_ = row;
-  return &held_->cell(row, static_cast<std::size_t>(slot));
+void SpreadsheetRowSource::letGoOfHighestRows() {
+  if (std::optional<std::int64_t> letGo = held_->shrinkTo(options_.holdingLimit / 2)) {
+    passEnd_ = std::min(passEnd_, *letGo);
+  }
 }
 
 void SpreadsheetRowSource::setText(HeldCell& cell, std::string_view text, bool escaped) {
@@ -235,15 +251,23 @@ void SpreadsheetRowSource::setText(HeldCell& cell, std::string_view text, bool e
 }
 
 // A K field: a string in double quotes, TRUE or FALSE, an error's name, or a number.
-void SpreadsheetRowSource::storeValue(HeldCell& cell, std::string_view value, bool escaped) {
+// `plain`: its bytes are known to lie from 20h to 7Fh.
+void SpreadsheetRowSource::storeValue(HeldCell& cell, std::string_view value, bool escaped,
+                                      bool plain) {
   cell.plainDecimal = false;
   cell.plainText = false;
   if (!value.empty() && value[0] == '"') {
     value.remove_prefix(1);
     if (!value.empty() && value.back() == '"') value.remove_suffix(1);
     cell.kind = HeldCell::Kind::Text;
-    cell.plainText = asciiSame_ && isPlainAscii(value);
+    cell.plainText = asciiSame_ && (plain || isPlainAscii(value));
     setText(cell, value, escaped);
+    return;
+  }
+  if (isPlainDecimal(value)) {
+    cell.kind = HeldCell::Kind::Number;
+    cell.plainDecimal = true;
+    setText(cell, value, false);
     return;
   }
   if (equalsWord(value, "TRUE") || equalsWord(value, "FALSE")) {
@@ -254,12 +278,6 @@ void SpreadsheetRowSource::storeValue(HeldCell& cell, std::string_view value, bo
   if (!value.empty() && value[0] == '#') {
     cell.kind = HeldCell::Kind::Error;
     setText(cell, value, escaped);
-    return;
-  }
-  if (isPlainDecimal(value)) {
-    cell.kind = HeldCell::Kind::Number;
-    cell.plainDecimal = true;
-    setText(cell, value, false);
     return;
   }
   std::string_view digits = !value.empty() && value[0] == '+' ? value.substr(1) : value;
@@ -276,14 +294,37 @@ void SpreadsheetRowSource::storeValue(HeldCell& cell, std::string_view value, bo
   setText(cell, value, escaped);
 }
 
+// storeValue for a value of bytes 20h to 7Fh; most are strings or numbers as General shows
+// them, which are stored here at once.
+void SpreadsheetRowSource::storePlainValue(HeldCell& cell, std::string_view value, bool escaped) {
+  if (value.size() >= 2 && value[0] == '"' && value.back() == '"') {
+    cell.kind = HeldCell::Kind::Text;
+    cell.plainDecimal = false;
+    cell.plainText = asciiSame_;
+    std::string_view text(value.data() + 1, value.size() - 2);
+    if (escaped) {
+      held_->setUnescapedText(heldRow_, cell, text);
+    } else {
+      held_->setText(heldRow_, cell, text);
+    }
+  } else if (isPlainDecimal(value)) {
+    cell.kind = HeldCell::Kind::Number;
+    cell.plainDecimal = true;
+    cell.plainText = false;
+    held_->setText(heldRow_, cell, value);
+  } else {
+    storeValue(cell, value, escaped, true);
+  }
+}
+
 // Values that are shown as they are stored are views of the held cells, which last until
 // the row is let go of in the next nextRecord.
 void SpreadsheetRowSource::render(const std::vector<HeldCell>* cells) {
   const SheetFormats& formats = survey_.formats;
   glyphsOnly_ = true;
-  for (std::size_t field = 0; field < fieldColumns_.size(); ++field) {
+  const std::size_t fields = fieldColumns_.size();
+  for (std::size_t field = 0; field < fields; ++field) {
     std::string& out = rendered_[field];
-    out.clear();
     if (cells != nullptr) {
       const HeldCell& cell = (*cells)[static_cast<std::size_t>(fieldSlots_[field])];
       if (cell.plainText ||
@@ -291,6 +332,7 @@ void SpreadsheetRowSource::render(const std::vector<HeldCell>* cells) {
         views_[field] = cell.text.view();
         continue;
       }
+      out.clear();
       switch (cell.kind) {
         case HeldCell::Kind::Empty:
           break;
@@ -328,6 +370,8 @@ void SpreadsheetRowSource::render(const std::vector<HeldCell>* cells) {
           break;
         }
       }
+    } else {
+      out.clear();
     }
     views_[field] = out;
   }

@@ -52,9 +52,17 @@ class SpreadsheetRowSource final : public RowSource {
   void startPass(std::int64_t firstRow);
   std::int64_t readyBelow() const;
   void readRecord();
+  void readRecordTheLongWay();
   HeldCell* heldCell();
   void setText(HeldCell& cell, std::string_view text, bool escaped);
-  void storeValue(HeldCell& cell, std::string_view value, bool escaped);
+  void storeValue(HeldCell& cell, std::string_view value, bool escaped, bool plain);
+  void storePlainValue(HeldCell& cell, std::string_view value, bool escaped);
+  // Cells far out of row order fill the holding: the highest rows are let go of, and read
+  // again by a later reading.
+  void limitHolding() {
+    if (held_->bytes() > options_.holdingLimit) letGoOfHighestRows();
+  }
+  void letGoOfHighestRows();
   void render(const std::vector<HeldCell>* cells);
   void count(ReadLosses::Counted& counted, std::size_t field) const;
 

@@ -2,10 +2,6 @@
 
 #include <algorithm>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
-
 #include "base/Failure.h"
 #include "sylk/Charset.h"
 #include "sylk/ColumnList.h"
@@ -16,6 +12,10 @@ namespace {
 
 std::string lineOf(const SpreadsheetFile& file) {
   return "line " + std::to_string(file.lineNumber()) + " of '" + file.path() + "'";
+}
+
+[[noreturn]] void failLongValue(const SpreadsheetFile& file) {
+  raiseFailure(lineOf(file) + " holds a value longer than 32767 bytes");
 }
 
 // A picture record's first field is the picture (P); fonts (F, E) are no pictures. The
@@ -35,31 +35,6 @@ void readOptions(std::string_view fields, SheetFormats& formats) {
       formats.dates = leadingWhole(field.substr(1), 0) == 4 ? DateSystem::From1904
                                                             : DateSystem::From1900;
     }
-  }
-}
-
-// True when no byte of `bytes` is 80h or above.
-bool isAscii(std::string_view bytes) {
-  auto at = reinterpret_cast<const std::uint8_t*>(bytes.data());
-  auto end = at + bytes.size();
-#ifdef __SSE2__
-  for (; end - at >= 16; at += 16) {
-    if (_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at))) != 0) return false;
-  }
-#endif
-  for (; at < end; ++at) {
-    if (*at >= 0x80) return false;
-  }
-  return true;
-}
-
-// Feeds the guess with what can change it. A stretch of ASCII alone changes nothing but a
-// sequence left open before it, which its first byte already ends: only that one is fed.
-void feedGuess(CharsetGuess& guess, std::string_view bytes) {
-  constexpr std::size_t kStretch = 4096;
-  for (std::size_t at = 0; at < bytes.size(); at += kStretch) {
-    std::string_view stretch = bytes.substr(at, kStretch);
-    guess.feed(isAscii(stretch) ? stretch.substr(0, 1) : stretch);
   }
 }
 
@@ -87,7 +62,6 @@ SpreadsheetSurvey surveySpreadsheet(SpreadsheetFile& file, const std::vector<boo
   SpreadsheetSurvey survey;
   CharsetGuess guess;
   file.rewind();
-  if (guessCharset) file.watchBytes([&guess](std::string_view bytes) { feedGuess(guess, bytes); });
   SheetCursor cursor;
   std::int64_t highestRow = 0;
   auto namePlace = [&] {
@@ -98,10 +72,34 @@ SpreadsheetSurvey surveySpreadsheet(SpreadsheetFile& file, const std::vector<boo
     highestRow = std::max(highestRow, cursor.row);
     survey.lag = std::max(survey.lag, highestRow - cursor.row);
   };
+  const bool everyColumn = chosen.empty();
+  auto holdsValue = [&] {
+    survey.lastColumn = std::max(survey.lastColumn, cursor.column);
+    auto column = static_cast<std::size_t>(cursor.column);
+    if (everyColumn || (column < chosen.size() && chosen[column])) {
+      survey.lastRow = std::max(survey.lastRow, cursor.row);
+    }
+  };
   bool ended = false;
   while (!ended) {
+    std::string_view value;
+    bool escaped = false;
+    if (const char* lineEnd =
+            readPlainCell(file.unreadStart(), file.unreadEnd(), cursor, value, escaped)) {
+      file.takeRecord(lineEnd);
+      namePlace();
+      if (value.size() > kMostValueBytes) failLongValue(file);
+      holdsValue();
+      continue;
+    }
     std::optional<std::string_view> record = file.nextRecord();
     if (!record) break;
+    // The records read above hold bytes 20h to 7Fh alone, which change no guess once its
+    // line has ended; the others are looked at with their line end.
+    if (guessCharset) {
+      guess.feed(*record);
+      guess.feed("\n");
+    }
     std::string_view fields;
     switch (recordType(*record, fields)) {
       case RecordType::Cell: {
@@ -109,14 +107,8 @@ SpreadsheetSurvey surveySpreadsheet(SpreadsheetFile& file, const std::vector<boo
         readCellFields(fields, cursor, cell, inFields(file.lastSemicolon()));
         namePlace();
         if (!cell.hasValue) break;
-        if (cell.value.size() > kMostValueBytes) {
-          raiseFailure(lineOf(file) + " holds a value longer than 32767 bytes");
-        }
-        survey.lastColumn = std::max(survey.lastColumn, cursor.column);
-        auto column = static_cast<std::size_t>(cursor.column);
-        if (chosen.empty() || (column < chosen.size() && chosen[column])) {
-          survey.lastRow = std::max(survey.lastRow, cursor.row);
-        }
+        if (cell.value.size() > kMostValueBytes) failLongValue(file);
+        holdsValue();
         break;
       }
       case RecordType::Format: {
@@ -151,7 +143,6 @@ SpreadsheetSurvey surveySpreadsheet(SpreadsheetFile& file, const std::vector<boo
         break;
     }
   }
-  file.watchBytes({});
   survey.charset = guess.charset();
   return survey;
 }
