@@ -28,6 +28,20 @@ void readPicture(std::string_view fields, SheetFormats& formats) {
   formats.addPicture(picture);
 }
 
+// The bytes of the text a cell's K field gives: a string without its quotes, each ";;" one.
+std::size_t textBytes(const CellFields& cell) {
+  std::string_view value = cell.value;
+  std::size_t bytes = value.size();
+  if (!value.empty() && value[0] == '"') bytes -= value.size() >= 2 && value.back() == '"' ? 2 : 1;
+  if (cell.escaped) {
+    for (std::size_t at = value.find(";;"); at != std::string_view::npos;
+         at = value.find(";;", at + 2)) {
+      --bytes;
+    }
+  }
+  return bytes;
+}
+
 void readOptions(std::string_view fields, SheetFormats& formats) {
   std::string_view field;
   while (nextField(fields, field)) {
@@ -109,7 +123,7 @@ SpreadsheetSurvey surveySpreadsheet(SpreadsheetFile& file, const std::vector<boo
         readCellFields(fields, cursor, cell, inFields(file.lastSemicolon()));
         namePlace();
         if (!cell.hasValue) break;
-        if (cell.value.size() > kMostValueBytes) {
+        if (cell.value.size() > kMostValueBytes && textBytes(cell) > kMostValueBytes) {
           raiseFailure(lineOf(file) + " holds a value longer than 32767 bytes");
         }
         survey.lastColumn = std::max(survey.lastColumn, cursor.column);
