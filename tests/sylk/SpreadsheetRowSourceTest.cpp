@@ -131,6 +131,19 @@ TEST(SheetCounts, UnknownRecordsAreCountedWithTheFirstLine) {
   EXPECT_EQ(source.losses().firstUnknownLine, 3u);
 }
 
+// A picture's text decoded with a '?' puts that '?' into every number shown through it.
+TEST(SheetCounts, NumbersShownThroughAPictureWithCharactersCp437LacksAreCounted) {
+  TempDirectory directory;
+  writeFile("sheet.slk",
+            "ID;P\nP;P0.00\nP;P\"\x80\"0.00\nC;Y1;X1;K1\nF;P0;FG0G;Y2;X1\nC;K2\n"
+            "F;P1;FG0G;Y3;X1\nC;K3\nF;P1;FG0G;Y4;X1\nC;K4\n");
+  SpreadsheetRowSource source("sheet.slk", {"CP1252", {}});
+  EXPECT_EQ(readRows(source), (Rows{{"1"}, {"2.00"}, {"?3.00"}, {"?4.00"}}));
+  EXPECT_EQ(source.losses().lackingCp437.count, 2);
+  EXPECT_EQ(source.losses().lackingCp437.record, 3);
+  EXPECT_EQ(source.losses().lackingCp437.field, 1);
+}
+
 TEST(SheetCounts, FormulasWithoutAStoredValueAreCounted) {
   TempDirectory directory;
   writeFile("sheet.slk", "ID;P\nC;Y1;X1;K1\nC;Y2;X1;ER1C1\nC;Y3;X1;K3\n");
