@@ -77,15 +77,24 @@ void feedGuess(CharsetGuess& guess, std::string_view bytes) {
   }
 }
 
+// A row or column number as a refusal names it: numbers are read up to 2^40 and held there.
+std::string placeNumber(std::int64_t number) {
+  constexpr std::int64_t kMost = std::int64_t{1} << 40;
+  std::string text = std::to_string(number);
+  if (number >= kMost) text += " or more";
+  if (number <= -kMost) text += " or less";
+  return text;
+}
+
 }  // namespace
 
 void checkPlace(const SheetCursor& cursor, const SpreadsheetFile& file) {
   if (cursor.row < 1 || cursor.row > kLastSheetRow) {
-    raiseFailure(lineOf(file) + " names row " + std::to_string(cursor.row) +
+    raiseFailure(lineOf(file) + " names row " + placeNumber(cursor.row) +
                  "; rows run from 1 to " + std::to_string(kLastSheetRow));
   }
   if (cursor.column < 1 || cursor.column > kLastSheetColumn) {
-    raiseFailure(lineOf(file) + " names column " + std::to_string(cursor.column) +
+    raiseFailure(lineOf(file) + " names column " + placeNumber(cursor.column) +
                  "; columns run from 1 to " + std::to_string(kLastSheetColumn));
   }
 }

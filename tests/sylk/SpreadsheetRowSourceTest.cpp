@@ -187,6 +187,12 @@ INSTANTIATE_TEST_SUITE_P(
                     "line 2 of 'sheet.slk' names column 16385; columns run from 1 to 16384"},
         RefusalCase{"ANegativeColumn", "ID;P\n\nC;Y1;X-2;K1\n",
                     "line 3 of 'sheet.slk' names column -2; columns run from 1 to 16384"},
+        RefusalCase{"ARowOfTwentyDigits", "ID;P\nC;Y99999999999999999999;X1;K1\n",
+                    "line 2 of 'sheet.slk' names row 1099511627776 or more; rows run from 1 to "
+                    "16777215"},
+        RefusalCase{"AColumnOfTwentyDigitsBelowZero", "ID;P\nF;Y1;X-99999999999999999999\n",
+                    "line 2 of 'sheet.slk' names column -1099511627776 or less; columns run from "
+                    "1 to 16384"},
         RefusalCase{"ARecordBeyondOneMebibyte",
                     "ID;P\nC;Y1;X1;K\"" + std::string(1024 * 1024, 'a') + "\"\n",
                     "line 2 of 'sheet.slk' is longer than 1 MiB"},
