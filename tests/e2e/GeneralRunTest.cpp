@@ -279,6 +279,21 @@ TEST(GeneralRun, OnATerminalTheRecordsAreShownAsForTheOtherReading) {
   EXPECT_TRUE(session.terminalRestored()) << session.text();
 }
 
+// The README's first run of the general reading, on the example a spreadsheet wrote.
+TEST(GeneralRun, TheReadmeExampleRuns) {
+  TempDirectory directory;
+  std::filesystem::path prices =
+      std::filesystem::path(SYLK2TAV_SOURCE_DIR) / "examples" / "prices.slk";
+  auto run = runSylk2tav(directory.path(), "", {}, {"--general", "--header", prices.string()});
+  EXPECT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(runSylk2tav(directory.path(), "", {}, {"--show"}).out,
+            "Item,Price,Bought\r\n"
+            "Tea; green,12.50,2024-03-15\r\n"
+            "\"Coffee, black\",3.20,2024-03-16\r\n"
+            "\"A \"\"big\"\" mug\",\"1,234.50\",2024-12-31\r\n");
+}
+
 struct FixtureCase {
   const char* name;
   std::vector<std::string> arguments;
