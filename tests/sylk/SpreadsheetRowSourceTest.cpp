@@ -15,6 +15,12 @@ using testing::TempDirectory;
 using testing::writeFile;
 using Rows = std::vector<std::vector<std::string>>;
 
+std::string repeated(const std::string& text, int times) {
+  std::string out;
+  for (int time = 0; time < times; ++time) out += text;
+  return out;
+}
+
 // Every record the source gives, each as its values.
 Rows readRows(SpreadsheetRowSource& source) {
   Rows rows;
@@ -188,6 +194,19 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RefusalCase{"RowZero", "ID;P\nC;Y1;X1;K1\nC;Y0;X1;K1\n",
                     "line 3 of 'sheet.slk' names row 0; rows run from 1 to 16777215"},
+        // Among cells of the commonest shape, which the first reading takes many at a time.
+        RefusalCase{"RowZeroAmongPlainCells",
+                    "ID;P\r\n" + repeated("C;Y1;X1;K\"plain\"\r\n", 20) + "C;Y0;X1;K1\r\n" +
+                        repeated("C;X2;K12345\r\n", 5),
+                    "line 22 of 'sheet.slk' names row 0; rows run from 1 to 16777215"},
+        RefusalCase{"AColumnBeyondReachAmongPlainCells",
+                    "ID;P\n" + repeated("C;Y3;X1;K\"plain\"\n", 9) + "C;X16385;K1\n" +
+                        repeated("C;X2;K12345\n", 5),
+                    "line 11 of 'sheet.slk' names column 16385; columns run from 1 to 16384"},
+        RefusalCase{"ALongValueAmongPlainCells",
+                    "ID;P\n" + repeated("C;Y1;X1;K12345\n", 3) + "C;X2;K\"" +
+                        std::string(40000, 'a') + "\"\n" + repeated("C;X2;K12345\n", 5),
+                    "line 5 of 'sheet.slk' holds a value longer than 32767 bytes"},
         RefusalCase{"ARowBeyondReach", "ID;P\r\nF;Y16777216;X1;FG0G\r\n",
                     "line 2 of 'sheet.slk' names row 16777216; rows run from 1 to 16777215"},
         RefusalCase{"AColumnBeyondReach", "ID;P\nC;Y1;X16385;K1\n",
