@@ -32,10 +32,11 @@ std::string quotedItem(const std::string& item) {
 
 constexpr const char* kGeneralHint = "; to read SYLK as spreadsheets write it, run sylk2tav --general";
 
-// A second line that spreadsheets write there: a picture, a format, options or a name.
+// A second line that spreadsheets write there: a picture, a format, options or a name; or a
+// cell, where the libraries that write no bounds record begin.
 bool isSpreadsheetRecord(const std::string& item) {
   std::string type = item.substr(0, item.find(';'));
-  return type == "P" || type == "F" || type == "O" || type == "NN";
+  return type == "P" || type == "F" || type == "O" || type == "NN" || type == "C";
 }
 
 // Says what is wrong with a file the stage could not take, in the file's own terms: a

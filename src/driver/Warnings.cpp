@@ -95,7 +95,7 @@ std::vector<std::string> warningLines(const ConversionState& state) {
   declared.erase(0, declared.find_first_not_of(' '));
   if (losses.recordsCounted && losses.recordsWritten != std::round(state.recordCount)) {
     lines.push_back("'" + state.openPath + "' declares " + declared +
-                    " records; " + number(losses.recordsWritten) +
+                    (declared == "1" ? " record; " : " records; ") + number(losses.recordsWritten) +
                     (losses.recordsWritten == 1 ? " was" : " were") + " converted");
   }
   return lines;

@@ -68,6 +68,7 @@ SheetFormats::SheetFormats() { add(NumberFormat::general()); }
 
 int SheetFormats::add(NumberFormat format) {
   fixed_.push_back(fixedDecimalsOf(format));
+  lacking_.push_back(false);
   formats_.push_back(std::move(format));
   return static_cast<int>(formats_.size() - 1);
 }
@@ -87,7 +88,7 @@ void SheetFormats::decodePictures(TextDecoder& decoder) {
   std::string decoded;
   for (const auto& [format, picture] : pictureTexts_) {
     decoded.clear();
-    decoder.appendCp437(picture, decoded);
+    lacking_[static_cast<std::size_t>(format)] = decoder.appendCp437(picture, decoded) > 0;
     formats_[static_cast<std::size_t>(format)] = NumberFormat::fromPicture(decoded);
     fixed_[static_cast<std::size_t>(format)] = fixedDecimalsOf(formats_[static_cast<std::size_t>(format)]);
   }

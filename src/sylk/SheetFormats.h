@@ -52,6 +52,9 @@ class SheetFormats {
   // N when `format` shows every number as its plain decimal text with N decimals (as "0.00"
   // does, N = 2): no separators, signs or words around it; -1 when it does otherwise.
   int fixedDecimals(int format) const { return fixed_[static_cast<std::size_t>(format)]; }
+  // True when `format` is a picture whose text holds characters that code page 437 lacks,
+  // each shown as '?'.
+  bool lacksCp437(int format) const { return lacking_[static_cast<std::size_t>(format)]; }
 
   DateSystem dates = DateSystem::From1900;
 
@@ -60,6 +63,7 @@ class SheetFormats {
 
   std::vector<NumberFormat> formats_;
   std::vector<int> fixed_;
+  std::vector<bool> lacking_;
   std::vector<int> pictures_;
   std::vector<std::pair<int, std::string>> pictureTexts_;  // a format, and its picture
   std::vector<std::pair<std::string, int>> codes_;

@@ -366,6 +366,8 @@ void SpreadsheetRowSource::render(const std::vector<HeldCell>* cells) {
             appendGeneral(number, out);
           } else if (!appendNumber(number, formats[format], formats.dates, out)) {
             count(losses_.formatsNotShown, field);
+          } else if (formats.lacksCp437(format)) {
+            count(losses_.lackingCp437, field);
           }
           break;
         }

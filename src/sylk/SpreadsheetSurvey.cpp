@@ -28,6 +28,19 @@ void readPicture(std::string_view fields, SheetFormats& formats) {
   formats.addPicture(picture);
 }
 
+// The bytes of the text a cell's K field gives: a string without its quotes, each ";;" one.
+std::size_t textBytes(std::string_view value, bool escaped) {
+  std::size_t bytes = value.size();
+  if (!value.empty() && value[0] == '"') bytes -= value.size() >= 2 && value.back() == '"' ? 2 : 1;
+  if (escaped) {
+    for (std::size_t at = value.find(";;"); at != std::string_view::npos;
+         at = value.find(";;", at + 2)) {
+      --bytes;
+    }
+  }
+  return bytes;
+}
+
 void readOptions(std::string_view fields, SheetFormats& formats) {
   std::string_view field;
   while (nextField(fields, field)) {
@@ -38,15 +51,24 @@ void readOptions(std::string_view fields, SheetFormats& formats) {
   }
 }
 
+// A row or column number as a refusal names it: numbers are read up to 2^40 and held there.
+std::string placeNumber(std::int64_t number) {
+  constexpr std::int64_t kMost = std::int64_t{1} << 40;
+  std::string text = std::to_string(number);
+  if (number >= kMost) text += " or more";
+  if (number <= -kMost) text += " or less";
+  return text;
+}
+
 }  // namespace
 
 void checkPlace(const SheetCursor& cursor, const SpreadsheetFile& file) {
   if (cursor.row < 1 || cursor.row > kLastSheetRow) {
-    raiseFailure(lineOf(file) + " names row " + std::to_string(cursor.row) +
+    raiseFailure(lineOf(file) + " names row " + placeNumber(cursor.row) +
                  "; rows run from 1 to " + std::to_string(kLastSheetRow));
   }
   if (cursor.column < 1 || cursor.column > kLastSheetColumn) {
-    raiseFailure(lineOf(file) + " names column " + std::to_string(cursor.column) +
+    raiseFailure(lineOf(file) + " names column " + placeNumber(cursor.column) +
                  "; columns run from 1 to " + std::to_string(kLastSheetColumn));
   }
 }
@@ -88,7 +110,9 @@ SpreadsheetSurvey surveySpreadsheet(SpreadsheetFile& file, const std::vector<boo
             readPlainCell(file.unreadStart(), file.unreadEnd(), cursor, value, escaped)) {
       file.takeRecord(lineEnd);
       namePlace();
-      if (value.size() > kMostValueBytes) failLongValue(file);
+      if (value.size() > kMostValueBytes && textBytes(value, escaped) > kMostValueBytes) {
+        failLongValue(file);
+      }
       holdsValue();
       continue;
     }
@@ -107,7 +131,9 @@ SpreadsheetSurvey surveySpreadsheet(SpreadsheetFile& file, const std::vector<boo
         readCellFields(fields, cursor, cell, inFields(file.lastSemicolon()));
         namePlace();
         if (!cell.hasValue) break;
-        if (cell.value.size() > kMostValueBytes) failLongValue(file);
+        if (cell.value.size() > kMostValueBytes && textBytes(cell.value, cell.escaped) > kMostValueBytes) {
+          failLongValue(file);
+        }
         holdsValue();
         break;
       }

@@ -147,7 +147,9 @@ TEST(Warnings, CountOnlyCutsThatLoseTextAndTheCountAsShown) {
                 "sylk2tav: warning: 'data.slk' declares 3 records; 2 were converted\n"},
            Case{"aFractionRoundedToTheRecordsWritten", "B;Y1.5;X2", "a\nb\n", "v", ""},
            Case{"aCountWithGroups", "B;Y1234;X2", "a\nb\n", "v",
-                "sylk2tav: warning: 'data.slk' declares 1,234 records; 2 were converted\n"}}) {
+                "sylk2tav: warning: 'data.slk' declares 1,234 records; 2 were converted\n"},
+           Case{"oneRecordDeclared", "B;Y1;X2", "a\nb\n", "v",
+                "sylk2tav: warning: 'data.slk' declares 1 record; 2 were converted\n"}}) {
     TempDirectory directory;
     writeFile("data.slk", "ID;PWXL\r\n" + c.bounds + "\r\nC;Y1;X1;K\"a\"\r\nC;X2;K\"" +
                               c.secondValue + "\"\r\nC;Y2;X1;K\"c\"\r\nC;X2;K\"d\"\r\nE\r\n");

@@ -139,6 +139,25 @@ TEST(GeneralRun, WithoutTheOptionTheSameFileIsRefusedWithAPointerToIt) {
             "sylk2tav --general\n");
 }
 
+// A file whose second line is a cell, as the libraries write SYLK (with LF line ends, or
+// CR LF), is refused in the line-by-line reading with the same pointer.
+TEST(GeneralRun, ASecondLineThatIsACellIsRefusedWithAPointerToTheOption) {
+  struct Case {
+    std::string bytes;
+    std::string secondLine;
+  };
+  for (const Case& c : {Case{"ID;P\nC;Y1;X30;K\"a\"\nC;X2;K\"b\"\nE\n", "C;Y1;X30;K\"a\""},
+                        Case{"ID;P\r\nC;Y1;X0;K1\r\nE\r\n", "C;Y1;X0;K1"}}) {
+    TempDirectory directory;
+    writeFile("sheet.slk", c.bytes);
+    auto result = runSylk2tav(directory.path(), answers("sheet.slk", 2));
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(result.err, "sylk2tav: the second line of 'sheet.slk' is not a bounds record "
+                          "(B;Y<rows>;X<fields>): '" + c.secondLine + "'; to read SYLK as "
+                          "spreadsheets write it, run sylk2tav --general\n");
+  }
+}
+
 TEST(GeneralRun, MoreThan21ColumnsAreRefusedBeforeTheCatalogIsTouched) {
   TempDirectory directory;
   std::string sheet = "ID;P\r\n";
@@ -258,6 +277,21 @@ TEST(GeneralRun, OnATerminalTheRecordsAreShownAsForTheOtherReading) {
   EXPECT_EQ(session.row(5), "3.00");
   EXPECT_EQ(session.row(8), "The entry numbers above have been converted.");
   EXPECT_TRUE(session.terminalRestored()) << session.text();
+}
+
+// The README's first run of the general reading, on the example a spreadsheet wrote.
+TEST(GeneralRun, TheReadmeExampleRuns) {
+  TempDirectory directory;
+  std::filesystem::path prices =
+      std::filesystem::path(SYLK2TAV_SOURCE_DIR) / "examples" / "prices.slk";
+  auto run = runSylk2tav(directory.path(), "", {}, {"--general", "--header", prices.string()});
+  EXPECT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(runSylk2tav(directory.path(), "", {}, {"--show"}).out,
+            "Item,Price,Bought\r\n"
+            "Tea; green,12.50,2024-03-15\r\n"
+            "\"Coffee, black\",3.20,2024-03-16\r\n"
+            "\"A \"\"big\"\" mug\",\"1,234.50\",2024-12-31\r\n");
 }
 
 struct FixtureCase {

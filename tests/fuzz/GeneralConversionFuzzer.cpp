@@ -53,7 +53,7 @@ void enterScratchDirectory() {
   // process writes are bounded, so that such a file ends soon in a failed write instead of
   // outlasting the timeout. The fuzzer's own files stay far below the bound.
   std::signal(SIGXFSZ, SIG_IGN);
-  rlimit limit{16 << 20, 16 << 20};
+  rlimit limit{2 << 20, 2 << 20};
   if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) std::abort();
 }
 

@@ -15,6 +15,12 @@ using testing::TempDirectory;
 using testing::writeFile;
 using Rows = std::vector<std::vector<std::string>>;
 
+std::string repeated(const std::string& text, int times) {
+  std::string out;
+  for (int time = 0; time < times; ++time) out += text;
+  return out;
+}
+
 // Every record the source gives, each as its values.
 Rows readRows(SpreadsheetRowSource& source) {
   Rows rows;
@@ -106,6 +112,17 @@ INSTANTIATE_TEST_SUITE_P(
                   "C;X3;K2.5\nC;Y3;X1;K3.5\nC;X2;K0\nC;X3;K-7\n",
                   {{"12.00", "1,234.50", "7"}, {"-0.13", "-1,234,567.89", "3"},
                    {"3.50", "0.00", "-7"}}},
+        SheetCase{"AStringAsLongAsTheLongestCellIsTaken",
+                  "ID;P\nC;Y1;X1;K\"" + std::string(32767, 'a') + "\"\n", {{std::string(32767, 'a')}}},
+        SheetCase{"DoubledSemicolonsCountOnceTowardsTheLongestCell",
+                  "ID;P\nC;Y1;X1;K\"" + std::string(40000, ';') + "\"\n", {{std::string(20000, ';')}}},
+        // The same two with a line after them, so that the quick reading of a cell reads them.
+        SheetCase{"AStringAsLongAsTheLongestCellIsTakenWithinTheFile",
+                  "ID;P\r\nC;Y1;X1;K\"" + std::string(32767, 'a') + "\"\r\nE\r\n",
+                  {{std::string(32767, 'a')}}},
+        SheetCase{"DoubledSemicolonsCountOnceWithinTheFile",
+                  "ID;P\r\nC;Y1;X1;K\"" + std::string(40000, ';') + "\"\r\nE\r\n",
+                  {{std::string(20000, ';')}}},
         SheetCase{"ChosenColumnsInTheirOrder",
                   "ID;P\nC;Y1;X1;K\"a\"\nC;X2;K\"b\"\nC;X3;K\"c\"\nC;Y2;X4;K\"d\"\n",
                   {{"c", "a", "c"}}, {3, 1, 3}}),
@@ -125,6 +142,19 @@ TEST(SheetCounts, UnknownRecordsAreCountedWithTheFirstLine) {
   SpreadsheetRowSource source("sheet.slk", {"CP1252", {}});
   EXPECT_EQ(source.losses().unknownRecords, 2);
   EXPECT_EQ(source.losses().firstUnknownLine, 3u);
+}
+
+// A picture's text decoded with a '?' puts that '?' into every number shown through it.
+TEST(SheetCounts, NumbersShownThroughAPictureWithCharactersCp437LacksAreCounted) {
+  TempDirectory directory;
+  writeFile("sheet.slk",
+            "ID;P\nP;P0.00\nP;P\"\x80\"0.00\nC;Y1;X1;K1\nF;P0;FG0G;Y2;X1\nC;K2\n"
+            "F;P1;FG0G;Y3;X1\nC;K3\nF;P1;FG0G;Y4;X1\nC;K4\n");
+  SpreadsheetRowSource source("sheet.slk", {"CP1252", {}});
+  EXPECT_EQ(readRows(source), (Rows{{"1"}, {"2.00"}, {"?3.00"}, {"?4.00"}}));
+  EXPECT_EQ(source.losses().lackingCp437.count, 2);
+  EXPECT_EQ(source.losses().lackingCp437.record, 3);
+  EXPECT_EQ(source.losses().lackingCp437.field, 1);
 }
 
 TEST(SheetCounts, FormulasWithoutAStoredValueAreCounted) {
@@ -164,12 +194,31 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RefusalCase{"RowZero", "ID;P\nC;Y1;X1;K1\nC;Y0;X1;K1\n",
                     "line 3 of 'sheet.slk' names row 0; rows run from 1 to 16777215"},
+        // Among cells of the commonest shape, which the first reading takes many at a time.
+        RefusalCase{"RowZeroAmongPlainCells",
+                    "ID;P\r\n" + repeated("C;Y1;X1;K\"plain\"\r\n", 20) + "C;Y0;X1;K1\r\n" +
+                        repeated("C;X2;K12345\r\n", 5),
+                    "line 22 of 'sheet.slk' names row 0; rows run from 1 to 16777215"},
+        RefusalCase{"AColumnBeyondReachAmongPlainCells",
+                    "ID;P\n" + repeated("C;Y3;X1;K\"plain\"\n", 9) + "C;X16385;K1\n" +
+                        repeated("C;X2;K12345\n", 5),
+                    "line 11 of 'sheet.slk' names column 16385; columns run from 1 to 16384"},
+        RefusalCase{"ALongValueAmongPlainCells",
+                    "ID;P\n" + repeated("C;Y1;X1;K12345\n", 3) + "C;X2;K\"" +
+                        std::string(40000, 'a') + "\"\n" + repeated("C;X2;K12345\n", 5),
+                    "line 5 of 'sheet.slk' holds a value longer than 32767 bytes"},
         RefusalCase{"ARowBeyondReach", "ID;P\r\nF;Y16777216;X1;FG0G\r\n",
                     "line 2 of 'sheet.slk' names row 16777216; rows run from 1 to 16777215"},
         RefusalCase{"AColumnBeyondReach", "ID;P\nC;Y1;X16385;K1\n",
                     "line 2 of 'sheet.slk' names column 16385; columns run from 1 to 16384"},
         RefusalCase{"ANegativeColumn", "ID;P\n\nC;Y1;X-2;K1\n",
                     "line 3 of 'sheet.slk' names column -2; columns run from 1 to 16384"},
+        RefusalCase{"ARowOfTwentyDigits", "ID;P\nC;Y99999999999999999999;X1;K1\n",
+                    "line 2 of 'sheet.slk' names row 1099511627776 or more; rows run from 1 to "
+                    "16777215"},
+        RefusalCase{"AColumnOfTwentyDigitsBelowZero", "ID;P\nF;Y1;X-99999999999999999999\n",
+                    "line 2 of 'sheet.slk' names column -1099511627776 or less; columns run from "
+                    "1 to 16384"},
         RefusalCase{"ARecordBeyondOneMebibyte",
                     "ID;P\nC;Y1;X1;K\"" + std::string(1024 * 1024, 'a') + "\"\n",
                     "line 2 of 'sheet.slk' is longer than 1 MiB"},
