@@ -9,6 +9,7 @@
 #include "base/Failure.h"
 #include "base/Signals.h"
 #include "base/SystemFile.h"
+#include "sylk/SourcePath.h"
 
 namespace sylk2tav {
 namespace {
@@ -40,15 +41,7 @@ const std::uint8_t* findStop(const std::uint8_t* at, const std::uint8_t* end,
 }  // namespace
 
 ItemReader::ItemReader(const std::string& path) : path_(path) {
-  if (path.empty()) raiseFailure("no file name was given");
-  if (path.find('\0') != std::string::npos) {
-    std::string shown;
-    for (char c : path) shown += c == '\0' ? std::string("\\0") : std::string(1, c);
-    raiseFailure("cannot open '" + shown + "': a file name cannot hold a NUL byte");
-  }
-  if (path.find_first_of("*?") != std::string::npos) {
-    raiseFailure("cannot open '" + path + "': a file name may not hold the wildcards * or ?");
-  }
+  checkSourcePath(path);
   // A FIFO is a stream that ends only when its writer closes it, so its open waits for a
   // writer, as its reads wait for data (a signal from outside ends either wait). Anything
   // else is opened without waiting: a device or a FIFO put there meanwhile cannot hang it.

@@ -7,6 +7,7 @@
 #include "base/Failure.h"
 #include "base/Signals.h"
 #include "base/SystemFile.h"
+#include "sylk/SourcePath.h"
 
 namespace sylk2tav {
 namespace {
@@ -26,15 +27,7 @@ std::ptrdiff_t readSome(int fd, char* into, std::size_t count, const std::string
 }  // namespace
 
 SpreadsheetFile::SpreadsheetFile(const std::string& path) : path_(path) {
-  if (path.empty()) raiseFailure("no file name was given");
-  if (path.find('\0') != std::string::npos) {
-    std::string shown;
-    for (char c : path) shown += c == '\0' ? std::string("\\0") : std::string(1, c);
-    raiseFailure("cannot open '" + shown + "': a file name cannot hold a NUL byte");
-  }
-  if (path.find_first_of("*?") != std::string::npos) {
-    raiseFailure("cannot open '" + path + "': a file name may not hold the wildcards * or ?");
-  }
+  checkSourcePath(path);
   // A FIFO without a writer cannot hang the open.
   int fd = openForReading(path);
   if (fd < 0) raiseSystemFailure("cannot open '" + path + "'", errno);
