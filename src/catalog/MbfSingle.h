@@ -10,7 +10,7 @@ namespace sylk2tav {
 
 class MbfSingle {
  public:
-  static constexpr int kLength = 4;
+  static constexpr int kLength = 4;  // the bytes of one number
 
   // Zero and denormals become four zero bytes; a value whose exponent MBF cannot hold fails.
   static MbfSingle fromFloat(float value);
