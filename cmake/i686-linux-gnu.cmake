@@ -1,14 +1,6 @@
 # Cross-builds for i686-linux-gnu (32-bit x86) with Debian's cross compiler
 # (g++-i686-linux-gnu); programs built here run under qemu-user with the target's libraries.
-set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR i686)
 set(SYLK2TAV_TRIPLE i686-linux-gnu)
-
-set(CMAKE_C_COMPILER ${SYLK2TAV_TRIPLE}-gcc)
-set(CMAKE_CXX_COMPILER ${SYLK2TAV_TRIPLE}-g++)
-set(CMAKE_FIND_ROOT_PATH /usr/${SYLK2TAV_TRIPLE})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-set(CMAKE_CROSSCOMPILING_EMULATOR qemu-i386 -L /usr/${SYLK2TAV_TRIPLE})
+set(SYLK2TAV_QEMU qemu-i386)
+include(${CMAKE_CURRENT_LIST_DIR}/debian-cross.cmake)

@@ -164,6 +164,4 @@ float toSingle(double value) {
   return static_cast<float>(value);
 }
 
-double roundHalfEven(double value) { return std::nearbyint(value); }
-
 }  // namespace sylk2tav

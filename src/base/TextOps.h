@@ -28,7 +28,4 @@ inline std::string_view lastChars(std::string_view text, int count) {
 // A count or number held as single precision, rounded to nearest; beyond its range fails.
 float toSingle(double value);
 
-// Rounds to the nearest whole number, halves to even.
-double roundHalfEven(double value);
-
 }  // namespace sylk2tav

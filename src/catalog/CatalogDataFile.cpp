@@ -1,50 +1,41 @@
 #include "catalog/CatalogDataFile.h"
 
-#include <vector>
-
+#include "catalog/CatalogFormat.h"
 #include "catalog/MbfSingle.h"
 
 namespace sylk2tav {
-namespace {
-
-constexpr std::size_t kCountField = 0, kRecordLengthField = 22;
-constexpr std::size_t kStatusField = 0;
-constexpr float kStatus = 2.0f;
-
-}  // namespace
 
 bool CatalogDataFile::holdsRecordCount(float recordCount) { return MbfSingle::holds(recordCount); }
 
 void CatalogDataFile::erase(std::optional<FileIdentity> guarded) {
-  RecordFile::erase(kFileName, guarded);
+  RecordFile::erase(catalog::kDataFileName, guarded);
+}
+
+void CatalogDataFile::checkReplaceable(std::optional<FileIdentity> guarded) {
+  RecordFile::checkReplaceable(catalog::kDataFileName, guarded);
 }
 
 CatalogDataFile::CatalogDataFile(float recordCount, int fields,
                                  std::optional<FileIdentity> guarded) {
-  int recordLength = recordLengthFor(fields);
+  int recordLength = catalog::recordLengthFor(fields);
 
-  RecordFile header(kFileName, kHeaderLength, guarded);
-  std::vector<int> headerWidths(25, 2);  // the count, then 21 widths, RL and two spares
-  headerWidths[0] = 4;
-  header.layout(headerWidths);
-  header.store(kRecordLengthField, int16Bytes(recordLength));
-  header.store(kCountField, MbfSingle::fromFloat(recordCount).view());
-  for (int slot = 1; slot <= kSlots; ++slot) {
-    header.store(static_cast<std::size_t>(slot), int16Bytes(slot <= fields ? kFieldWidth : 0));
+  RecordFile header(catalog::kDataFileName, catalog::kHeaderLength, guarded);
+  header.layout(catalog::headerLayout());
+  header.store(catalog::kRecordLengthField, int16Bytes(recordLength));
+  header.store(catalog::kCountField, MbfSingle::fromFloat(recordCount).view());
+  for (int slot = 1; slot <= catalog::kSlots; ++slot) {
+    header.store(static_cast<std::size_t>(slot), int16Bytes(catalog::slotWidth(slot, fields)));
   }
   header.put(1);
   header.close();
 
-  file_ = std::make_unique<RecordFile>(kFileName, recordLength, guarded);
-  std::vector<int> widths{4};
-  for (int slot = 1; slot <= kSlots; ++slot) widths.push_back(slot <= fields ? kFieldWidth : 0);
-  widths.insert(widths.end(), {4, 4, 4});
-  file_->layout(widths);
+  file_ = std::make_unique<RecordFile>(catalog::kDataFileName, recordLength, guarded);
+  file_->layout(catalog::dataLayout(fields));
 }
 
 void CatalogDataFile::setStatus() {
-  static const MbfSingle status = MbfSingle::fromFloat(kStatus);
-  file_->store(kStatusField, status.view());
+  static const MbfSingle status = MbfSingle::fromFloat(catalog::kRecordStatus);
+  file_->store(catalog::kStatusField, status.view());
 }
 
 }  // namespace sylk2tav

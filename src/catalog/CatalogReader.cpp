@@ -7,22 +7,18 @@
 #include <cstring>
 
 #include "base/Failure.h"
-#include "catalog/CatalogDataFile.h"
-#include "catalog/FieldNameFile.h"
+#include "catalog/CatalogFormat.h"
 #include "catalog/MbfSingle.h"
 
 namespace sylk2tav {
 namespace {
 
-constexpr std::size_t kHeaderLength = 54;
-constexpr std::size_t kWidthsAt = 4;  // the 21 slot widths follow the record count
-constexpr std::size_t kRecordLengthAt = 46;
-constexpr std::size_t kNameLength = 14;
-constexpr std::size_t kSlotLength = 16;  // a CONVERT.SET record: the name and the value 2
-constexpr std::size_t kSlots = FieldNameFile::kSlots;
-constexpr std::size_t kFieldWidth = CatalogDataFile::kFieldWidth;
-constexpr std::size_t kStatusLength = 4;
-constexpr int kRecordOverhead = 17;  // the status, three numbers never stored into, one byte
+// The format's lengths as sizes of what is read.
+constexpr std::size_t kHeaderLength = catalog::kHeaderLength;
+constexpr std::size_t kSlots = catalog::kSlots;
+constexpr std::size_t kNameRecordLength = catalog::kNameRecordLength;
+constexpr std::size_t kFieldWidth = catalog::kFieldWidth;
+constexpr std::size_t kStatusLength = MbfSingle::kLength;
 constexpr std::size_t kReadSize = 256 * 1024;  // about this much of CONVERT.DAT per read
 
 // The catalog's own names stay short when the catalog is the one in the current directory.
@@ -54,17 +50,13 @@ std::string hexOf(std::string_view bytes) {
   return text;
 }
 
-const MbfSingle kRecordStatus = MbfSingle::fromFloat(2.0f);
-
-[[noreturn]] void raiseDefect(const std::string& detail) {
-  raiseFailure(detail);
-}
+const MbfSingle kRecordStatus = MbfSingle::fromFloat(catalog::kRecordStatus);
 
 }  // namespace
 
 CatalogReader::CatalogReader(const std::string& directory)
-    : nameFile_(pathIn(directory, FieldNameFile::kFileName)),
-      data_(pathIn(directory, CatalogDataFile::kFileName)) {
+    : nameFile_(pathIn(directory, catalog::kNameFileName)),
+      data_(pathIn(directory, catalog::kDataFileName)) {
   readHeader();
   readNames();
 }
@@ -73,26 +65,27 @@ void CatalogReader::readHeader() {
   std::array<char, kHeaderLength> header{};
   std::size_t got = data_.read(header.data(), header.size());
   if (got < kHeaderLength) {
-    raiseDefect(data_.path() + " is " + std::to_string(got) + " bytes long, shorter than its " +
-                std::to_string(kHeaderLength) + "-byte header");
+    raiseFailure(data_.path() + " is " + std::to_string(got) + " bytes long, shorter than its " +
+                 std::to_string(kHeaderLength) + "-byte header");
   }
-  int recordLength = int16At(&header[kRecordLengthAt]);
-  const int width = static_cast<int>(kFieldWidth);
-  int fields = (recordLength - kRecordOverhead) / width;
-  if ((recordLength - kRecordOverhead) % width != 0 || fields < 1 ||
-      fields > static_cast<int>(kSlots)) {
-    raiseDefect(data_.path() + " gives a record length of " + std::to_string(recordLength) +
-                ", not 50 x fields + 17 for 1 to 21 fields");
+  int recordLength = int16At(&header[catalog::kRecordLengthAt]);
+  int fields = (recordLength - catalog::kRecordOverhead) / catalog::kFieldWidth;
+  if (catalog::recordLengthFor(fields) != recordLength || fields < 1 || fields > catalog::kSlots) {
+    raiseFailure(data_.path() + " gives a record length of " + std::to_string(recordLength) +
+                 ", not " + std::to_string(catalog::kFieldWidth) + " x fields + " +
+                 std::to_string(catalog::kRecordOverhead) + " for 1 to " +
+                 std::to_string(catalog::kSlots) + " fields");
   }
   fieldCount_ = static_cast<std::size_t>(fields);
   recordLength_ = static_cast<std::size_t>(recordLength);
-  for (std::size_t slot = 1; slot <= kSlots; ++slot) {
-    int slotWidth = int16At(&header[kWidthsAt + 2 * (slot - 1)]);
-    int expected = slot <= fieldCount_ ? width : 0;
+  for (int slot = 1; slot <= catalog::kSlots; ++slot) {
+    auto slotAt = catalog::kWidthsAt + static_cast<std::size_t>(slot - 1) * catalog::kInt16Length;
+    int slotWidth = int16At(&header[slotAt]);
+    int expected = catalog::slotWidth(slot, fields);
     if (slotWidth != expected) {
-      raiseDefect(data_.path() + " gives slot " + std::to_string(slot) + " a width of " +
-                  std::to_string(slotWidth) + ", not the " + std::to_string(expected) +
-                  " that its record length of " + std::to_string(recordLength) + " says");
+      raiseFailure(data_.path() + " gives slot " + std::to_string(slot) + " a width of " +
+                   std::to_string(slotWidth) + ", not the " + std::to_string(expected) +
+                   " that its record length of " + std::to_string(recordLength) + " says");
     }
   }
 
@@ -104,21 +97,22 @@ void CatalogReader::readHeader() {
   if (skipped == 0) {
     atEnd_ = true;
   } else if (skipped < rest) {
-    raiseDefect(data_.path() + " ends with a partial record of " +
-                std::to_string(kHeaderLength + skipped) + " bytes");
+    raiseFailure(data_.path() + " ends with a partial record of " +
+                 std::to_string(kHeaderLength + skipped) + " bytes");
   }
   fields_.resize(fieldCount_);
 }
 
 void CatalogReader::readNames() {
-  std::array<char, kSlots * kSlotLength> slots{};
+  std::array<char, kSlots * kNameRecordLength> slots{};
   std::size_t got = nameFile_.read(slots.data(), slots.size());
   if (got < slots.size()) {
-    raiseDefect(nameFile_.path() + " is " + std::to_string(got) + " bytes long, shorter than the " +
-                std::to_string(slots.size()) + " of its " + std::to_string(kSlots) + " slots");
+    raiseFailure(nameFile_.path() + " is " + std::to_string(got) +
+                 " bytes long, shorter than the " + std::to_string(slots.size()) + " of its " +
+                 std::to_string(kSlots) + " slots");
   }
   for (std::size_t slot = 0; slot < fieldCount_; ++slot) {
-    std::string_view name(&slots[slot * kSlotLength], kNameLength);
+    std::string_view name(&slots[slot * kNameRecordLength], catalog::kNameWidth);
     names_.emplace_back(withoutTrailingBlanks(name));
   }
 }
@@ -135,15 +129,15 @@ bool CatalogReader::next() {
   ++recordNumber_;
   std::size_t available = end_ - begin_;
   if (available < recordLength_) {
-    raiseDefect(data_.path() + " ends with a partial record of " + std::to_string(available) +
-                " bytes");
+    raiseFailure(data_.path() + " ends with a partial record of " + std::to_string(available) +
+                 " bytes");
   }
   std::string_view record(&buffer_[begin_], recordLength_);
   begin_ += recordLength_;
   if (record.substr(0, kStatusLength) != kRecordStatus.view()) {
-    raiseDefect("record " + std::to_string(recordNumber_) + " of " + data_.path() + " has status " +
-                hexOf(record.substr(0, kStatusLength)) + ", not 2.0 (" +
-                hexOf(kRecordStatus.view()) + ")");
+    raiseFailure("record " + std::to_string(recordNumber_) + " of " + data_.path() +
+                 " has status " + hexOf(record.substr(0, kStatusLength)) + ", not 2.0 (" +
+                 hexOf(kRecordStatus.view()) + ")");
   }
   for (std::size_t field = 0; field < fieldCount_; ++field) {
     fields_[field] =

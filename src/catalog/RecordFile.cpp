@@ -8,6 +8,7 @@
 #include "base/Failure.h"
 #include "base/Signals.h"
 #include "base/SystemFile.h"
+#include "catalog/CatalogFormat.h"
 
 namespace sylk2tav {
 namespace {
@@ -206,7 +207,9 @@ void RecordFile::checkReplaceable(const std::string& path, std::optional<FileIde
 }
 
 void RecordFile::erase(const std::string& path, std::optional<FileIdentity> guarded) {
-  RecordFile file(path, 54, guarded);
+  // Opened with the length of CONVERT.DAT's header, the file a conversion erases; opened
+  // and closed, a file keeps its bytes whatever the length.
+  RecordFile file(path, catalog::kHeaderLength, guarded);
   file.close();
   if (!removeFile(path)) {
     raiseSystemFailure("cannot delete " + quoted(path), errno);

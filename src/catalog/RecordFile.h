@@ -64,8 +64,6 @@ class RecordFile {
   void put(std::int64_t number);
   void close();
 
-  const std::vector<std::uint8_t>& buffer() const { return buffer_; }
-
   // Deletes a file that may or may not exist: opened (created when missing), closed, deleted.
   static void erase(const std::string& path, std::optional<FileIdentity> guarded = std::nullopt);
 

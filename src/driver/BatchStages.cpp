@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "base/Failure.h"
-#include "catalog/FieldNameFile.h"
+#include "catalog/CatalogFormat.h"
 #include "console/Console.h"
 #include "console/FdWriter.h"
 #include "driver/ConversionState.h"
@@ -38,7 +38,7 @@ std::string dryRunReport(const ConversionState& state) {
     const char* separator = ", named '";
     for (const std::string& name : *state.givenNames) {
       line +=
-          separator + printable(std::string_view(name).substr(0, FieldNameFile::kNameWidth)) + "'";
+          separator + printable(std::string_view(name).substr(0, catalog::kNameWidth)) + "'";
       separator = ", '";
     }
   }

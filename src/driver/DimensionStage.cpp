@@ -6,6 +6,7 @@
 
 #include "base/Failure.h"
 #include "catalog/CatalogDataFile.h"
+#include "catalog/CatalogFormat.h"
 #include "console/Console.h"
 #include "driver/ConversionState.h"
 #include "driver/Stages.h"
@@ -22,7 +23,7 @@ constexpr int kCountRow = 13;
 constexpr std::size_t kLongestQuotedItem = 60;
 
 bool isCatalogFieldCount(float count) {
-  return count >= 1 && count <= CatalogDataFile::kSlots && std::floor(count) == count;
+  return count >= 1 && count <= catalog::kSlots && std::floor(count) == count;
 }
 
 std::string quotedItem(const std::string& item) {
@@ -64,7 +65,7 @@ void runSpreadsheetDimensionStage(Console& console, ConversionState& state) {
   state.recordCount = rows->recordCount();
   int fields = rows->fieldCount();
   showCounts(console, state.recordCount, static_cast<float>(fields));
-  if (fields < 1 || fields > CatalogDataFile::kSlots) {
+  if (fields < 1 || fields > catalog::kSlots) {
     console.printLine("The catalog holds 1 to 21 fields; this file cannot be converted.");
     if (!state.spreadsheet.columns.empty()) {
       raiseFailure("--columns chooses " + std::to_string(fields) +

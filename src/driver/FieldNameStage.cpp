@@ -3,6 +3,7 @@
 #include <string>
 
 #include "catalog/CatalogDataFile.h"
+#include "catalog/CatalogFormat.h"
 #include "catalog/CatalogLock.h"
 #include "catalog/FieldNameFile.h"
 #include "console/Console.h"
@@ -30,7 +31,7 @@ void runFieldNameStage(Console& console, ConversionState& state) {
     std::string name = state.givenNames ? (*state.givenNames)[static_cast<std::size_t>(slot - 1)]
                                         : console.readLine();
     if (state.fieldNames) state.fieldNames->writeName(slot, name);
-    if (cutLosesText(name, FieldNameFile::kNameWidth) && state.losses.longNames++ == 0) {
+    if (cutLosesText(name, catalog::kNameWidth) && state.losses.longNames++ == 0) {
       state.losses.firstLongName = slot;
     }
   }

@@ -3,6 +3,7 @@
 
 #include "base/Failure.h"
 #include "catalog/CatalogDataFile.h"
+#include "catalog/CatalogFormat.h"
 #include "console/Console.h"
 #include "driver/ConversionState.h"
 #include "driver/ProgressLine.h"
@@ -25,7 +26,7 @@ void showAndStore(Console& console, const RowSource& rows, ConversionState& stat
   for (int k = 1; k <= state.fieldCount; ++k) {
     std::string_view value = values[static_cast<std::size_t>(k - 1)];
     if (dataFile != nullptr) dataFile->setField(k, value);
-    if (cutLosesText(value, CatalogDataFile::kFieldWidth) && state.losses.longValues++ == 0) {
+    if (cutLosesText(value, catalog::kFieldWidth) && state.losses.longValues++ == 0) {
       state.losses.firstLongValue = {rows.recordNumber(), k};
     }
   }

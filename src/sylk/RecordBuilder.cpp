@@ -1,5 +1,6 @@
 #include "sylk/RecordBuilder.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -82,7 +83,8 @@ std::size_t RecordBuilder::slot(float number) {
     if (static_cast<float>(field) == number) return static_cast<std::size_t>(field);
   }
   bool plain = number >= 0 && number < kSlots && number == static_cast<float>(static_cast<int>(number));
-  double whole = plain ? number : roundHalfEven(number);
+  // Halves to even: nothing sets a rounding mode other than the default.
+  double whole = plain ? number : std::nearbyint(number);
   if (!(whole >= 0 && whole < kSlots)) raiseOutsideColumns(number);
   int column = static_cast<int>(whole);
   if ((column == 0 || column > fields_) && cellsOutside_++ == 0) {

@@ -40,8 +40,9 @@ TEST_F(RecordFileTest, StoreLeftJustifiesCutsAndFills) {
   file.store(0, "abc");
   file.store(1, "ignored");
   file.store(2, "toolong");
-  EXPECT_EQ(std::string(file.buffer().begin(), file.buffer().end()),
-            "abc" + std::string(11, ' ') + "too" + std::string(3, '\0'));
+  file.put(1);
+  file.close();
+  EXPECT_EQ(readFile("r.dat"), "abc" + std::string(11, ' ') + "too" + std::string(3, '\0'));
 }
 
 TEST_F(RecordFileTest, PutWritesAtTheRecordsOffsetAndKeepsTheBuffer) {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "catalog/CatalogDataFile.h"
+#include "catalog/CatalogFormat.h"
 
 #include "base/Failure.h"
 #include "support/StageHarness.h"
@@ -24,8 +24,8 @@ TEST(HeaderStage, WritesTheHeaderOfThreeFieldsAnd25Records) {
 }
 
 TEST(HeaderStage, RecordLengthsAndCounts) {
-  EXPECT_EQ(CatalogDataFile::recordLengthFor(1), 67);
-  EXPECT_EQ(CatalogDataFile::recordLengthFor(21), 1067);
+  EXPECT_EQ(catalog::recordLengthFor(1), 67);
+  EXPECT_EQ(catalog::recordLengthFor(21), 1067);
   StageHarness harness;
   std::string names;
   for (int i = 1; i <= 21; ++i) names += "n\n";

@@ -9,22 +9,24 @@
 #include <string>
 
 #include "support/Process.h"
+#include "support/WholeProgram.h"
 
 namespace sylk2tav {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::kClosing;
+using testing::kNobody;
+using testing::makeReadOnly;
 using testing::ProcessOptions;
 using testing::readFile;
 using testing::runSylk2tav;
-using testing::TempDirectory;
+using testing::SharedDirectory;
 using testing::writeFile;
 
-constexpr uid_t kNobody = 65534;
 const std::string kSylk = "ID;PWXL\r\nB;Y1;X2\r\nC;Y1;X1;K\"a\"\r\nC;X2;K\"b\"\r\nE\r\n";
 const std::string kOldNames = std::string(336, 'n');
 const std::string kOldData = std::string(54 + 117, 'd');
-const std::string kClosing = "The entry numbers above have been converted.\r\n";
 
 // The directory's entries with what each holds: a file's bytes, a link's target.
 std::string listing() {
@@ -60,14 +62,12 @@ class Refusals : public ::testing::TestWithParam<RefusalCase> {};
 // Refused after the counts and before the names are asked: every file is as it was.
 TEST_P(Refusals, ChangeNothingOnDisk) {
   const RefusalCase& c = GetParam();
-  TempDirectory directory;
-  fs::permissions(directory.path(), fs::perms::all);  // so that an unprivileged child may enter
+  SharedDirectory directory;
   writeFile("data.slk", kSylk);
   writeFile("outside", "outside the catalog");
   c.setUp();
   std::string before = listing();
   auto result = runSylk2tav(directory.path(), "data.slk\nyone\ntwo\n", ProcessOptions{RLIM_INFINITY, false, c.runAs});
-  fs::permissions(directory.path(), fs::perms::all);
   EXPECT_EQ(result.exitStatus, 1);
   EXPECT_EQ(result.err, c.err);
   EXPECT_EQ(result.out.find("Enter the name of field number"), std::string::npos);
@@ -83,13 +83,12 @@ void oldCatalog() {
 
 void readOnlyNames() {
   oldCatalog();
-  fs::permissions("CONVERT.SET", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  makeReadOnly("CONVERT.SET");
 }
 
 void readOnlyDirectory() {
   oldCatalog();
-  fs::permissions(".", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                           fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+  makeReadOnly(".");
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -11,20 +11,22 @@
 #include "support/Process.h"
 #include "support/SignalName.h"
 #include "support/TmuxSession.h"
+#include "support/WholeProgram.h"
 
 namespace sylk2tav {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::kAsNobody;
+using testing::kClosing;
+using testing::makeReadOnly;
 using testing::ProcessOptions;
 using testing::readFile;
 using testing::runSylk2tav;
+using testing::SharedDirectory;
 using testing::signalName;
 using testing::TempDirectory;
 using testing::writeFile;
-
-const std::string kClosing = "The entry numbers above have been converted.\r\n";
-constexpr uid_t kNobody = 65534;
 
 // A SYLK file of `rows` rows of one or two fields.
 std::string sylkRows(int rows, int fields = 2) {
@@ -59,8 +61,7 @@ class Faults : public ::testing::TestWithParam<FaultCase> {};
 
 TEST_P(Faults, EndCleanlyAndLoseNothing) {
   const FaultCase& c = GetParam();
-  TempDirectory directory;
-  fs::permissions(directory.path(), fs::perms::all);  // so that an unprivileged child may enter
+  SharedDirectory directory;
   c.setUp();
   auto result = runSylk2tav(directory.path(), c.answers, c.options);
   EXPECT_EQ(result.exitStatus, c.exitStatus) << result.err;
@@ -71,23 +72,20 @@ TEST_P(Faults, EndCleanlyAndLoseNothing) {
   EXPECT_NE(result.err.find("sylk2tav: "), std::string::npos) << result.err;
   EXPECT_NE(result.err.find(c.errorNames), std::string::npos) << result.err;
   if (c.check) c.check(result);
-  fs::permissions(directory.path(), fs::perms::all);
 }
 
 void readOnlyDirectory() {
   writeFile("data.slk", sylkRows(3));
-  fs::permissions(".", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                           fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+  makeReadOnly(".");
 }
 
 void readOnlyNames() {
   writeFile("data.slk", sylkRows(3));
   writeFile("CONVERT.SET", "old names");
-  fs::permissions("CONVERT.SET", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  makeReadOnly("CONVERT.SET");
 }
 
 const std::string kData = "data.slk\nyone\ntwo\n";
-const ProcessOptions kUnprivileged{RLIM_INFINITY, false, kNobody};
 
 INSTANTIATE_TEST_SUITE_P(
     Conditions, Faults,
@@ -99,10 +97,10 @@ INSTANTIATE_TEST_SUITE_P(
                     EXPECT_EQ(dat.size(), 117u * 500);  // whole records only
                     EXPECT_EQ(dat.substr(117 * 499 + 4, 7), "row 499");  // record 500 holds row 499
                   }},
-        FaultCase{"readOnlyDirectory", readOnlyDirectory, kData, kUnprivileged,
+        FaultCase{"readOnlyDirectory", readOnlyDirectory, kData, kAsNobody,
                   "cannot open 'CONVERT.DAT': Permission denied",
                   [](const auto&) { EXPECT_FALSE(fs::exists("CONVERT.SET")); }},
-        FaultCase{"readOnlyFieldNames", readOnlyNames, kData, kUnprivileged,
+        FaultCase{"readOnlyFieldNames", readOnlyNames, kData, kAsNobody,
                   "cannot write to 'CONVERT.SET': the file is read-only",
                   [](const auto&) { EXPECT_EQ(readFile("CONVERT.SET"), "old names"); }},
         FaultCase{"sourceIsADirectory", [] { fs::create_directory("data.slk"); }, kData, {},
@@ -112,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
                     writeFile("data.slk", sylkRows(2));
                     fs::permissions("data.slk", fs::perms::owner_write);
                   },
-                  kData, kUnprivileged, "cannot open 'data.slk': Permission denied"},
+                  kData, kAsNobody, "cannot open 'data.slk': Permission denied"},
         FaultCase{"sourceMissing", [] {}, kData, {},
                   "cannot open 'data.slk': No such file or directory"},
         FaultCase{"sourceInAMissingDirectory", [] {}, "nowhere/data.slk\ny", {},

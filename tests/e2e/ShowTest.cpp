@@ -7,16 +7,19 @@
 #include <thread>
 
 #include "support/Fifo.h"
-
 #include "support/Process.h"
+#include "support/WholeProgram.h"
 
 namespace sylk2tav {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::kAsNobody;
+using testing::makeReadOnly;
 using testing::ProcessOptions;
 using testing::readFile;
 using testing::runSylk2tav;
+using testing::SharedDirectory;
 using testing::TempDirectory;
 using testing::writeFile;
 
@@ -37,7 +40,7 @@ const std::string kCsv =
 constexpr std::size_t kRecordLength = 167;
 
 struct Show : ::testing::Test {
-  TempDirectory directory;
+  SharedDirectory directory;  // where a run as nobody may look
   void convert() {
     writeFile("data.slk", kSylk);
     auto result = runSylk2tav(directory.path(), kAnswers);
@@ -86,13 +89,9 @@ TEST_F(Show, ARoundTripGivesTheCellsAndChangesNothing) {
   std::string dat = readFile("CONVERT.DAT");
   // Files that may only be read, looked at by a user other than their owner (when the tests
   // run as root): an open for writing would fail.
-  fs::permissions(directory.path(), fs::perms::all);
-  for (const char* file : {"CONVERT.SET", "CONVERT.DAT"}) {
-    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-  }
-  ProcessOptions asNobody{RLIM_INFINITY, false, 65534};
+  for (const char* file : {"CONVERT.SET", "CONVERT.DAT"}) makeReadOnly(file);
   for (auto arguments : {std::vector<std::string>{"--show"}, {"--show", "."}, {"-q", "--show"}}) {
-    auto result = runSylk2tav(directory.path(), "", asNobody, arguments);
+    auto result = runSylk2tav(directory.path(), "", kAsNobody, arguments);
     EXPECT_EQ(result.exitStatus, 0);
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.out, kCsv);
