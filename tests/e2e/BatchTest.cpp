@@ -18,15 +18,19 @@
 
 #include "support/Fifo.h"
 #include "support/Process.h"
+#include "support/WholeProgram.h"
 
 namespace sylk2tav {
 namespace {
 
 namespace fs = std::filesystem;
 using testing::ProcessOptions;
+using testing::kAsNobody;
+using testing::makeReadOnly;
 using testing::ProcessResult;
 using testing::readFile;
 using testing::runSylk2tav;
+using testing::SharedDirectory;
 using testing::TempDirectory;
 using testing::writeFile;
 
@@ -246,8 +250,7 @@ const std::string kTryHelp = "Try 'sylk2tav --help' for more information.\n";
 // this user may not write in; nothing of it changes.
 TEST_P(Refusal, SaysOneLineAndLeavesEveryFileAsItWas) {
   const RefusalCase& c = GetParam();
-  TempDirectory directory;
-  fs::permissions(directory.path(), fs::perms::all);  // for the user of a run as nobody
+  SharedDirectory directory;
   writeFile("people.slk", kPeople);
   writeFile("CONVERT.SET", std::string(400, 'S'));
   writeFile("CONVERT.DAT", std::string(300, 'D'));
@@ -255,11 +258,9 @@ TEST_P(Refusal, SaysOneLineAndLeavesEveryFileAsItWas) {
   fs::permissions("catalog", fs::perms::all);
   writeFile("catalog/CONVERT.SET", std::string(336, 's'));
   fs::create_directory("locked");
-  fs::permissions("locked", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
-                                fs::perms::others_exec);
+  makeReadOnly("locked");
   auto before = snapshot(directory.path());
-  ProcessOptions asNobody{RLIM_INFINITY, false, 65534};  // root could write anywhere
-  ProcessResult result = runSylk2tav(directory.path(), c.input, asNobody, c.arguments);
+  ProcessResult result = runSylk2tav(directory.path(), c.input, kAsNobody, c.arguments);
   EXPECT_EQ(result.exitStatus, c.exitStatus);
   EXPECT_EQ(result.err, c.err);
   EXPECT_EQ(result.out, "");
