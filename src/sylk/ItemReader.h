@@ -76,9 +76,6 @@ class ItemReader {
   };
   // Reads on to the end of the data, taking no items (so no limit of an item applies).
   Rest skipRest();
-  // The next item as a string of its own.
-  void readItem(std::string& item) { item.assign(nextItem()); }
-  std::string readItem() { return std::string(nextItem()); }
   Ending lastEnding() const { return lastEnding_; }
   // True when the item last read is known to hold no byte below 20h (false when unknown).
   bool itemHoldsGlyphsOnly() const { return glyphsOnly_; }

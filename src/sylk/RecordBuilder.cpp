@@ -1,5 +1,6 @@
 #include "sylk/RecordBuilder.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -19,7 +20,7 @@ bool endsInQuote(std::string_view text) { return !text.empty() && text.back() ==
 }  // namespace
 
 std::string_view takeValue(std::string_view item) {
-  if (item.empty()) raiseNegativeCount();  // as the cut of a character from nothing does
+  if (item.empty()) raiseItemTooShort();  // as the cut of a character from nothing does
   item.remove_suffix(1);
   // The quote of a cell stands a few bytes in ("X2;K\""): an inline scan finds it sooner
   // than a library search is called.
@@ -82,7 +83,8 @@ std::size_t RecordBuilder::slot(float number) {
     if (static_cast<float>(field) == number) return static_cast<std::size_t>(field);
   }
   bool plain = number >= 0 && number < kSlots && number == static_cast<float>(static_cast<int>(number));
-  double whole = plain ? number : roundHalfEven(number);
+  // In the default rounding mode, nearbyint rounds halves to even.
+  double whole = plain ? number : std::nearbyint(number);
   if (!(whole >= 0 && whole < kSlots)) raiseOutsideColumns(number);
   int column = static_cast<int>(whole);
   if ((column == 0 || column > fields_) && cellsOutside_++ == 0) {
@@ -132,7 +134,7 @@ void RecordBuilder::storeCopy(std::size_t column, std::string_view value) {
 // The data ended with the item in hand: the record being built is the last, and a cell in
 // hand never reaches its slot.
 void RecordBuilder::endOfData() {
-  endFlag_ = true;
+  dataEnded_ = true;
   lastCellLost_ = item_.starts_with("C;");
 }
 
@@ -213,7 +215,7 @@ bool RecordBuilder::buildRecord() {
   const float fieldCount = static_cast<float>(fields_);
   for (float column = startColumn_; column <= fieldCount; column += 1) {
     if (!dataLeft_) {
-      endFlag_ = true;
+      dataEnded_ = true;
       break;
     }
     item_ = reader_.nextItem();
@@ -224,7 +226,7 @@ bool RecordBuilder::buildRecord() {
       break;
     }
     // The "C;" goes; an item shorter than that fails.
-    if (item_.size() < 2) raiseNegativeCount();
+    if (item_.size() < 2) raiseItemTooShort();
     item_.remove_prefix(2);
     if (item_.empty()) raiseFailure("a cell of the file is empty");
     if (item_[0] == 'E') return false;  // the end item

@@ -50,8 +50,6 @@ class RecordBuilder {
   // first cell was the line E: that record is neither shown nor written, and the
   // conversion is finished.
   bool buildRecord();
-  // The value of slot 1 to the field count in the record just built.
-  std::string_view value(int slot) const { return values_[static_cast<std::size_t>(slot)]; }
   // The values of slots 1 to the field count, in order.
   std::span<const std::string_view> values() const {
     return std::span(values_).subspan(1, static_cast<std::size_t>(fields_));
@@ -67,7 +65,7 @@ class RecordBuilder {
   // Returns the number to write it under, the record number + 1.
   std::uint32_t finishRecord();
   // True once the data ended while a record was built: that record is the last.
-  bool fileEnded() const { return endFlag_; }
+  bool dataEnded() const { return dataEnded_; }
 
   // Cells whose column lies outside the fields: their values go to a slot that is never
   // shown or written. The first one's record number and column.
@@ -152,7 +150,7 @@ class RecordBuilder {
   }
   float startColumn_ = 1;
   std::uint32_t recordNumber_ = 1;
-  bool endFlag_ = false;
+  bool dataEnded_ = false;
   // Whether any byte was left after the cell in hand, as the last join found: nothing is
   // read between that look and the next, so it need not be taken again.
   bool dataLeft_ = false;

@@ -22,6 +22,9 @@ struct ItemCase {
   bool failsAfter;   // the next read fails
 };
 
+// The next item as a string of its own, which later reads leave as it is.
+std::string readItem(ItemReader& reader) { return std::string(reader.nextItem()); }
+
 // Test listings name a case by its name rather than by its bytes.
 void PrintTo(const ItemCase& c, std::ostream* out) { *out << c.name; }
 
@@ -32,10 +35,10 @@ TEST_P(ItemReading, ReturnsTheItems) {
   TempDirectory directory;
   writeFile("input.slk", c.bytes);
   ItemReader reader("input.slk");
-  for (const std::string& expected : c.items) EXPECT_EQ(reader.readItem(), expected);
+  for (const std::string& expected : c.items) EXPECT_EQ(readItem(reader), expected);
   EXPECT_EQ(reader.atEnd(), c.endAfter);
   if (c.failsAfter) {
-    EXPECT_THROW(reader.readItem(), Failure);
+    EXPECT_THROW(readItem(reader), Failure);
   }
 }
 
@@ -100,7 +103,7 @@ TEST(ItemReader, TheFirst64KiBChooseTheLineEnd) {
     writeFile("edge.slk", bytes);
     ItemReader reader("edge.slk");
     std::vector<std::string> items;
-    while (!reader.atEnd()) items.push_back(reader.readItem());
+    while (!reader.atEnd()) items.push_back(readItem(reader));
     ASSERT_GE(items.size(), 2u);
     std::vector<std::string> last(items.end() - 2, items.end());
     if (crAt == kChosenBy) {
@@ -146,7 +149,7 @@ TEST(ItemReader, SkipsALineWhateverItHolds) {
     if (c.next.empty()) {
       EXPECT_TRUE(reader.atEnd()) << "'" << c.bytes << "'";
     } else {
-      EXPECT_EQ(reader.readItem(), c.next) << "'" << c.bytes << "'";
+      EXPECT_EQ(readItem(reader), c.next) << "'" << c.bytes << "'";
     }
   }
 }
@@ -162,7 +165,7 @@ TEST(ItemReader, SkippingALineFailsAtTheEndAndPastOneMebibyte) {
   writeFile("id.slk", std::string(1000 * 1000, 'i') + ",\"\rB;Y1;X1\r");
   ItemReader reader("id.slk");
   reader.skipLine();
-  EXPECT_EQ(reader.readItem(), "B;Y1;X1");
+  EXPECT_EQ(readItem(reader), "B;Y1;X1");
 }
 
 TEST(ItemReader, ReadsItemsAcrossBufferBoundaries) {
@@ -172,7 +175,7 @@ TEST(ItemReader, ReadsItemsAcrossBufferBoundaries) {
   writeFile("big.slk", bytes);
   ItemReader reader("big.slk");
   for (int i = 0; i < 20000; ++i) {
-    ASSERT_EQ(reader.readItem(), "C;X" + std::to_string(i) + ";K\"value " + std::to_string(i) + "\"");
+    ASSERT_EQ(readItem(reader), "C;X" + std::to_string(i) + ";K\"value " + std::to_string(i) + "\"");
   }
   EXPECT_TRUE(reader.atEnd());
 }
@@ -241,7 +244,7 @@ TEST(ItemReader, AJoinInTheBufferIsTheJoinOfTheItems) {
     EXPECT_EQ(joining.lastEnding(), copying.lastEnding()) << shown;
     while (!copying.atEnd()) {
       ASSERT_FALSE(joining.atEnd()) << shown;
-      EXPECT_EQ(joining.readItem(), copying.readItem()) << shown;
+      EXPECT_EQ(readItem(joining), readItem(copying)) << shown;
     }
     EXPECT_TRUE(joining.atEnd()) << shown;
   }
@@ -273,7 +276,7 @@ TEST(ItemReader, AJoinNearTheBufferEdgeIsTheJoinOfTheItems) {
       }
     }
     EXPECT_EQ(joined, "C;X1;K\"ab, cd, e\"") << shift;
-    EXPECT_EQ(reader.readItem(), "z") << shift;
+    EXPECT_EQ(readItem(reader), "z") << shift;
   }
 }
 
@@ -300,8 +303,8 @@ TEST(ItemReader, AnItemOver32767BytesFails) {
   TempDirectory directory;
   writeFile("long.slk", std::string(32767, 'a') + "\r" + std::string(32768, 'b') + "\r");
   ItemReader reader("long.slk");
-  EXPECT_EQ(reader.readItem().size(), 32767u);
-  EXPECT_THROW(reader.readItem(), Failure);
+  EXPECT_EQ(readItem(reader).size(), 32767u);
+  EXPECT_THROW(readItem(reader), Failure);
 }
 
 TEST(ItemReader, OpeningFails) {
