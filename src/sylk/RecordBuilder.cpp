@@ -160,7 +160,7 @@ void RecordBuilder::raiseLongJoin() const {
 // its start cannot swallow the lines after it.
 // Most cells are whole in one item: that test stays inline in the record loop.
 inline bool RecordBuilder::joinPieces() {
-  if (endsInQuote(item_) && reader_.lastEnding() != ItemReader::Ending::Comma) return !reader_.atEnd();
+  if (endsInQuote(item_) && reader_.lastEnding() != ItemReader::Ending::Comma) return !reader_.peekAtEnd();
   return joinFurtherPieces();
 }
 
@@ -172,7 +172,7 @@ bool RecordBuilder::joinFurtherPieces() {
     return false;
   }
   while (!endsInQuote(item_) || reader_.lastEnding() == ItemReader::Ending::Comma) {
-    if (reader_.atEnd()) return false;
+    if (reader_.peekAtEnd()) return false;
     // A cell that reaches its line end without a quote held a value without quotes (a
     // number): the next line, a cell of its own, is joined to it all the same.
     if (reader_.lastEnding() != ItemReader::Ending::Comma && !itemUnquoted_ &&
@@ -198,7 +198,7 @@ bool RecordBuilder::joinFurtherPieces() {
     joined_.append(piece);
     item_ = joined_.view();
   }
-  return !reader_.atEnd();
+  return !reader_.peekAtEnd();
 }
 
 void RecordBuilder::start() {

@@ -18,7 +18,7 @@ struct ItemCase {
   const char* name;
   std::string bytes;
   std::vector<std::string> items;
-  bool endAfter;     // atEnd() after the items
+  bool endAfter;     // peekAtEnd() after the items
   bool failsAfter;   // the next read fails
 };
 
@@ -36,7 +36,7 @@ TEST_P(ItemReading, ReturnsTheItems) {
   writeFile("input.slk", c.bytes);
   ItemReader reader("input.slk");
   for (const std::string& expected : c.items) EXPECT_EQ(readItem(reader), expected);
-  EXPECT_EQ(reader.atEnd(), c.endAfter);
+  EXPECT_EQ(reader.peekAtEnd(), c.endAfter);
   if (c.failsAfter) {
     EXPECT_THROW(readItem(reader), Failure);
   }
@@ -103,7 +103,7 @@ TEST(ItemReader, TheFirst64KiBChooseTheLineEnd) {
     writeFile("edge.slk", bytes);
     ItemReader reader("edge.slk");
     std::vector<std::string> items;
-    while (!reader.atEnd()) items.push_back(readItem(reader));
+    while (!reader.peekAtEnd()) items.push_back(readItem(reader));
     ASSERT_GE(items.size(), 2u);
     std::vector<std::string> last(items.end() - 2, items.end());
     if (crAt == kChosenBy) {
@@ -147,7 +147,7 @@ TEST(ItemReader, SkipsALineWhateverItHolds) {
     ItemReader reader("id.slk");
     reader.skipLine();
     if (c.next.empty()) {
-      EXPECT_TRUE(reader.atEnd()) << "'" << c.bytes << "'";
+      EXPECT_TRUE(reader.peekAtEnd()) << "'" << c.bytes << "'";
     } else {
       EXPECT_EQ(readItem(reader), c.next) << "'" << c.bytes << "'";
     }
@@ -177,13 +177,13 @@ TEST(ItemReader, ReadsItemsAcrossBufferBoundaries) {
   for (int i = 0; i < 20000; ++i) {
     ASSERT_EQ(readItem(reader), "C;X" + std::to_string(i) + ";K\"value " + std::to_string(i) + "\"");
   }
-  EXPECT_TRUE(reader.atEnd());
+  EXPECT_TRUE(reader.peekAtEnd());
 }
 
-// An item's view points into the read buffer; it must survive the refill that atEnd may
+// An item's view points into the read buffer; it must survive the refill that peekAtEnd may
 // make, wherever the buffer's edge falls: inside the item, right after it, inside its line
 // end or in the blanks after a closing quote.
-TEST(ItemReader, AViewOutlastsTheRefillOfAtEnd) {
+TEST(ItemReader, AViewOutlastsTheRefillOfPeekAtEnd) {
   constexpr std::size_t kBuffer = 64 * 1024;
   for (std::size_t shift = 0; shift < 40; ++shift) {
     TempDirectory directory;
@@ -200,13 +200,13 @@ TEST(ItemReader, AViewOutlastsTheRefillOfAtEnd) {
     ItemReader reader("edge.slk");
     for (const std::string& filler : fillers) ASSERT_EQ(reader.nextItem(), filler);
     std::string_view cell = reader.nextItem();
-    EXPECT_FALSE(reader.atEnd());
+    EXPECT_FALSE(reader.peekAtEnd());
     EXPECT_EQ(cell, "C;X1;K\"v\"") << shift;
     std::string_view quoted = reader.nextItem();
-    EXPECT_FALSE(reader.atEnd());
+    EXPECT_FALSE(reader.peekAtEnd());
     EXPECT_EQ(quoted, "quoted, q") << shift;
     EXPECT_EQ(reader.nextPlainItem(), "last");
-    EXPECT_TRUE(reader.atEnd());
+    EXPECT_TRUE(reader.peekAtEnd());
   }
 }
 
@@ -231,7 +231,7 @@ TEST(ItemReader, AJoinInTheBufferIsTheJoinOfTheItems) {
     std::string_view first = joining.nextItem();
     std::string expected(copying.nextItem());
     std::string shown = "'" + c.bytes + "'";
-    if (copying.atEnd()) {
+    if (copying.peekAtEnd()) {
       EXPECT_FALSE(joining.joinNextPlainItem(first)) << shown;
       continue;
     }
@@ -242,11 +242,11 @@ TEST(ItemReader, AJoinInTheBufferIsTheJoinOfTheItems) {
     std::string got = joined ? std::string(*joined) : std::string(first) + ", " + std::string(joining.nextPlainItem());
     EXPECT_EQ(got, expected) << shown;
     EXPECT_EQ(joining.lastEnding(), copying.lastEnding()) << shown;
-    while (!copying.atEnd()) {
-      ASSERT_FALSE(joining.atEnd()) << shown;
+    while (!copying.peekAtEnd()) {
+      ASSERT_FALSE(joining.peekAtEnd()) << shown;
       EXPECT_EQ(readItem(joining), readItem(copying)) << shown;
     }
-    EXPECT_TRUE(joining.atEnd()) << shown;
+    EXPECT_TRUE(joining.peekAtEnd()) << shown;
   }
 }
 
@@ -265,7 +265,7 @@ TEST(ItemReader, AJoinNearTheBufferEdgeIsTheJoinOfTheItems) {
     std::string_view item = reader.nextItem();
     std::string joined(item);
     while (reader.lastEnding() == ItemReader::Ending::Comma) {
-      ASSERT_FALSE(reader.atEnd());
+      ASSERT_FALSE(reader.peekAtEnd());
       if (std::optional<std::string_view> whole = reader.joinNextPlainItem(item)) {
         item = *whole;
         joined = std::string(item);
