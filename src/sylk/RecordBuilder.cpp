@@ -111,7 +111,7 @@ inline void RecordBuilder::storeItem(float number) {
   } else {
     storeCopy(column, value);
   }
-  glyphsOnly_[column] = itemGlyphsOnly_;
+  valuesGlyphsOnly_ &= itemGlyphsOnly_;  // a cell beyond the fields counts too: false is safe
   item_.remove_suffix(1);
 }
 
@@ -244,10 +244,8 @@ bool RecordBuilder::buildRecord() {
 
 std::uint32_t RecordBuilder::finishRecord() {
   ++recordNumber_;
-  for (int k = 1; k <= fields_; ++k) {
-    values_[static_cast<std::size_t>(k)] = {};
-    glyphsOnly_[static_cast<std::size_t>(k)] = true;
-  }
+  for (int k = 1; k <= fields_; ++k) values_[static_cast<std::size_t>(k)] = {};
+  valuesGlyphsOnly_ = true;
   return recordNumber_;
 }
 

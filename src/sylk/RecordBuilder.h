@@ -55,12 +55,7 @@ class RecordBuilder {
     return std::span(values_).subspan(1, static_cast<std::size_t>(fields_));
   }
   // True when those values are known to hold no byte below 20h, as the reader saw them.
-  bool valuesHoldGlyphsOnly() const {
-    for (int k = 1; k <= fields_; ++k) {
-      if (!glyphsOnly_[static_cast<std::size_t>(k)]) return false;
-    }
-    return true;
-  }
+  bool valuesHoldGlyphsOnly() const { return valuesGlyphsOnly_; }
   // After the record is built: its values are emptied and the next number counted.
   // Returns the number to write it under, the record number + 1.
   std::uint32_t finishRecord();
@@ -138,16 +133,11 @@ class RecordBuilder {
   // is copied into its storage when it lies elsewhere or the buffer is about to be read into.
   std::array<std::string_view, kSlots> values_{};
   std::array<SlotText, kSlots> stored_;
-  std::array<bool, kSlots> glyphsOnly_ = filledWith(true);
-  bool itemGlyphsOnly_ = false;  // of the cell in hand
+  bool valuesGlyphsOnly_ = true;  // of the values stored since the record began
+  bool itemGlyphsOnly_ = false;   // of the cell in hand
   // The cell in hand had no quotes and took in the next one; it is then joined in a copy,
   // so that only the store of a copy looks at this.
   bool itemUnquoted_ = false;
-  static constexpr std::array<bool, kSlots> filledWith(bool value) {
-    std::array<bool, kSlots> flags{};
-    flags.fill(value);
-    return flags;
-  }
   float startColumn_ = 1;
   std::uint32_t recordNumber_ = 1;
   bool dataEnded_ = false;
