@@ -53,7 +53,8 @@ class ItemReader {
   std::optional<std::string_view> joinNextPlainItem(std::string_view item);
   // True when `text` lies in the read buffers: a view that a refill may overwrite.
   bool holds(std::string_view text) const { return source_.holds(text); }
-  // Called before every refill, so that views that must outlive it can be copied first.
+  // Called before every refill, so that views that must outlive it can be copied first (the
+  // rule of their lifetime is in SourceBuffer.h).
   void watchRefills(std::function<void()> watcher) { refillWatcher_ = std::move(watcher); }
   // Skips the bytes up to and including the next line end, whatever they hold (commas and
   // quotes included): the ID line, which nothing reads. Fails like nextItem when only spaces,
@@ -70,6 +71,9 @@ class ItemReader {
   Rest skipRest();
   Ending lastEnding() const { return lastEnding_; }
   // True when the item last read is known to hold no byte below 20h (false when unknown).
+  // The shortcut's scan learns it at no cost; the record builder gathers it for a record,
+  // and the record stage hands it to the console, which then need not scan the values again
+  // before showing them: 5.2 percent of a conversion's instructions (6.6 with eight fields).
   bool itemHoldsGlyphsOnly() const { return glyphsOnly_; }
   // True when no byte remains before the end of the data. To know, it may read the next
   // part of the file; the view of the item last read stays valid.

@@ -113,7 +113,7 @@ class RecordBuilder {
   void storeItem(float number);
   [[gnu::noinline]] void storeCopy(std::size_t column, std::string_view value);
   void countUnquoted(std::size_t column);
-  // Before the reader overwrites its buffer: the values that lie in it are copied out.
+  // Before a refill of the reader's buffers: the values that lie in them are copied out.
   void keepValues();
   void endOfData();
   // True when the item in hand, where a cell would open, is the line E: the data ends
@@ -129,8 +129,8 @@ class RecordBuilder {
   // The view lasts until the next item is read; what must outlive it is copied.
   std::string_view item_;
   SlotText joined_;
-  // A slot's value is a view of the read buffer while it lies there, which is mostly so; it
-  // is copied into its storage when it lies elsewhere or the buffer is about to be read into.
+  // A slot's value is the reader's view while it lies in the read buffer, which is mostly so
+  // (how long such a view lasts is ruled in SourceBuffer.h), else a copy in its storage.
   std::array<std::string_view, kSlots> values_{};
   std::array<SlotText, kSlots> stored_;
   bool valuesGlyphsOnly_ = true;  // of the values stored since the record began
