@@ -25,7 +25,7 @@ class SourceBuffer {
   SourceBuffer& operator=(const SourceBuffer&) = delete;
 
   // The unread bytes of the buffer being read are [cursor(), limit()).
-  std::uint8_t* cursor() { return buffer() + position_; }
+  const std::uint8_t* cursor() { return buffer() + position_; }
   const std::uint8_t* limit() { return buffer() + length_; }
   // The start of the buffer being read; nothing before it is in that buffer.
   const std::uint8_t* bufferStart() { return buffer(); }
@@ -46,8 +46,6 @@ class SourceBuffer {
     return byte;
   }
   void putBack() { --position_; }
-  // Reads the next part of the file into the other buffer; false at the end of the data.
-  bool refill();
   // The data ends at `at`, right after the 1Ah found there: nothing more is read.
   void endDataAt(const std::uint8_t* at) {
     moveTo(at);
@@ -78,6 +76,8 @@ class SourceBuffer {
  private:
   static constexpr std::size_t kBufferSize = 64 * 1024;
   std::uint8_t* buffer() { return current_; }
+  // Reads the next part of the file into the other buffer; false at the end of the data.
+  bool refill();
   std::size_t readSome(std::uint8_t* into, std::size_t size);
   void chooseLineEnd(const std::uint8_t* bytes, std::size_t count, bool complete);
 
