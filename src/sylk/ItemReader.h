@@ -73,7 +73,7 @@ class ItemReader {
   // True when the item last read is known to hold no byte below 20h (false when unknown).
   // The shortcut's scan learns it at no cost; the record builder gathers it for a record,
   // and the record stage hands it to the console, which then need not scan the values again
-  // before showing them: 5.2 percent of a conversion's instructions (6.6 with eight fields).
+  // before showing them: 6.5 percent of a conversion's instructions (8.1 with eight fields).
   bool itemHoldsGlyphsOnly() const { return glyphsOnly_; }
   // True when no byte remains before the end of the data. To know, it may read the next
   // part of the file; the view of the item last read stays valid.

@@ -87,9 +87,9 @@ class SourceBuffer {
   std::uint64_t fileSize_ = 0;
   // Values as views: the items that the item reader gives are mostly views into these
   // buffers, and the record builder keeps them as a record's values instead of copying each
-  // (6.8 percent of a conversion's instructions with six fields, 8.7 with eight); the item
-  // reader joins a cell's pieces here too, in the buffer (4.1 percent where most values hold
-  // commas, 1.5 where one in eight does). This is where their lifetime is ruled: the two
+  // (7.1 percent of a conversion's instructions with six fields, 8.9 with eight); the item
+  // reader joins a cell's pieces here too, in the buffer (7.0 percent where most values hold
+  // commas, 2.2 where one in eight does). This is where their lifetime is ruled: the two
   // buffers are read into in turn, so that a view into the one read last stays valid
   // through the next refill (the look past an item for the end of the data may make one),
   // and `beforeRefill_` is called before every refill, to copy out the views that must
