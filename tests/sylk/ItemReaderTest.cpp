@@ -42,6 +42,20 @@ TEST_P(ItemReading, ReturnsTheItems) {
   }
 }
 
+// The shortcut that reads most items in the buffer at once gives what the general rules
+// alone give.
+TEST_P(ItemReading, TheGeneralRulesAloneReturnTheSameItems) {
+  const ItemCase& c = GetParam();
+  TempDirectory directory;
+  writeFile("input.slk", c.bytes);
+  ItemReader reader("input.slk");
+  for (const std::string& expected : c.items) EXPECT_EQ(reader.nextItemByteByByte(false), expected);
+  EXPECT_EQ(reader.peekAtEnd(), c.endAfter);
+  if (c.failsAfter) {
+    EXPECT_THROW(reader.nextItemByteByByte(false), Failure);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Bytes, ItemReading,
     ::testing::Values(
