@@ -153,7 +153,7 @@ double leadingNumber(std::string_view text) {
   return negative ? -value : value;
 }
 
-void raiseNegativeCount() { raiseFailure("an item of the file is too short"); }
+void raiseItemTooShort() { raiseFailure("an item of the file is too short"); }
 
 float toSingle(double value) {
   // From here on a value rounds to infinity: FLT_MAX plus half of its last unit.

@@ -1,5 +1,5 @@
 // The text and number operations that the SYLK stages read items with: the number at the
-// start of a text, and the first or last n characters of a text.
+// start of a text, and the last n characters of a text.
 #pragma once
 
 #include <string_view>
@@ -10,17 +10,13 @@ namespace sylk2tav {
 // Blanks between the characters of a decimal number are skipped.
 double leadingNumber(std::string_view text);
 
-// A count of characters below zero: an item too short for what was cut off it.
-[[noreturn]] void raiseNegativeCount();
+// An item too short for what is cut off it: a count of characters below zero.
+[[noreturn]] void raiseItemTooShort();
 
-// The first or last `count` characters; all of the text when it is shorter; a negative
-// count is a failure. Inline, as the record loop cuts every cell with them.
-inline std::string_view firstChars(std::string_view text, int count) {
-  if (count < 0) raiseNegativeCount();
-  return text.substr(0, static_cast<std::size_t>(count));
-}
+// The last `count` characters; all of the text when it is shorter; a negative count is a
+// failure.
 inline std::string_view lastChars(std::string_view text, int count) {
-  if (count < 0) raiseNegativeCount();
+  if (count < 0) raiseItemTooShort();
   std::size_t n = static_cast<std::size_t>(count);
   return n >= text.size() ? text : text.substr(text.size() - n);
 }

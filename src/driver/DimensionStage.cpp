@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "base/Failure.h"
 #include "catalog/CatalogDataFile.h"
@@ -10,7 +11,7 @@
 #include "console/Console.h"
 #include "driver/ConversionState.h"
 #include "driver/Stages.h"
-#include "sylk/DimensionRecord.h"
+#include "sylk/BoundsRecord.h"
 #include "sylk/ItemReader.h"
 #include "sylk/LineRowSource.h"
 #include "sylk/SpreadsheetFile.h"
@@ -86,13 +87,12 @@ void runDimensionStage(Console& console, ConversionState& state) {
   if (state.general) return runSpreadsheetDimensionStage(console, state);
   state.reader = std::make_unique<ItemReader>(state.openPath);
   std::optional<std::string> bounds;
-  DimensionRecord dimensions;
+  BoundsRecord dimensions;
   try {
     state.reader->skipLine();  // the ID record: never examined, commas and all
-    std::string item;
-    state.reader->readItem(item);
-    bounds = item;
-    dimensions = parseDimensionItem(item);
+    std::string_view item = state.reader->nextItem();
+    bounds.emplace(item);
+    dimensions = parseBoundsItem(item);
   } catch (const Failure& failure) {
     raiseFailure(diagnosis(state, bounds, failure.what()));
   }

@@ -26,7 +26,7 @@ class LineRowSource final : public RowSource {
   std::span<const std::string_view> values() const override { return builder_.values(); }
   bool valuesHoldGlyphsOnly() const override { return builder_.valuesHoldGlyphsOnly(); }
   std::uint32_t finishRecord() override { return builder_.finishRecord(); }
-  bool ended() const override { return builder_.fileEnded(); }
+  bool ended() const override { return builder_.dataEnded(); }
   ReadLosses losses() const override;
   std::uint64_t bytesRead() const override;
   std::uint64_t fileSize() const override;

@@ -20,7 +20,7 @@ bool endsInQuote(std::string_view text) { return !text.empty() && text.back() ==
 }  // namespace
 
 std::string_view takeValue(std::string_view item) {
-  if (item.empty()) raiseNegativeCount();  // as the cut of a character from nothing does
+  if (item.empty()) raiseItemTooShort();  // as the cut of a character from nothing does
   item.remove_suffix(1);
   // The quote of a cell stands a few bytes in ("X2;K\""): an inline scan finds it sooner
   // than a library search is called.
@@ -83,7 +83,7 @@ std::size_t RecordBuilder::slot(float number) {
     if (static_cast<float>(field) == number) return static_cast<std::size_t>(field);
   }
   bool plain = number >= 0 && number < kSlots && number == static_cast<float>(static_cast<int>(number));
-  // Halves to even: nothing sets a rounding mode other than the default.
+  // In the default rounding mode, nearbyint rounds halves to even.
   double whole = plain ? number : std::nearbyint(number);
   if (!(whole >= 0 && whole < kSlots)) raiseOutsideColumns(number);
   int column = static_cast<int>(whole);
@@ -111,7 +111,7 @@ inline void RecordBuilder::storeItem(float number) {
   } else {
     storeCopy(column, value);
   }
-  glyphsOnly_[column] = itemGlyphsOnly_;
+  valuesGlyphsOnly_ &= itemGlyphsOnly_;  // a cell beyond the fields counts too: false is safe
   item_.remove_suffix(1);
 }
 
@@ -134,7 +134,7 @@ void RecordBuilder::storeCopy(std::size_t column, std::string_view value) {
 // The data ended with the item in hand: the record being built is the last, and a cell in
 // hand never reaches its slot.
 void RecordBuilder::endOfData() {
-  endFlag_ = true;
+  dataEnded_ = true;
   lastCellLost_ = item_.starts_with("C;");
 }
 
@@ -160,7 +160,7 @@ void RecordBuilder::raiseLongJoin() const {
 // its start cannot swallow the lines after it.
 // Most cells are whole in one item: that test stays inline in the record loop.
 inline bool RecordBuilder::joinPieces() {
-  if (endsInQuote(item_) && reader_.lastEnding() != ItemReader::Ending::Comma) return !reader_.atEnd();
+  if (endsInQuote(item_) && reader_.lastEnding() != ItemReader::Ending::Comma) return !reader_.peekAtEnd();
   return joinFurtherPieces();
 }
 
@@ -172,7 +172,7 @@ bool RecordBuilder::joinFurtherPieces() {
     return false;
   }
   while (!endsInQuote(item_) || reader_.lastEnding() == ItemReader::Ending::Comma) {
-    if (reader_.atEnd()) return false;
+    if (reader_.peekAtEnd()) return false;
     // A cell that reaches its line end without a quote held a value without quotes (a
     // number): the next line, a cell of its own, is joined to it all the same.
     if (reader_.lastEnding() != ItemReader::Ending::Comma && !itemUnquoted_ &&
@@ -198,7 +198,7 @@ bool RecordBuilder::joinFurtherPieces() {
     joined_.append(piece);
     item_ = joined_.view();
   }
-  return !reader_.atEnd();
+  return !reader_.peekAtEnd();
 }
 
 void RecordBuilder::start() {
@@ -215,7 +215,7 @@ bool RecordBuilder::buildRecord() {
   const float fieldCount = static_cast<float>(fields_);
   for (float column = startColumn_; column <= fieldCount; column += 1) {
     if (!dataLeft_) {
-      endFlag_ = true;
+      dataEnded_ = true;
       break;
     }
     item_ = reader_.nextItem();
@@ -226,7 +226,7 @@ bool RecordBuilder::buildRecord() {
       break;
     }
     // The "C;" goes; an item shorter than that fails.
-    if (item_.size() < 2) raiseNegativeCount();
+    if (item_.size() < 2) raiseItemTooShort();
     item_.remove_prefix(2);
     if (item_.empty()) raiseFailure("a cell of the file is empty");
     if (item_[0] == 'E') return false;  // the end item
@@ -244,10 +244,8 @@ bool RecordBuilder::buildRecord() {
 
 std::uint32_t RecordBuilder::finishRecord() {
   ++recordNumber_;
-  for (int k = 1; k <= fields_; ++k) {
-    values_[static_cast<std::size_t>(k)] = {};
-    glyphsOnly_[static_cast<std::size_t>(k)] = true;
-  }
+  for (int k = 1; k <= fields_; ++k) values_[static_cast<std::size_t>(k)] = {};
+  valuesGlyphsOnly_ = true;
   return recordNumber_;
 }
 

@@ -50,24 +50,17 @@ class RecordBuilder {
   // first cell was the line E: that record is neither shown nor written, and the
   // conversion is finished.
   bool buildRecord();
-  // The value of slot 1 to the field count in the record just built.
-  std::string_view value(int slot) const { return values_[static_cast<std::size_t>(slot)]; }
   // The values of slots 1 to the field count, in order.
   std::span<const std::string_view> values() const {
     return std::span(values_).subspan(1, static_cast<std::size_t>(fields_));
   }
   // True when those values are known to hold no byte below 20h, as the reader saw them.
-  bool valuesHoldGlyphsOnly() const {
-    for (int k = 1; k <= fields_; ++k) {
-      if (!glyphsOnly_[static_cast<std::size_t>(k)]) return false;
-    }
-    return true;
-  }
+  bool valuesHoldGlyphsOnly() const { return valuesGlyphsOnly_; }
   // After the record is built: its values are emptied and the next number counted.
   // Returns the number to write it under, the record number + 1.
   std::uint32_t finishRecord();
   // True once the data ended while a record was built: that record is the last.
-  bool fileEnded() const { return endFlag_; }
+  bool dataEnded() const { return dataEnded_; }
 
   // Cells whose column lies outside the fields: their values go to a slot that is never
   // shown or written. The first one's record number and column.
@@ -120,7 +113,7 @@ class RecordBuilder {
   void storeItem(float number);
   [[gnu::noinline]] void storeCopy(std::size_t column, std::string_view value);
   void countUnquoted(std::size_t column);
-  // Before the reader overwrites its buffer: the values that lie in it are copied out.
+  // Before a refill of the reader's buffers: the values that lie in them are copied out.
   void keepValues();
   void endOfData();
   // True when the item in hand, where a cell would open, is the line E: the data ends
@@ -136,23 +129,18 @@ class RecordBuilder {
   // The view lasts until the next item is read; what must outlive it is copied.
   std::string_view item_;
   SlotText joined_;
-  // A slot's value is a view of the read buffer while it lies there, which is mostly so; it
-  // is copied into its storage when it lies elsewhere or the buffer is about to be read into.
+  // A slot's value is the reader's view while it lies in the read buffer, which is mostly so
+  // (how long such a view lasts is ruled in SourceBuffer.h), else a copy in its storage.
   std::array<std::string_view, kSlots> values_{};
   std::array<SlotText, kSlots> stored_;
-  std::array<bool, kSlots> glyphsOnly_ = filledWith(true);
-  bool itemGlyphsOnly_ = false;  // of the cell in hand
+  bool valuesGlyphsOnly_ = true;  // of the values stored since the record began
+  bool itemGlyphsOnly_ = false;   // of the cell in hand
   // The cell in hand had no quotes and took in the next one; it is then joined in a copy,
   // so that only the store of a copy looks at this.
   bool itemUnquoted_ = false;
-  static constexpr std::array<bool, kSlots> filledWith(bool value) {
-    std::array<bool, kSlots> flags{};
-    flags.fill(value);
-    return flags;
-  }
   float startColumn_ = 1;
   std::uint32_t recordNumber_ = 1;
-  bool endFlag_ = false;
+  bool dataEnded_ = false;
   // Whether any byte was left after the cell in hand, as the last join found: nothing is
   // read between that look and the next, so it need not be taken again.
   bool dataLeft_ = false;

@@ -74,13 +74,10 @@ TEST(LeadingNumberTest, RoundsOnceWhateverTheFloatingPointUnit) {
   }
 }
 
-TEST(TextOps, FirstAndLastChars) {
-  EXPECT_EQ(firstChars("abcdef", 2), "ab");
+TEST(TextOps, LastChars) {
   EXPECT_EQ(lastChars("abcdef", 2), "ef");
   EXPECT_EQ(lastChars("abc", 9), "abc");
-  EXPECT_EQ(firstChars("abc", 0), "");
   EXPECT_THROW(lastChars("abc", -1), Failure);
-  EXPECT_THROW(firstChars("abc", -1), Failure);
 }
 
 TEST(TextOps, ToSingleRoundsAndFailsBeyondItsRange) {

@@ -18,9 +18,12 @@ struct ItemCase {
   const char* name;
   std::string bytes;
   std::vector<std::string> items;
-  bool endAfter;     // atEnd() after the items
+  bool endAfter;     // peekAtEnd() after the items
   bool failsAfter;   // the next read fails
 };
+
+// The next item as a string of its own, which later reads leave as it is.
+std::string readItem(ItemReader& reader) { return std::string(reader.nextItem()); }
 
 // Test listings name a case by its name rather than by its bytes.
 void PrintTo(const ItemCase& c, std::ostream* out) { *out << c.name; }
@@ -32,10 +35,24 @@ TEST_P(ItemReading, ReturnsTheItems) {
   TempDirectory directory;
   writeFile("input.slk", c.bytes);
   ItemReader reader("input.slk");
-  for (const std::string& expected : c.items) EXPECT_EQ(reader.readItem(), expected);
-  EXPECT_EQ(reader.atEnd(), c.endAfter);
+  for (const std::string& expected : c.items) EXPECT_EQ(readItem(reader), expected);
+  EXPECT_EQ(reader.peekAtEnd(), c.endAfter);
   if (c.failsAfter) {
-    EXPECT_THROW(reader.readItem(), Failure);
+    EXPECT_THROW(readItem(reader), Failure);
+  }
+}
+
+// The shortcut that reads most items in the buffer at once gives what the general rules
+// alone give.
+TEST_P(ItemReading, TheGeneralRulesAloneReturnTheSameItems) {
+  const ItemCase& c = GetParam();
+  TempDirectory directory;
+  writeFile("input.slk", c.bytes);
+  ItemReader reader("input.slk");
+  for (const std::string& expected : c.items) EXPECT_EQ(reader.nextItemByteByByte(false), expected);
+  EXPECT_EQ(reader.peekAtEnd(), c.endAfter);
+  if (c.failsAfter) {
+    EXPECT_THROW(reader.nextItemByteByByte(false), Failure);
   }
 }
 
@@ -100,7 +117,7 @@ TEST(ItemReader, TheFirst64KiBChooseTheLineEnd) {
     writeFile("edge.slk", bytes);
     ItemReader reader("edge.slk");
     std::vector<std::string> items;
-    while (!reader.atEnd()) items.push_back(reader.readItem());
+    while (!reader.peekAtEnd()) items.push_back(readItem(reader));
     ASSERT_GE(items.size(), 2u);
     std::vector<std::string> last(items.end() - 2, items.end());
     if (crAt == kChosenBy) {
@@ -144,9 +161,9 @@ TEST(ItemReader, SkipsALineWhateverItHolds) {
     ItemReader reader("id.slk");
     reader.skipLine();
     if (c.next.empty()) {
-      EXPECT_TRUE(reader.atEnd()) << "'" << c.bytes << "'";
+      EXPECT_TRUE(reader.peekAtEnd()) << "'" << c.bytes << "'";
     } else {
-      EXPECT_EQ(reader.readItem(), c.next) << "'" << c.bytes << "'";
+      EXPECT_EQ(readItem(reader), c.next) << "'" << c.bytes << "'";
     }
   }
 }
@@ -162,7 +179,7 @@ TEST(ItemReader, SkippingALineFailsAtTheEndAndPastOneMebibyte) {
   writeFile("id.slk", std::string(1000 * 1000, 'i') + ",\"\rB;Y1;X1\r");
   ItemReader reader("id.slk");
   reader.skipLine();
-  EXPECT_EQ(reader.readItem(), "B;Y1;X1");
+  EXPECT_EQ(readItem(reader), "B;Y1;X1");
 }
 
 TEST(ItemReader, ReadsItemsAcrossBufferBoundaries) {
@@ -172,15 +189,15 @@ TEST(ItemReader, ReadsItemsAcrossBufferBoundaries) {
   writeFile("big.slk", bytes);
   ItemReader reader("big.slk");
   for (int i = 0; i < 20000; ++i) {
-    ASSERT_EQ(reader.readItem(), "C;X" + std::to_string(i) + ";K\"value " + std::to_string(i) + "\"");
+    ASSERT_EQ(readItem(reader), "C;X" + std::to_string(i) + ";K\"value " + std::to_string(i) + "\"");
   }
-  EXPECT_TRUE(reader.atEnd());
+  EXPECT_TRUE(reader.peekAtEnd());
 }
 
-// An item's view points into the read buffer; it must survive the refill that atEnd may
+// An item's view points into the read buffer; it must survive the refill that peekAtEnd may
 // make, wherever the buffer's edge falls: inside the item, right after it, inside its line
 // end or in the blanks after a closing quote.
-TEST(ItemReader, AViewOutlastsTheRefillOfAtEnd) {
+TEST(ItemReader, AViewOutlastsTheRefillOfPeekAtEnd) {
   constexpr std::size_t kBuffer = 64 * 1024;
   for (std::size_t shift = 0; shift < 40; ++shift) {
     TempDirectory directory;
@@ -197,13 +214,13 @@ TEST(ItemReader, AViewOutlastsTheRefillOfAtEnd) {
     ItemReader reader("edge.slk");
     for (const std::string& filler : fillers) ASSERT_EQ(reader.nextItem(), filler);
     std::string_view cell = reader.nextItem();
-    EXPECT_FALSE(reader.atEnd());
+    EXPECT_FALSE(reader.peekAtEnd());
     EXPECT_EQ(cell, "C;X1;K\"v\"") << shift;
     std::string_view quoted = reader.nextItem();
-    EXPECT_FALSE(reader.atEnd());
+    EXPECT_FALSE(reader.peekAtEnd());
     EXPECT_EQ(quoted, "quoted, q") << shift;
     EXPECT_EQ(reader.nextPlainItem(), "last");
-    EXPECT_TRUE(reader.atEnd());
+    EXPECT_TRUE(reader.peekAtEnd());
   }
 }
 
@@ -228,7 +245,7 @@ TEST(ItemReader, AJoinInTheBufferIsTheJoinOfTheItems) {
     std::string_view first = joining.nextItem();
     std::string expected(copying.nextItem());
     std::string shown = "'" + c.bytes + "'";
-    if (copying.atEnd()) {
+    if (copying.peekAtEnd()) {
       EXPECT_FALSE(joining.joinNextPlainItem(first)) << shown;
       continue;
     }
@@ -239,11 +256,11 @@ TEST(ItemReader, AJoinInTheBufferIsTheJoinOfTheItems) {
     std::string got = joined ? std::string(*joined) : std::string(first) + ", " + std::string(joining.nextPlainItem());
     EXPECT_EQ(got, expected) << shown;
     EXPECT_EQ(joining.lastEnding(), copying.lastEnding()) << shown;
-    while (!copying.atEnd()) {
-      ASSERT_FALSE(joining.atEnd()) << shown;
-      EXPECT_EQ(joining.readItem(), copying.readItem()) << shown;
+    while (!copying.peekAtEnd()) {
+      ASSERT_FALSE(joining.peekAtEnd()) << shown;
+      EXPECT_EQ(readItem(joining), readItem(copying)) << shown;
     }
-    EXPECT_TRUE(joining.atEnd()) << shown;
+    EXPECT_TRUE(joining.peekAtEnd()) << shown;
   }
 }
 
@@ -262,7 +279,7 @@ TEST(ItemReader, AJoinNearTheBufferEdgeIsTheJoinOfTheItems) {
     std::string_view item = reader.nextItem();
     std::string joined(item);
     while (reader.lastEnding() == ItemReader::Ending::Comma) {
-      ASSERT_FALSE(reader.atEnd());
+      ASSERT_FALSE(reader.peekAtEnd());
       if (std::optional<std::string_view> whole = reader.joinNextPlainItem(item)) {
         item = *whole;
         joined = std::string(item);
@@ -273,7 +290,7 @@ TEST(ItemReader, AJoinNearTheBufferEdgeIsTheJoinOfTheItems) {
       }
     }
     EXPECT_EQ(joined, "C;X1;K\"ab, cd, e\"") << shift;
-    EXPECT_EQ(reader.readItem(), "z") << shift;
+    EXPECT_EQ(readItem(reader), "z") << shift;
   }
 }
 
@@ -300,8 +317,8 @@ TEST(ItemReader, AnItemOver32767BytesFails) {
   TempDirectory directory;
   writeFile("long.slk", std::string(32767, 'a') + "\r" + std::string(32768, 'b') + "\r");
   ItemReader reader("long.slk");
-  EXPECT_EQ(reader.readItem().size(), 32767u);
-  EXPECT_THROW(reader.readItem(), Failure);
+  EXPECT_EQ(readItem(reader).size(), 32767u);
+  EXPECT_THROW(readItem(reader), Failure);
 }
 
 TEST(ItemReader, OpeningFails) {

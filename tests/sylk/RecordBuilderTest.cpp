@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "base/Failure.h"
 #include "base/TextOps.h"
+#include "support/TempDirectory.h"
 
 namespace sylk2tav {
 namespace {
@@ -50,6 +53,27 @@ TEST(ShownRecordNumber, FailsWhereSinglePrecisionStopsCounting) {
   } catch (const Failure& failure) {
     EXPECT_STREQ(failure.what(), "'d.slk' holds more records than a record number counts (16,777,216)");
   }
+}
+
+// A record is said to hold glyphs only while none of its values holds a byte below 20h, the
+// cell that opens it (read while the record before was built) included.
+TEST(RecordBuilder, TellsWhetherARecordHoldsGlyphsOnly) {
+  testing::TempDirectory directory;
+  testing::writeFile("glyphs.slk",
+                     "ID;P\r\nB;Y3;X2\r\nC;Y1;X1;K\"ab\"\r\nC;X2;K\"cd\"\r\n"
+                     "C;Y2;X1;K\"a\tb\"\r\nC;X2;K\"z\"\r\nC;Y3;X1;K\"e\"\r\nC;X2;K\"f\"\r\nE\r\n");
+  ItemReader reader("glyphs.slk");
+  reader.skipLine();
+  reader.nextItem();  // the bounds record
+  RecordBuilder builder(reader, 2, "glyphs.slk");
+  builder.start();
+  std::vector<bool> glyphsOnly;
+  while (builder.buildRecord()) {
+    glyphsOnly.push_back(builder.valuesHoldGlyphsOnly());
+    builder.finishRecord();
+    if (builder.dataEnded()) break;
+  }
+  EXPECT_EQ(glyphsOnly, (std::vector<bool>{true, false, true}));
 }
 
 }  // namespace

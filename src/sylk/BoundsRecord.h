@@ -6,13 +6,13 @@
 
 namespace sylk2tav {
 
-struct DimensionRecord {
+struct BoundsRecord {
   float recordCount = 0;
   float fieldCount = 0;
 };
 
 // Takes the counts by position: after the first ";" and the letter after it, and again
 // after the next ";". The letters themselves are not checked.
-DimensionRecord parseDimensionItem(std::string_view text);
+BoundsRecord parseBoundsItem(std::string_view text);
 
 }  // namespace sylk2tav

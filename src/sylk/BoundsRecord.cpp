@@ -1,4 +1,4 @@
-#include "sylk/DimensionRecord.h"
+#include "sylk/BoundsRecord.h"
 
 #include "base/TextOps.h"
 
@@ -12,11 +12,11 @@ int positionOfSemicolon(std::string_view text) {
 
 }  // namespace
 
-DimensionRecord parseDimensionItem(std::string_view text) {
+BoundsRecord parseBoundsItem(std::string_view text) {
   int length = static_cast<int>(text.size());
   int semicolon = positionOfSemicolon(text);
   std::string_view afterRows = lastChars(text, length - semicolon - 1);
-  DimensionRecord record;
+  BoundsRecord record;
   record.recordCount = toSingle(leadingNumber(afterRows));
 
   int afterRowsLength = length - semicolon - 1;
