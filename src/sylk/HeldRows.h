@@ -51,7 +51,7 @@ struct HeldCell {
 class HeldRows {
  public:
   // Every row holds `slots` cells: one per column that becomes a field.
-  explicit HeldRows(std::size_t slots) : slots_(slots) {}
+  explicit HeldRows(std::size_t slots);
 
   // The cell in `slot` of `row`, made empty when the row is not held yet.
   HeldCell& cell(std::int64_t row, std::size_t slot) {
@@ -76,10 +76,13 @@ class HeldRows {
   }
   // The row, if it is held.
   const std::vector<HeldCell>* find(std::int64_t row) const {
+    const NearRow& near = near_[nearSlot(row)];
+    if (near.held && near.number == row) return &near.row.cells;
+    if (rows_.empty()) return nullptr;
     auto at = rows_.find(row);
     return at == rows_.end() ? nullptr : &at->second.cells;
   }
-  // Lets go of a row once it is shown.
+  // Lets go of a row once it is shown; the rows after it are the next to come.
   void release(std::int64_t row);
   void clear();
   std::size_t bytes() const { return bytes_; }
@@ -92,15 +95,34 @@ class HeldRows {
     std::vector<HeldCell> cells;
     std::size_t bytes = 0;
   };
+  // The rows just after the last one let go of (those of a file written row by row) stand
+  // in a ring, each in the place its number gives, with no search and no allocation; the
+  // others are kept by number.
+  static constexpr std::size_t kNearRows = 8;
+  struct NearRow {
+    Row row;
+    std::int64_t number = 0;
+    bool held = false;
+  };
+  static std::size_t nearSlot(std::int64_t row) {
+    return static_cast<std::size_t>(static_cast<std::uint64_t>(row) % kNearRows);
+  }
   using Rows = std::map<std::int64_t, Row>;
   Row& open(std::int64_t row);
+  Row& heldRow(std::int64_t row);
+  void letGoOfNear(NearRow& near, bool keepStorage);
+  void letGoOfKept(Rows::iterator at);
   void setLongerText(std::int64_t row, HeldCell& cell, std::string_view text);
   std::size_t rowCost() const;
+  Row freshRow() const { return Row{std::vector<HeldCell>(slots_), rowCost()}; }
 
   std::size_t slots_;
+  std::vector<NearRow> near_;
+  std::int64_t nearFirst_ = 1;  // the ring's first row: the one after the last let go of
   Rows rows_;
   std::vector<Rows::node_type> spare_;  // rows let go of, to be used again
   std::size_t bytes_ = 0;
+  std::size_t count_ = 0;  // the rows held
   Row* last_ = nullptr;  // the row a cell was last stored in
   std::int64_t lastRow_ = 0;
 };

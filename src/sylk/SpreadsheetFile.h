@@ -106,6 +106,13 @@ class SpreadsheetFile {
     ++lineNumber_;
     lastSemicolon_ = kUnknown;
   }
+  // Takes the `count` records that end before `next` (the start of the record after
+  // them), as if nextRecord had returned each.
+  void takeRecords(const char* next, std::uint64_t count) {
+    position_ = static_cast<std::size_t>(next - buffer_.get());
+    lineNumber_ += count;
+    lastSemicolon_ = kUnknown;
+  }
   // Where the last ";" of the record last returned is: its offset, kNone when it has none,
   // kUnknown when that was not looked for.
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);

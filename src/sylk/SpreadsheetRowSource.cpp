@@ -150,10 +150,10 @@ std::int64_t SpreadsheetRowSource::readyBelow() const {
   return std::min(highestRow_ - survey_.lag, passEnd_);
 }
 
-// The cell at the cursor, when this reading holds it: a chosen column, a row not shown yet
+// The cell at `place`, when this reading holds it: a chosen column, a row not shown yet
 // that this reading holds and that the records reach.
-[[gnu::always_inline]] inline HeldCell* SpreadsheetRowSource::heldCell() {
-  std::int64_t row = cursor_.row, column = cursor_.column;
+[[gnu::always_inline]] inline HeldCell* SpreadsheetRowSource::heldCell(const SheetCursor& place) {
+  std::int64_t row = place.row, column = place.column;
   if (row < row_ || row < passFirst_ || row >= passEnd_ || row > survey_.lastRow) return nullptr;
   if (column < 1 || column > kLastSheetColumn) return nullptr;
   int slot = slotOfColumn_[static_cast<std::size_t>(column)];
@@ -169,7 +169,7 @@ inline void SpreadsheetRowSource::readRecord() {
           readPlainCell(file_.unreadStart(), file_.unreadEnd(), cursor_, value, escaped)) {
     file_.takeRecord(lineEnd);
     highestRow_ = std::max(highestRow_, cursor_.row);
-    if (HeldCell* target = heldCell()) storePlainValue(*target, value, escaped);
+    if (HeldCell* target = heldCell(cursor_)) storePlainValue(*target, value, escaped);
     limitHolding();
     return;
   }
@@ -204,7 +204,7 @@ void SpreadsheetRowSource::readRecordTheLongWay() {
       readCellFields(fields, cursor_, cell, inFields(file_.lastSemicolon()));
       highestRow_ = std::max(highestRow_, cursor_.row);
       if (!cell.hasValue && !cell.hasFormula) break;
-      HeldCell* target = heldCell();
+      HeldCell* target = heldCell(cursor_);
       if (target == nullptr) break;
       if (cell.hasValue) {
         storeValue(*target, cell.value, cell.escaped, false);
@@ -222,7 +222,7 @@ void SpreadsheetRowSource::readRecordTheLongWay() {
                      (format.moves || format.defaultCode.empty()) &&
                      (format.picture >= 0 || !format.code.empty());
       if (!forCell) break;
-      if (HeldCell* target = heldCell()) target->format = formatOfRecord(format, survey_.formats);
+      if (HeldCell* target = heldCell(cursor_)) target->format = formatOfRecord(format, survey_.formats);
       break;
     }
     case RecordType::End:

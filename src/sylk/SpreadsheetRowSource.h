@@ -53,7 +53,7 @@ class SpreadsheetRowSource final : public RowSource {
   std::int64_t readyBelow() const;
   void readRecord();
   void readRecordTheLongWay();
-  HeldCell* heldCell();
+  HeldCell* heldCell(const SheetCursor& place);
   void setText(HeldCell& cell, std::string_view text, bool escaped);
   void storeValue(HeldCell& cell, std::string_view value, bool escaped, bool plain);
   void storePlainValue(HeldCell& cell, std::string_view value, bool escaped);

@@ -102,8 +102,27 @@ SpreadsheetSurvey surveySpreadsheet(SpreadsheetFile& file, const std::vector<boo
       survey.lastRow = std::max(survey.lastRow, cursor.row);
     }
   };
+  // A plain cell record whose place a file may name and whose value is not too long is
+  // taken in a run; any other is left to the reading below, which refuses it with its line.
+  auto takePlain = [&](const SheetCursor& cell, std::string_view value, bool) {
+    if (cell.row < 1 || cell.row > kLastSheetRow || cell.column < 1 ||
+        cell.column > kLastSheetColumn || value.size() > kMostValueBytes) {
+      return PlainTake::Leave;
+    }
+    highestRow = std::max(highestRow, cell.row);
+    survey.lag = std::max(survey.lag, highestRow - cell.row);
+    survey.lastColumn = std::max(survey.lastColumn, cell.column);
+    auto column = static_cast<std::size_t>(cell.column);
+    if (everyColumn || (column < chosen.size() && chosen[column])) {
+      survey.lastRow = std::max(survey.lastRow, cell.row);
+    }
+    return PlainTake::Take;
+  };
   bool ended = false;
   while (!ended) {
+    std::uint64_t taken = 0;
+    const char* next = readPlainCells(file.unreadStart(), file.unreadEnd(), cursor, taken, takePlain);
+    if (taken != 0) file.takeRecords(next, taken);
     std::string_view value;
     bool escaped = false;
     if (const char* lineEnd =
