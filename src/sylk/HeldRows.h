@@ -43,6 +43,7 @@ struct HeldCell {
   Kind kind = Kind::Empty;
   bool plainDecimal = false;  // a number whose text is already its General form
   bool plainText = false;     // text of bytes 20h to 7Eh alone, the same in code page 437
+  std::int8_t decimals = 0;   // for a plain decimal, the digits after its point
   int format = SheetFormats::kNone;  // the cell's own format, if an F record gave one
   double number = 0;
   HeldText text;  // the text of a value, its ";;" undone and its quotes removed

@@ -43,10 +43,11 @@ bool isPlainAscii(std::string_view text) {
   return true;
 }
 
-// True when `text` is a number written as General shows it: an optional minus, a whole
-// part without leading zeros, and a fraction without trailing zeros, in at most 15
-// significant digits and short enough that General shows it without an exponent.
-bool isPlainDecimal(std::string_view text) {
+// The digits after the point (0 for none) when `text` is a number written as General
+// shows it: an optional minus, a whole part without leading zeros, and a fraction without
+// trailing zeros, in at most 15 significant digits and short enough that General shows it
+// without an exponent; -1 when it is not.
+int plainDecimals(std::string_view text) {
   const char* at = text.data();
   const char* const end = at + text.size();
   const bool negative = at != end && *at == '-';
@@ -54,15 +55,16 @@ bool isPlainDecimal(std::string_view text) {
   const char* const whole = at;
   while (at != end && isDigit(*at)) ++at;
   const std::ptrdiff_t wholeDigits = at - whole;
-  if (wholeDigits == 0 || wholeDigits > 10 || (wholeDigits > 1 && *whole == '0')) return false;
+  if (wholeDigits == 0 || wholeDigits > 10 || (wholeDigits > 1 && *whole == '0')) return -1;
   const bool zeroWhole = wholeDigits == 1 && *whole == '0';
-  if (at == end) return !(zeroWhole && negative);  // not "-0"
-  if (*at != '.' || ++at == end) return false;
+  if (at == end) return zeroWhole && negative ? -1 : 0;  // not "-0"
+  if (*at != '.' || ++at == end) return -1;
   const char* const fraction = at;
   while (at != end && isDigit(*at)) ++at;
-  if (at != end || end[-1] == '0') return false;
-  if (zeroWhole && *fraction == '0') return false;  // small ones may take an exponent
-  return (zeroWhole ? 0 : wholeDigits) + (end - fraction) <= 15;
+  if (at != end || end[-1] == '0') return -1;
+  if (zeroWhole && *fraction == '0') return -1;  // small ones may take an exponent
+  const std::ptrdiff_t decimals = end - fraction;
+  return (zeroWhole ? 0 : wholeDigits) + decimals <= 15 ? static_cast<int>(decimals) : -1;
 }
 
 bool equalsWord(std::string_view text, std::string_view upper) {
@@ -264,9 +266,10 @@ void SpreadsheetRowSource::storeValue(HeldCell& cell, std::string_view value, bo
     setText(cell, value, escaped);
     return;
   }
-  if (isPlainDecimal(value)) {
+  if (int decimals = plainDecimals(value); decimals >= 0) {
     cell.kind = HeldCell::Kind::Number;
     cell.plainDecimal = true;
+    cell.decimals = static_cast<std::int8_t>(decimals);
     setText(cell, value, false);
     return;
   }
@@ -307,9 +310,10 @@ void SpreadsheetRowSource::storePlainValue(HeldCell& cell, std::string_view valu
     } else {
       held_->setText(heldRow_, cell, text);
     }
-  } else if (isPlainDecimal(value)) {
+  } else if (int decimals = plainDecimals(value); decimals >= 0) {
     cell.kind = HeldCell::Kind::Number;
     cell.plainDecimal = true;
+    cell.decimals = static_cast<std::int8_t>(decimals);
     cell.plainText = false;
     held_->setText(heldRow_, cell, value);
   } else {
@@ -327,10 +331,17 @@ void SpreadsheetRowSource::render(const std::vector<HeldCell>* cells) {
     std::string& out = rendered_[field];
     if (cells != nullptr) {
       const HeldCell& cell = (*cells)[static_cast<std::size_t>(fieldSlots_[field])];
-      if (cell.plainText ||
-          (cell.plainDecimal && formats.isGeneral(formats.formatOf(cell.format, fieldColumns_[field])))) {
+      if (cell.plainText) {
         views_[field] = cell.text.view();
         continue;
+      }
+      if (cell.plainDecimal) {
+        // General shows it as written, and so does a format of as many fixed decimals.
+        int format = formats.formatOf(cell.format, fieldColumns_[field]);
+        if (formats.isGeneral(format) || formats.fixedDecimals(format) == cell.decimals) {
+          views_[field] = cell.text.view();
+          continue;
+        }
       }
       out.clear();
       switch (cell.kind) {
