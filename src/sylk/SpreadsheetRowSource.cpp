@@ -67,6 +67,37 @@ int plainDecimals(std::string_view text) {
   return (zeroWhole ? 0 : wholeDigits) + decimals <= 15 ? static_cast<int>(decimals) : -1;
 }
 
+// plainDecimals for a text that has at least sixteen bytes readable from its start, as a
+// value read where it stands in the file's buffer has: its digits found all at once.
+int plainDecimalsReadAhead(std::string_view text) {
+#ifdef __SSE2__
+  const std::size_t size = text.size();
+  if (size == 0 || size > 16) return plainDecimals(text);
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data()));
+  const __m128i offsets = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));
+  const unsigned inText = (1u << size) - 1;
+  const unsigned digits = static_cast<unsigned>(_mm_movemask_epi8(
+                              _mm_cmpeq_epi8(_mm_min_epu8(offsets, _mm_set1_epi8(9)), offsets))) &
+                          inText;
+  const bool negative = text[0] == '-';
+  const unsigned first = negative ? 1 : 0;
+  const unsigned afterWhole = first + static_cast<unsigned>(__builtin_ctz(~(digits >> first)));
+  const unsigned wholeDigits = afterWhole - first;
+  if (wholeDigits == 0 || wholeDigits > 10 || (wholeDigits > 1 && text[first] == '0')) return -1;
+  const bool zeroWhole = wholeDigits == 1 && text[first] == '0';
+  if (afterWhole == size) return zeroWhole && negative ? -1 : 0;  // not "-0"
+  if (text[afterWhole] != '.' || afterWhole + 1 == size) return -1;
+  const unsigned fraction = afterWhole + 1;
+  const unsigned rest = inText & ~((1u << fraction) - 1);
+  if ((digits & rest) != rest || text[size - 1] == '0') return -1;
+  if (zeroWhole && text[fraction] == '0') return -1;  // small ones may take an exponent
+  const unsigned decimals = static_cast<unsigned>(size) - fraction;
+  return (zeroWhole ? 0 : wholeDigits) + decimals <= 15 ? static_cast<int>(decimals) : -1;
+#else
+  return plainDecimals(text);
+#endif
+}
+
 bool equalsWord(std::string_view text, std::string_view upper) {
   if (text.size() != upper.size()) return false;
   for (std::size_t at = 0; at < text.size(); ++at) {
@@ -164,30 +195,44 @@ std::int64_t SpreadsheetRowSource::readyBelow() const {
   return &held_->cell(row, static_cast<std::size_t>(slot));
 }
 
-inline void SpreadsheetRowSource::readRecord() {
-  std::string_view value;
-  bool escaped = false;
-  if (const char* lineEnd =
-          readPlainCell(file_.unreadStart(), file_.unreadEnd(), cursor_, value, escaped)) {
-    file_.takeRecord(lineEnd);
-    highestRow_ = std::max(highestRow_, cursor_.row);
-    if (HeldCell* target = heldCell(cursor_)) storePlainValue(*target, value, escaped);
-    limitHolding();
-    return;
-  }
-  readRecordTheLongWay();
-}
-
-bool SpreadsheetRowSource::nextRecord() {
-  if (row_ > survey_.lastRow) return false;
+// Reads records until the row being built has all its cells or this reading ends: the
+// plain cell records that follow each other where they stand in the buffer, the file
+// told of them once for the run, and any other record on its own.
+void SpreadsheetRowSource::readRecords() {
   while (row_ >= readyBelow()) {
     if (passEnded_) {
       // The reading held only the rows below passEnd_; the next takes those from there.
       startPass(passEnd_);
       continue;
     }
-    readRecord();
+    const char* at = file_.unreadStart();
+    const char* const end = file_.unreadEnd();
+    std::uint64_t taken = 0;
+    SheetCursor cursor = cursor_;
+    for (;;) {
+      std::string_view value;
+      bool escaped = false;
+      const char* lineEnd = readPlainCell(at, end, cursor, value, escaped);
+      if (lineEnd == nullptr) break;
+      ++taken;
+      at = lineEnd + 1 + (lineEnd[0] == '\r' && lineEnd[1] == '\n');
+      highestRow_ = std::max(highestRow_, cursor.row);
+      if (HeldCell* target = heldCell(cursor)) storePlainValue(*target, value, escaped);
+      limitHolding();
+      if (row_ < readyBelow()) break;
+    }
+    cursor_ = cursor;
+    if (taken != 0) {
+      file_.takeRecords(at, taken);
+      continue;
+    }
+    readRecordTheLongWay();
   }
+}
+
+bool SpreadsheetRowSource::nextRecord() {
+  if (row_ > survey_.lastRow) return false;
+  readRecords();
   held_->release(row_ - 1);  // the row shown last: its values were views of it
   render(held_->find(row_));
   return true;
@@ -297,8 +342,9 @@ void SpreadsheetRowSource::storeValue(HeldCell& cell, std::string_view value, bo
   setText(cell, value, escaped);
 }
 
-// storeValue for a value of bytes 20h to 7Fh; most are strings or numbers as General shows
-// them, which are stored here at once.
+// storeValue for a value of bytes 20h to 7Fh read where it stands (sixteen bytes are
+// readable from its start); most are strings or numbers as General shows them, which are
+// stored here at once.
 void SpreadsheetRowSource::storePlainValue(HeldCell& cell, std::string_view value, bool escaped) {
   if (value.size() >= 2 && value[0] == '"' && value.back() == '"') {
     cell.kind = HeldCell::Kind::Text;
@@ -310,7 +356,7 @@ void SpreadsheetRowSource::storePlainValue(HeldCell& cell, std::string_view valu
     } else {
       held_->setText(heldRow_, cell, text);
     }
-  } else if (int decimals = plainDecimals(value); decimals >= 0) {
+  } else if (int decimals = plainDecimalsReadAhead(value); decimals >= 0) {
     cell.kind = HeldCell::Kind::Number;
     cell.plainDecimal = true;
     cell.decimals = static_cast<std::int8_t>(decimals);

@@ -51,7 +51,7 @@ class SpreadsheetRowSource final : public RowSource {
  private:
   void startPass(std::int64_t firstRow);
   std::int64_t readyBelow() const;
-  void readRecord();
+  void readRecords();
   void readRecordTheLongWay();
   HeldCell* heldCell(const SheetCursor& place);
   void setText(HeldCell& cell, std::string_view text, bool escaped);

@@ -60,6 +60,84 @@ std::string placeNumber(std::int64_t number) {
   return text;
 }
 
+// How far the cells read so far reach.
+struct Reach {
+  std::int64_t highestRow = 0;  // the highest row any C or F record named
+  std::int64_t lag = 0;
+  std::int64_t lastColumn = 0;
+  std::int64_t lastRow = 0;
+};
+
+// Reads from `at` the plain cell records that follow each other (what readPlainCell reads)
+// while their places lie within what a file may name and their values within the longest,
+// moving `cursor` and `reach` on; returns where the records taken end, `taken` their count.
+// The first reading looks at nothing else of them, so this is its loop for almost every
+// record: the place and the reach stay in registers, and no value is made.
+const char* readPlainCellRun(const char* at, const char* const end, SheetCursor& cursor,
+                             Reach& reach, const std::vector<bool>& chosen,
+                             std::uint64_t& taken) {
+  constexpr std::ptrdiff_t kMostDigits = 12;
+  std::int64_t column = cursor.column, row = cursor.row;
+  Reach r = reach;
+  const bool everyColumn = chosen.empty();
+  std::uint64_t count = 0;
+  for (;;) {
+    if (end - at < 24 || at[0] != 'C' || at[1] != ';') break;
+    std::int64_t cellColumn = column, cellRow = row;
+    const char* p = at + 2;  // at a field's letter, with at least 17 bytes from there
+    bool placed = true;
+    while (*p != 'K') {
+      const char letter = *p;
+      if (letter != 'X' && letter != 'Y') {
+        placed = false;
+        break;
+      }
+      std::int64_t number = 0;
+      if (static_cast<unsigned>(p[1] - '0') < 10 && p[2] == ';' && end - p >= 20) {  // one digit
+        number = p[1] - '0';
+        p += 3;
+      } else {
+        const char* const digits = ++p;
+        // No more than kMostDigits + 1 digits are looked at, all before `end`.
+        while (static_cast<unsigned>(*p - '0') < 10 && p - digits <= kMostDigits) {
+          number = number * 10 + (*p++ - '0');
+        }
+        if (p == digits || p - digits > kMostDigits || *p != ';' || end - p < 18) {
+          placed = false;
+          break;
+        }
+        ++p;
+      }
+      (letter == 'X' ? cellColumn : cellRow) = number;
+    }
+    if (!placed) break;
+    const char* const first = p + 1;
+    const char* stop = findPlainStop(first, end);
+    while (end - stop >= 18 && *stop == ';' && stop[1] == ';') stop = findPlainStop(stop + 2, end);
+    if (end - stop < 2 || (*stop != '\r' && *stop != '\n')) break;
+    if (cellRow < 1 || cellRow > kLastSheetRow || cellColumn < 1 || cellColumn > kLastSheetColumn ||
+        stop - first > static_cast<std::ptrdiff_t>(kMostValueBytes)) {
+      break;  // refused, or measured, by the reading of single records
+    }
+    column = cellColumn;
+    row = cellRow;
+    r.highestRow = std::max(r.highestRow, row);
+    r.lag = std::max(r.lag, r.highestRow - row);
+    r.lastColumn = std::max(r.lastColumn, column);
+    if (everyColumn || (static_cast<std::size_t>(column) < chosen.size() &&
+                        chosen[static_cast<std::size_t>(column)])) {
+      r.lastRow = std::max(r.lastRow, row);
+    }
+    ++count;
+    at = stop + 1 + (stop[0] == '\r' && stop[1] == '\n');
+  }
+  cursor.column = column;
+  cursor.row = row;
+  reach = r;
+  taken += count;
+  return at;
+}
+
 }  // namespace
 
 void checkPlace(const SheetCursor& cursor, const SpreadsheetFile& file) {
@@ -102,27 +180,19 @@ SpreadsheetSurvey surveySpreadsheet(SpreadsheetFile& file, const std::vector<boo
       survey.lastRow = std::max(survey.lastRow, cursor.row);
     }
   };
-  // A plain cell record whose place a file may name and whose value is not too long is
-  // taken in a run; any other is left to the reading below, which refuses it with its line.
-  auto takePlain = [&](const SheetCursor& cell, std::string_view value, bool) {
-    if (cell.row < 1 || cell.row > kLastSheetRow || cell.column < 1 ||
-        cell.column > kLastSheetColumn || value.size() > kMostValueBytes) {
-      return PlainTake::Leave;
-    }
-    highestRow = std::max(highestRow, cell.row);
-    survey.lag = std::max(survey.lag, highestRow - cell.row);
-    survey.lastColumn = std::max(survey.lastColumn, cell.column);
-    auto column = static_cast<std::size_t>(cell.column);
-    if (everyColumn || (column < chosen.size() && chosen[column])) {
-      survey.lastRow = std::max(survey.lastRow, cell.row);
-    }
-    return PlainTake::Take;
-  };
   bool ended = false;
   while (!ended) {
+    Reach reach{highestRow, survey.lag, survey.lastColumn, survey.lastRow};
     std::uint64_t taken = 0;
-    const char* next = readPlainCells(file.unreadStart(), file.unreadEnd(), cursor, taken, takePlain);
-    if (taken != 0) file.takeRecords(next, taken);
+    const char* next =
+        readPlainCellRun(file.unreadStart(), file.unreadEnd(), cursor, reach, chosen, taken);
+    if (taken != 0) {
+      file.takeRecords(next, taken);
+      highestRow = reach.highestRow;
+      survey.lag = reach.lag;
+      survey.lastColumn = reach.lastColumn;
+      survey.lastRow = reach.lastRow;
+    }
     std::string_view value;
     bool escaped = false;
     if (const char* lineEnd =
