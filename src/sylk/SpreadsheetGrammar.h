@@ -181,18 +181,26 @@ inline const char* findPlainStop(const char* at, const char* end) {
 // for a record of any other shape, or one whose line end is not followed by a byte before
 // `end` (so that a CR LF is seen whole). What it reads is what readCellFields reads of such
 // a record.
-inline const char* readPlainCell(const char* at, const char* end, SheetCursor& cursor,
-                                 std::string_view& value, bool& escaped) {
+// The fields before the K of a plain cell record at `at` (see readPlainCell): moves
+// `column` and `row` as its X and Y fields say and returns where its value starts, with at
+// least sixteen bytes from there before `end`; nullptr for a record of any other shape.
+[[gnu::always_inline]] inline const char* readPlainPlace(const char* at, const char* end,
+                                                         std::int64_t& column,
+                                                         std::int64_t& row) {
   constexpr std::ptrdiff_t kMostDigits = 12;
   if (end - at < 24 || at[0] != 'C' || at[1] != ';') return nullptr;
-  SheetCursor moved = cursor;
+  // Most cells of a sheet written row by row name their column alone, of one digit.
+  if (at[2] == 'X' && static_cast<unsigned>(at[3] - '0') < 10 && at[4] == ';' && at[5] == 'K') {
+    column = at[3] - '0';
+    return at + 6;
+  }
   const char* p = at + 2;  // at a field's letter, with at least 17 bytes from there
   for (;;) {
     const char letter = *p;
     if (letter == 'K') break;
     if (letter != 'X' && letter != 'Y') return nullptr;
     if (static_cast<unsigned>(p[1] - '0') < 10 && p[2] == ';' && end - p >= 20) {  // one digit
-      (letter == 'X' ? moved.column : moved.row) = p[1] - '0';
+      (letter == 'X' ? column : row) = p[1] - '0';
       p += 3;
       continue;
     }
@@ -203,18 +211,46 @@ inline const char* readPlainCell(const char* at, const char* end, SheetCursor& c
       number = number * 10 + (*p++ - '0');
     }
     if (p == digits || p - digits > kMostDigits || *p != ';' || end - p < 18) return nullptr;
-    (letter == 'X' ? moved.column : moved.row) = number;
+    (letter == 'X' ? column : row) = number;
     ++p;
   }
-  const char* const first = p + 1;
+  return p + 1;
+}
+
+// The line end of a plain cell record's value that starts at `first` (with at least sixteen
+// bytes from there before `end`): bytes 20h to 7Fh with no ";" but in ";;" (`escaped` is set
+// when it holds one), then a CR or LF with a byte after it before `end`; nullptr otherwise.
+[[gnu::always_inline]] inline const char* findPlainValueEnd(const char* first, const char* end,
+                                                            bool& escaped) {
   const char* stop = findPlainStop(first, end);
   bool doubled = false;
-  while (*stop == ';' && end - stop >= 18 && stop[1] == ';') {
+  while (end - stop >= 18 && *stop == ';' && stop[1] == ';') {
     doubled = true;
     stop = findPlainStop(stop + 2, end);
   }
   if (end - stop < 2 || (*stop != '\r' && *stop != '\n')) return nullptr;
-  cursor = moved;
+  escaped = doubled;
+  return stop;
+}
+
+// Reads at `at` a C record of the shape spreadsheets write most: "C;", X and Y fields of
+// digits alone, then a K field that runs to the line end, of bytes 20h to 7Fh with no ";"
+// but in ";;". Returns its line end and moves `cursor` to its cell, with `value` the K
+// field after its letter and `escaped` set when it holds ";;"; nullptr, changing nothing,
+// for a record of any other shape, or one whose line end is not followed by a byte before
+// `end` (so that a CR LF is seen whole). What it reads is what readCellFields reads of such
+// a record.
+[[gnu::always_inline]] inline const char* readPlainCell(const char* at, const char* end,
+                                                        SheetCursor& cursor,
+                                                        std::string_view& value, bool& escaped) {
+  std::int64_t column = cursor.column, row = cursor.row;
+  const char* first = readPlainPlace(at, end, column, row);
+  if (first == nullptr) return nullptr;
+  bool doubled = false;
+  const char* stop = findPlainValueEnd(first, end, doubled);
+  if (stop == nullptr) return nullptr;
+  cursor.column = column;
+  cursor.row = row;
   value = std::string_view(first, static_cast<std::size_t>(stop - first));
   escaped = doubled;
   return stop;

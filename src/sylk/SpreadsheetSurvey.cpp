@@ -76,45 +76,17 @@ struct Reach {
 const char* readPlainCellRun(const char* at, const char* const end, SheetCursor& cursor,
                              Reach& reach, const std::vector<bool>& chosen,
                              std::uint64_t& taken) {
-  constexpr std::ptrdiff_t kMostDigits = 12;
   std::int64_t column = cursor.column, row = cursor.row;
   Reach r = reach;
   const bool everyColumn = chosen.empty();
   std::uint64_t count = 0;
   for (;;) {
-    if (end - at < 24 || at[0] != 'C' || at[1] != ';') break;
     std::int64_t cellColumn = column, cellRow = row;
-    const char* p = at + 2;  // at a field's letter, with at least 17 bytes from there
-    bool placed = true;
-    while (*p != 'K') {
-      const char letter = *p;
-      if (letter != 'X' && letter != 'Y') {
-        placed = false;
-        break;
-      }
-      std::int64_t number = 0;
-      if (static_cast<unsigned>(p[1] - '0') < 10 && p[2] == ';' && end - p >= 20) {  // one digit
-        number = p[1] - '0';
-        p += 3;
-      } else {
-        const char* const digits = ++p;
-        // No more than kMostDigits + 1 digits are looked at, all before `end`.
-        while (static_cast<unsigned>(*p - '0') < 10 && p - digits <= kMostDigits) {
-          number = number * 10 + (*p++ - '0');
-        }
-        if (p == digits || p - digits > kMostDigits || *p != ';' || end - p < 18) {
-          placed = false;
-          break;
-        }
-        ++p;
-      }
-      (letter == 'X' ? cellColumn : cellRow) = number;
-    }
-    if (!placed) break;
-    const char* const first = p + 1;
-    const char* stop = findPlainStop(first, end);
-    while (end - stop >= 18 && *stop == ';' && stop[1] == ';') stop = findPlainStop(stop + 2, end);
-    if (end - stop < 2 || (*stop != '\r' && *stop != '\n')) break;
+    const char* const first = readPlainPlace(at, end, cellColumn, cellRow);
+    if (first == nullptr) break;
+    bool escaped = false;
+    const char* const stop = findPlainValueEnd(first, end, escaped);
+    if (stop == nullptr) break;
     if (cellRow < 1 || cellRow > kLastSheetRow || cellColumn < 1 || cellColumn > kLastSheetColumn ||
         stop - first > static_cast<std::ptrdiff_t>(kMostValueBytes)) {
       break;  // refused, or measured, by the reading of single records
