@@ -87,19 +87,24 @@ const char* readPlainCellRun(const char* at, const char* const end, SheetCursor&
     bool escaped = false;
     const char* const stop = findPlainValueEnd(first, end, escaped);
     if (stop == nullptr) break;
-    if (cellRow < 1 || cellRow > kLastSheetRow || cellColumn < 1 || cellColumn > kLastSheetColumn ||
+    if (cellColumn < 1 || cellColumn > kLastSheetColumn ||
         stop - first > static_cast<std::ptrdiff_t>(kMostValueBytes)) {
       break;  // refused, or measured, by the reading of single records
     }
+    // A cell in the row of the cell before it reaches no further down than that one did:
+    // only its column can count.
+    if (cellRow != row || count == 0 || !everyColumn) {
+      if (cellRow < 1 || cellRow > kLastSheetRow) break;
+      r.highestRow = std::max(r.highestRow, cellRow);
+      r.lag = std::max(r.lag, r.highestRow - cellRow);
+      if (everyColumn || (static_cast<std::size_t>(cellColumn) < chosen.size() &&
+                          chosen[static_cast<std::size_t>(cellColumn)])) {
+        r.lastRow = std::max(r.lastRow, cellRow);
+      }
+    }
     column = cellColumn;
     row = cellRow;
-    r.highestRow = std::max(r.highestRow, row);
-    r.lag = std::max(r.lag, r.highestRow - row);
     r.lastColumn = std::max(r.lastColumn, column);
-    if (everyColumn || (static_cast<std::size_t>(column) < chosen.size() &&
-                        chosen[static_cast<std::size_t>(column)])) {
-      r.lastRow = std::max(r.lastRow, row);
-    }
     ++count;
     at = stop + 1 + (stop[0] == '\r' && stop[1] == '\n');
   }
