@@ -86,6 +86,16 @@ void HeldRows::setLongerText(std::int64_t row, HeldCell& cell, std::string_view 
   }
 }
 
+void HeldRows::keepBorrowedTexts() {
+  borrowing_ = false;
+  for (NearRow& near : near_) {
+    if (!near.held) continue;
+    for (HeldCell& cell : near.row.cells) {
+      if (cell.text.borrowed()) setText(near.number, cell, cell.text.view());
+    }
+  }
+}
+
 void HeldRows::letGoOfNear(NearRow& near, bool keepStorage) {
   if (last_ == &near.row) last_ = nullptr;
   bytes_ -= near.row.bytes;

@@ -17,15 +17,26 @@
 
 namespace sylk2tav {
 
-// The bytes of a held value: a buffer that keeps its size for the next value stored in it.
+// The bytes of a held value: a buffer that keeps its size for the next value stored in it,
+// or a view of bytes that stand elsewhere while they last.
 class HeldText {
  public:
-  std::string_view view() const { return {bytes_.get(), size_}; }
+  std::string_view view() const { return {borrowed_ != nullptr ? borrowed_ : bytes_.get(), size_}; }
   std::size_t capacity() const { return capacity_; }
-  void clear() { size_ = 0; }
+  bool borrowed() const { return borrowed_ != nullptr; }
+  void clear() {
+    size_ = 0;
+    borrowed_ = nullptr;
+  }
   void assign(std::string_view text) {
     if (text.size() > capacity_) grow(text.size());
     copyBytes(bytes_.get(), text.data(), text.size());
+    size_ = text.size();
+    borrowed_ = nullptr;
+  }
+  // Sets the text to a view of `text`, whose bytes must be copied (assign) before they go.
+  void borrow(std::string_view text) {
+    borrowed_ = text.data();
     size_ = text.size();
   }
   // Sets the text to `text` with each ";;" made one ";", when its capacity holds `text`.
@@ -34,6 +45,7 @@ class HeldText {
  private:
   void grow(std::size_t size);
   std::unique_ptr<char[]> bytes_;
+  const char* borrowed_ = nullptr;
   std::size_t size_ = 0;
   std::size_t capacity_ = 0;
 };
@@ -59,8 +71,24 @@ class HeldRows {
     if (row != lastRow_ || last_ == nullptr) {
       last_ = &open(row);
       lastRow_ = row;
+      lastNear_ = last_ == &near_[nearSlot(row)].row;
     }
     return last_->cells[slot];
+  }
+  // Sets the text of a cell that cell() gave last to a view of `text`, bytes of the file's
+  // buffer that stay until keepBorrowed: the rows of the ring are shown soon, so their
+  // values are seldom copied at all. A cell of another row takes a copy at once.
+  void borrowText(std::int64_t row, HeldCell& cell, std::string_view text) {
+    if (!lastNear_) {
+      setText(row, cell, text);
+      return;
+    }
+    cell.text.borrow(text);
+    borrowing_ = true;
+  }
+  // Copies every text borrowed since the last call: the bytes they view are about to go.
+  void keepBorrowed() {
+    if (borrowing_) keepBorrowedTexts();
   }
   // Sets a cell's text, keeping the count of bytes held.
   void setText(std::int64_t row, HeldCell& cell, std::string_view text) {
@@ -112,6 +140,7 @@ class HeldRows {
   Row& open(std::int64_t row);
   Row& heldRow(std::int64_t row);
   void letGoOfNear(NearRow& near, bool keepStorage);
+  void keepBorrowedTexts();
   void letGoOfKept(Rows::iterator at);
   void setLongerText(std::int64_t row, HeldCell& cell, std::string_view text);
   std::size_t rowCost() const;
@@ -126,6 +155,8 @@ class HeldRows {
   std::size_t count_ = 0;  // the rows held
   Row* last_ = nullptr;  // the row a cell was last stored in
   std::int64_t lastRow_ = 0;
+  bool lastNear_ = false;  // that row stands in the ring
+  bool borrowing_ = false;  // texts may have been borrowed since keepBorrowed
 };
 
 }  // namespace sylk2tav

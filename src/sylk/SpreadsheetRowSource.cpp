@@ -239,6 +239,8 @@ bool SpreadsheetRowSource::nextRecord() {
 }
 
 void SpreadsheetRowSource::readRecordTheLongWay() {
+  // Reading on may move or replace the bytes of the buffer that held texts view.
+  held_->keepBorrowed();
   std::optional<std::string_view> record = file_.nextRecord();
   if (!record) {
     passEnded_ = true;
@@ -354,14 +356,14 @@ void SpreadsheetRowSource::storePlainValue(HeldCell& cell, std::string_view valu
     if (escaped) {
       held_->setUnescapedText(heldRow_, cell, text);
     } else {
-      held_->setText(heldRow_, cell, text);
+      held_->borrowText(heldRow_, cell, text);
     }
   } else if (int decimals = plainDecimalsReadAhead(value); decimals >= 0) {
     cell.kind = HeldCell::Kind::Number;
     cell.plainDecimal = true;
     cell.decimals = static_cast<std::int8_t>(decimals);
     cell.plainText = false;
-    held_->setText(heldRow_, cell, value);
+    held_->borrowText(heldRow_, cell, value);
   } else {
     storeValue(cell, value, escaped, true);
   }

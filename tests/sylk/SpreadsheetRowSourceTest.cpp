@@ -128,6 +128,26 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"c", "a", "c"}}, {3, 1, 3}}),
     [](const auto& param) { return std::string(param.param.name); });
 
+// Values read where they stand in the read buffer are views of it until the buffer moves on:
+// rows that cross its end, and records read the long way in the middle of a row, leave
+// every value as the file gives it.
+TEST(SheetReading, RowsAcrossTheEndsOfTheReadBufferKeepTheirValues) {
+  std::string bytes = "ID;PWXL;N;E\r\n";
+  Rows expected;
+  for (int row = 1; row <= 12000; ++row) {
+    std::string number = std::to_string(row);
+    expected.push_back({"text " + number + " of some length", std::to_string(row * 7), "r" + number});
+    bytes += "C;Y" + number + ";X1;K\"text " + number + " of some length\"\r\n";
+    bytes += "C;X2;K" + std::to_string(row * 7) + "\r\n";
+    bytes += "C;X3;K\"r" + number + (row % 5 == 0 ? "\";ER1C1\r\n" : "\"\r\n");
+  }
+  bytes += "E\r\n";
+  TempDirectory directory;
+  writeFile("sheet.slk", bytes);
+  SpreadsheetRowSource source("sheet.slk", {"CP1252", {}});
+  EXPECT_EQ(readRows(source), expected);
+}
+
 TEST(SheetCounts, RecordsRunToTheLastRowAndFieldsToTheLastColumnThatHoldAValue) {
   TempDirectory directory;
   writeFile("sheet.slk", "ID;P\nB;Y100;X30\nC;Y5;X7;K1\nC;Y9;X30;E1\nC;Y2;X3;K\"\"\n");
