@@ -209,6 +209,11 @@ void SpreadsheetRowSource::readRecords() {
     const char* const end = file_.unreadEnd();
     std::uint64_t taken = 0;
     SheetCursor cursor = cursor_;
+    // Within a run the rows held (as heldCell says) and the rows ready change only where
+    // the highest row or the end of this reading does.
+    const std::int64_t firstHeld = std::max(row_, passFirst_);
+    std::int64_t heldEnd = std::min(passEnd_, survey_.lastRow + 1);
+    const int* const slots = slotOfColumn_.data();
     for (;;) {
       std::string_view value;
       bool escaped = false;
@@ -216,10 +221,25 @@ void SpreadsheetRowSource::readRecords() {
       if (lineEnd == nullptr) break;
       ++taken;
       at = lineEnd + 1 + (lineEnd[0] == '\r' && lineEnd[1] == '\n');
-      highestRow_ = std::max(highestRow_, cursor.row);
-      if (HeldCell* target = heldCell(cursor)) storePlainValue(*target, value, escaped);
-      limitHolding();
-      if (row_ < readyBelow()) break;
+      const std::int64_t row = cursor.row, column = cursor.column;
+      bool ready = false;
+      if (row > highestRow_) {
+        highestRow_ = row;
+        ready = row_ < readyBelow();
+      }
+      if (row >= firstHeld && row < heldEnd &&
+          static_cast<std::uint64_t>(column - 1) < static_cast<std::uint64_t>(kLastSheetColumn)) {
+        if (int slot = slots[column]; slot >= 0) {
+          heldRow_ = row;
+          storePlainValue(held_->cell(row, static_cast<std::size_t>(slot)), value, escaped);
+          if (held_->bytes() > options_.holdingLimit) {
+            letGoOfHighestRows();
+            heldEnd = std::min(passEnd_, survey_.lastRow + 1);
+            ready = ready || row_ < readyBelow();
+          }
+        }
+      }
+      if (ready) break;
     }
     cursor_ = cursor;
     if (taken != 0) {
