@@ -23,7 +23,8 @@ void HeldText::assignUnescaped(std::string_view text) {
   const char* const end = at + text.size();
   char* out = bytes_.get();
   for (;;) {
-    auto semicolon = static_cast<const char*>(std::memchr(at, ';', static_cast<std::size_t>(end - at)));
+    auto semicolon =
+        static_cast<const char*>(std::memchr(at, ';', static_cast<std::size_t>(end - at)));
     if (semicolon == nullptr) break;
     // One ";" of a pair is kept; a lone one stays as it is.
     std::memcpy(out, at, static_cast<std::size_t>(semicolon - at) + 1);

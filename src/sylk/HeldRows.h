@@ -53,9 +53,9 @@ class HeldText {
 struct HeldCell {
   enum class Kind : std::uint8_t { Empty, Text, Number, Boolean, Error, FormulaOnly };
   Kind kind = Kind::Empty;
-  bool plainDecimal = false;  // a number whose text is already its General form
-  bool plainText = false;     // text of bytes 20h to 7Eh alone, the same in code page 437
-  std::int8_t decimals = 0;   // for a plain decimal, the digits after its point
+  bool plainDecimal = false;         // a number whose text is already its General form
+  bool plainText = false;            // text of bytes 20h to 7Eh alone, the same in code page 437
+  std::int8_t decimals = 0;          // for a plain decimal, the digits after its point
   int format = SheetFormats::kNone;  // the cell's own format, if an F record gave one
   double number = 0;
   HeldText text;  // the text of a value, its ";;" undone and its quotes removed
@@ -153,9 +153,9 @@ class HeldRows {
   std::vector<Rows::node_type> spare_;  // rows let go of, to be used again
   std::size_t bytes_ = 0;
   std::size_t count_ = 0;  // the rows held
-  Row* last_ = nullptr;  // the row a cell was last stored in
+  Row* last_ = nullptr;    // the row a cell was last stored in
   std::int64_t lastRow_ = 0;
-  bool lastNear_ = false;  // that row stands in the ring
+  bool lastNear_ = false;   // that row stands in the ring
   bool borrowing_ = false;  // texts may have been borrowed since keepBorrowed
 };
 

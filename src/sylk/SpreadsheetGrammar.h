@@ -12,16 +12,16 @@
 namespace sylk2tav {
 
 enum class RecordType {
-  Empty,     // a line that holds nothing
-  Id,        // ID: who wrote the file
-  Bounds,    // B: the sheet's extent, which the cells themselves decide here
-  Cell,      // C: a cell's value, or formula
-  Format,    // F: how cells, columns or the sheet are shown
-  Picture,   // P: a number format, or a font
-  Options,   // O: the sheet's options, among them the 1904 date system
-  Name,      // NN, NE, NU: defined names, external links, file names
-  Window,    // W
-  End,       // E: the end of the data
+  Empty,    // a line that holds nothing
+  Id,       // ID: who wrote the file
+  Bounds,   // B: the sheet's extent, which the cells themselves decide here
+  Cell,     // C: a cell's value, or formula
+  Format,   // F: how cells, columns or the sheet are shown
+  Picture,  // P: a number format, or a font
+  Options,  // O: the sheet's options, among them the 1904 date system
+  Name,     // NN, NE, NU: defined names, external links, file names
+  Window,   // W
+  End,      // E: the end of the data
   Unknown,
 };
 
@@ -139,15 +139,22 @@ inline void readCellFields(std::string_view fields, SheetCursor& cursor, CellFie
     at = rest.data();
     if (field.empty()) continue;
     switch (field[0]) {
-      case 'X': cursor.column = leadingWhole(field.substr(1), 0); break;
-      case 'Y': cursor.row = leadingWhole(field.substr(1), 0); break;
+      case 'X':
+        cursor.column = leadingWhole(field.substr(1), 0);
+        break;
+      case 'Y':
+        cursor.row = leadingWhole(field.substr(1), 0);
+        break;
       case 'K':
         cell.hasValue = true;
         cell.value = field.substr(1);
         cell.escaped = escaped;
         break;
-      case 'E': cell.hasFormula = true; break;
-      default: break;
+      case 'E':
+        cell.hasFormula = true;
+        break;
+      default:
+        break;
     }
   }
 }
@@ -160,14 +167,16 @@ inline const char* findPlainStop(const char* at, const char* end) {
   const __m128i space = _mm_set1_epi8(0x20), semicolon = _mm_set1_epi8(';');
   auto first = reinterpret_cast<const std::uint8_t*>(at);
   auto last = reinterpret_cast<const std::uint8_t*>(end);
-  return reinterpret_cast<const char*>(scanSixteenAtATime(first, last, [&](const std::uint8_t* from) {
-    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-    __m128i stops = _mm_or_si128(_mm_cmplt_epi8(bytes, space), _mm_cmpeq_epi8(bytes, semicolon));
-    return static_cast<unsigned>(_mm_movemask_epi8(stops));
-  }));
+  return reinterpret_cast<const char*>(
+      scanSixteenAtATime(first, last, [&](const std::uint8_t* from) {
+        __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+        __m128i stops =
+            _mm_or_si128(_mm_cmplt_epi8(bytes, space), _mm_cmpeq_epi8(bytes, semicolon));
+        return static_cast<unsigned>(_mm_movemask_epi8(stops));
+      }));
 #else
-  while (at < end && static_cast<unsigned char>(*at) >= 0x20 && static_cast<unsigned char>(*at) < 0x80 &&
-         *at != ';') {
+  while (at < end && static_cast<unsigned char>(*at) >= 0x20 &&
+         static_cast<unsigned char>(*at) < 0x80 && *at != ';') {
     ++at;
   }
   return at;
@@ -185,8 +194,7 @@ inline const char* findPlainStop(const char* at, const char* end) {
 // `column` and `row` as its X and Y fields say and returns where its value starts, with at
 // least sixteen bytes from there before `end`; nullptr for a record of any other shape.
 [[gnu::always_inline]] inline const char* readPlainPlace(const char* at, const char* end,
-                                                         std::int64_t& column,
-                                                         std::int64_t& row) {
+                                                         std::int64_t& column, std::int64_t& row) {
   constexpr std::ptrdiff_t kMostDigits = 12;
   if (end - at < 24 || at[0] != 'C' || at[1] != ';') return nullptr;
   // Most cells of a sheet written row by row name their column alone, of one digit.
@@ -258,9 +266,9 @@ inline const char* findPlainStop(const char* at, const char* end) {
 
 // What a reader of runs of plain cell records does with each.
 enum class PlainTake {
-  Leave,      // not taken: the run ends before it, for the record's own reading
-  Take,       // taken, and the run goes on
-  TakeLast,   // taken, and the run ends after it
+  Leave,     // not taken: the run ends before it, for the record's own reading
+  Take,      // taken, and the run goes on
+  TakeLast,  // taken, and the run ends after it
 };
 
 // Reads the plain cell records (those readPlainCell reads) that follow each other from
@@ -269,8 +277,8 @@ enum class PlainTake {
 // number. One loop for a run keeps the reading where it stands, out of the file's state.
 template <typename Take>
 [[gnu::always_inline]] inline const char* readPlainCells(const char* at, const char* end,
-                                                         SheetCursor& cursor,
-                                                         std::uint64_t& taken, Take take) {
+                                                         SheetCursor& cursor, std::uint64_t& taken,
+                                                         Take take) {
   for (;;) {
     SheetCursor cell = cursor;
     std::string_view value;
@@ -304,14 +312,31 @@ inline void readFormatFields(std::string_view fields, SheetCursor& cursor, Forma
     if (field.empty()) continue;
     std::string_view rest = field.substr(1);
     switch (field[0]) {
-      case 'X': cursor.column = leadingWhole(rest, 0); format.moves = true; break;
-      case 'Y': cursor.row = leadingWhole(rest, 0); format.moves = true; break;
-      case 'P': format.picture = leadingWhole(rest, -1); break;
-      case 'F': format.code = rest; break;
-      case 'D': format.defaultCode = rest; break;
-      case 'C': format.column = leadingWhole(rest, 0); break;
-      case 'R': format.forRow = true; break;
-      default: break;
+      case 'X':
+        cursor.column = leadingWhole(rest, 0);
+        format.moves = true;
+        break;
+      case 'Y':
+        cursor.row = leadingWhole(rest, 0);
+        format.moves = true;
+        break;
+      case 'P':
+        format.picture = leadingWhole(rest, -1);
+        break;
+      case 'F':
+        format.code = rest;
+        break;
+      case 'D':
+        format.defaultCode = rest;
+        break;
+      case 'C':
+        format.column = leadingWhole(rest, 0);
+        break;
+      case 'R':
+        format.forRow = true;
+        break;
+      default:
+        break;
     }
   }
 }

@@ -17,7 +17,9 @@ namespace {
 
 constexpr std::int64_t kNoEnd = std::numeric_limits<std::int64_t>::max();
 
-bool isDigit(char c) { return static_cast<unsigned>(c - '0') < 10; }
+bool isDigit(char c) {
+  return static_cast<unsigned>(c - '0') < 10;
+}
 
 // True when every byte of `text` lies from 20h to 7Fh.
 bool isPlainAscii(std::string_view text) {
@@ -291,7 +293,8 @@ void SpreadsheetRowSource::readRecordTheLongWay() {
                      (format.moves || format.defaultCode.empty()) &&
                      (format.picture >= 0 || !format.code.empty());
       if (!forCell) break;
-      if (HeldCell* target = heldCell(cursor_)) target->format = formatOfRecord(format, survey_.formats);
+      if (HeldCell* target = heldCell(cursor_))
+        target->format = formatOfRecord(format, survey_.formats);
       break;
     }
     case RecordType::End:
@@ -428,7 +431,8 @@ void SpreadsheetRowSource::render(const std::vector<HeldCell>* cells) {
           break;
         case HeldCell::Kind::Number: {
           int format = formats.formatOf(cell.format, fieldColumns_[field]);
-          if (cell.plainDecimal && appendFixed(cell.text.view(), formats.fixedDecimals(format), out)) {
+          if (cell.plainDecimal &&
+              appendFixed(cell.text.view(), formats.fixedDecimals(format), out)) {
             break;
           }
           glyphsOnly_ = false;

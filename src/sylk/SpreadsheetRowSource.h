@@ -85,7 +85,7 @@ class SpreadsheetRowSource final : public RowSource {
   std::int64_t heldRow_ = 0;  // the row of the cell heldCell gave last
   std::string unescaped_;
 
-  std::int64_t row_ = 1;  // the record being built
+  std::int64_t row_ = 1;    // the record being built
   bool asciiSame_ = false;  // the charset's bytes 20h to 7Eh are those of code page 437
   bool glyphsOnly_ = false;
   std::vector<std::string> rendered_;

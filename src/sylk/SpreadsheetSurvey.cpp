@@ -45,8 +45,8 @@ void readOptions(std::string_view fields, SheetFormats& formats) {
   std::string_view field;
   while (nextField(fields, field)) {
     if (!field.empty() && field[0] == 'V') {
-      formats.dates = leadingWhole(field.substr(1), 0) == 4 ? DateSystem::From1904
-                                                            : DateSystem::From1900;
+      formats.dates =
+          leadingWhole(field.substr(1), 0) == 4 ? DateSystem::From1904 : DateSystem::From1900;
     }
   }
 }
@@ -74,8 +74,7 @@ struct Reach {
 // The first reading looks at nothing else of them, so this is its loop for almost every
 // record: the place and the reach stay in registers, and no value is made.
 const char* readPlainCellRun(const char* at, const char* const end, SheetCursor& cursor,
-                             Reach& reach, const std::vector<bool>& chosen,
-                             std::uint64_t& taken) {
+                             Reach& reach, const std::vector<bool>& chosen, std::uint64_t& taken) {
   std::int64_t column = cursor.column, row = cursor.row;
   Reach r = reach;
   const bool everyColumn = chosen.empty();
@@ -119,8 +118,8 @@ const char* readPlainCellRun(const char* at, const char* const end, SheetCursor&
 
 void checkPlace(const SheetCursor& cursor, const SpreadsheetFile& file) {
   if (cursor.row < 1 || cursor.row > kLastSheetRow) {
-    raiseFailure(lineOf(file) + " names row " + placeNumber(cursor.row) +
-                 "; rows run from 1 to " + std::to_string(kLastSheetRow));
+    raiseFailure(lineOf(file) + " names row " + placeNumber(cursor.row) + "; rows run from 1 to " +
+                 std::to_string(kLastSheetRow));
   }
   if (cursor.column < 1 || cursor.column > kLastSheetColumn) {
     raiseFailure(lineOf(file) + " names column " + placeNumber(cursor.column) +
@@ -197,7 +196,8 @@ SpreadsheetSurvey surveySpreadsheet(SpreadsheetFile& file, const std::vector<boo
         readCellFields(fields, cursor, cell, inFields(file.lastSemicolon()));
         namePlace();
         if (!cell.hasValue) break;
-        if (cell.value.size() > kMostValueBytes && textBytes(cell.value, cell.escaped) > kMostValueBytes) {
+        if (cell.value.size() > kMostValueBytes &&
+            textBytes(cell.value, cell.escaped) > kMostValueBytes) {
           failLongValue(file);
         }
         holdsValue();
@@ -211,9 +211,8 @@ SpreadsheetSurvey surveySpreadsheet(SpreadsheetFile& file, const std::vector<boo
           survey.formats.setColumnFormat(format.column, formatOfRecord(format, survey.formats));
         } else if (!format.defaultCode.empty() && !format.moves && !format.forRow) {
           int picture = survey.formats.picture(format.picture);
-          survey.formats.setDefaultFormat(picture != SheetFormats::kNone
-                                              ? picture
-                                              : survey.formats.code(format.defaultCode));
+          survey.formats.setDefaultFormat(
+              picture != SheetFormats::kNone ? picture : survey.formats.code(format.defaultCode));
         } else {
           formatOfRecord(format, survey.formats);  // a cell's: known before the cells come
         }
