@@ -264,36 +264,6 @@ inline const char* findPlainStop(const char* at, const char* end) {
   return stop;
 }
 
-// What a reader of runs of plain cell records does with each.
-enum class PlainTake {
-  Leave,     // not taken: the run ends before it, for the record's own reading
-  Take,      // taken, and the run goes on
-  TakeLast,  // taken, and the run ends after it
-};
-
-// Reads the plain cell records (those readPlainCell reads) that follow each other from
-// `at`, calling `take(cell, value, escaped)` with the place of each; `cursor` moves to each
-// record taken. Returns where the records taken end, with `taken` counted on by their
-// number. One loop for a run keeps the reading where it stands, out of the file's state.
-template <typename Take>
-[[gnu::always_inline]] inline const char* readPlainCells(const char* at, const char* end,
-                                                         SheetCursor& cursor, std::uint64_t& taken,
-                                                         Take take) {
-  for (;;) {
-    SheetCursor cell = cursor;
-    std::string_view value;
-    bool escaped = false;
-    const char* lineEnd = readPlainCell(at, end, cell, value, escaped);
-    if (lineEnd == nullptr) return at;
-    PlainTake what = take(cell, value, escaped);
-    if (what == PlainTake::Leave) return at;
-    cursor = cell;
-    ++taken;
-    at = lineEnd + 1 + (lineEnd[0] == '\r' && lineEnd[1] == '\n');
-    if (what == PlainTake::TakeLast) return at;
-  }
-}
-
 // What an F record says: a picture number (P), a cell's format code (F), the sheet's default
 // code (D), and the column (C) or row (R) it gives a format to.
 struct FormatFields {
