@@ -35,6 +35,7 @@ void HeldText::assignUnescaped(std::string_view text) {
   std::memcpy(out, at, static_cast<std::size_t>(end - at));
   out += end - at;
   size_ = static_cast<std::size_t>(out - bytes_.get());
+  borrowed_ = nullptr;
 }
 
 HeldRows::HeldRows(std::size_t slots) : slots_(slots), near_(kNearRows) {

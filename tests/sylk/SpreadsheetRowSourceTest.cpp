@@ -90,6 +90,13 @@ INSTANTIATE_TEST_SUITE_P(
         SheetCase{"TheLastOfTwoCellsWins",
                   "ID;P\nC;Y1;X1;K\"first\"\nC;Y2;X1;K\"other\"\nC;Y1;X1;K\"last\"\n",
                   {{"last"}, {"other"}}},
+        // Row 9 takes the place row 1 held, with room for its text: its first value is read
+        // where it stands, the one that wins through its ";;".
+        SheetCase{"TheLastOfTwoCellsWinsWhenItHoldsDoubledSemicolons",
+                  "ID;P\r\nC;Y1;X1;K\"x;;y\"\r\nC;Y2;K\"2\"\r\nC;Y3;K\"3\"\r\nC;Y4;K\"4\"\r\n"
+                  "C;Y5;K\"5\"\r\nC;Y6;K\"6\"\r\nC;Y7;K\"7\"\r\nC;Y8;K\"8\"\r\n"
+                  "C;Y9;K\"the first value\"\r\nC;Y9;X1;K\"a;;b\"\r\nNN;NAName;ER1C1:R2C2\r\nE\r\n",
+                  {{"x;y"}, {"2"}, {"3"}, {"4"}, {"5"}, {"6"}, {"7"}, {"8"}, {"a;b"}}},
         SheetCase{"FormatRecordsMoveTheCell",
                   "ID;P\nF;X2;Y3;FG0G\nC;K\"at r3c2\"\nF;Y1\nC;K\"at r1c2\"\n",
                   {{"", "at r1c2"}, {"", ""}, {"", "at r3c2"}}},
