@@ -23,7 +23,8 @@ void HeldText::assignUnescaped(std::string_view text) {
   const char* const end = at + text.size();
   char* out = bytes_.get();
   for (;;) {
-    auto semicolon = static_cast<const char*>(std::memchr(at, ';', static_cast<std::size_t>(end - at)));
+    auto semicolon =
+        static_cast<const char*>(std::memchr(at, ';', static_cast<std::size_t>(end - at)));
     if (semicolon == nullptr) break;
     // One ";" of a pair is kept; a lone one stays as it is.
     std::memcpy(out, at, static_cast<std::size_t>(semicolon - at) + 1);
@@ -34,6 +35,11 @@ void HeldText::assignUnescaped(std::string_view text) {
   std::memcpy(out, at, static_cast<std::size_t>(end - at));
   out += end - at;
   size_ = static_cast<std::size_t>(out - bytes_.get());
+  borrowed_ = nullptr;
+}
+
+HeldRows::HeldRows(std::size_t slots) : slots_(slots), near_(kNearRows) {
+  for (NearRow& near : near_) near.row = freshRow();
 }
 
 std::size_t HeldRows::rowCost() const {
@@ -41,8 +47,18 @@ std::size_t HeldRows::rowCost() const {
 }
 
 HeldRows::Row& HeldRows::open(std::int64_t row) {
+  NearRow& near = near_[nearSlot(row)];
+  if (near.held && near.number == row) return near.row;
   auto at = rows_.lower_bound(row);
   if (at != rows_.end() && at->first == row) return at->second;
+  ++count_;
+  if (!near.held && row >= nearFirst_ && row - nearFirst_ < static_cast<std::int64_t>(kNearRows)) {
+    // A ring row keeps its count: its texts keep their size when let go of.
+    near.held = true;
+    near.number = row;
+    bytes_ += near.row.bytes;
+    return near.row;
+  }
   if (!spare_.empty()) {
     // A spare row keeps its count: its texts keep their size when let go of.
     Rows::node_type node = std::move(spare_.back());
@@ -50,10 +66,16 @@ HeldRows::Row& HeldRows::open(std::int64_t row) {
     node.key() = row;
     at = rows_.insert(at, std::move(node));
   } else {
-    at = rows_.emplace_hint(at, row, Row{std::vector<HeldCell>(slots_), rowCost()});
+    at = rows_.emplace_hint(at, row, freshRow());
   }
   bytes_ += at->second.bytes;
   return at->second;
+}
+
+HeldRows::Row& HeldRows::heldRow(std::int64_t row) {
+  NearRow& near = near_[nearSlot(row)];
+  if (near.held && near.number == row) return near.row;
+  return rows_.find(row)->second;
 }
 
 void HeldRows::setLongerText(std::int64_t row, HeldCell& cell, std::string_view text) {
@@ -61,16 +83,53 @@ void HeldRows::setLongerText(std::int64_t row, HeldCell& cell, std::string_view 
   cell.text.assign(text);
   std::size_t after = cell.text.capacity();
   if (after != before) {
-    rows_.find(row)->second.bytes += after - before;
+    heldRow(row).bytes += after - before;
     bytes_ += after - before;
   }
 }
 
+void HeldRows::keepBorrowedTexts() {
+  borrowing_ = false;
+  for (NearRow& near : near_) {
+    if (!near.held) continue;
+    for (HeldCell& cell : near.row.cells) {
+      if (cell.text.borrowed()) setText(near.number, cell, cell.text.view());
+    }
+  }
+}
+
+void HeldRows::letGoOfNear(NearRow& near, bool keepStorage) {
+  if (last_ == &near.row) last_ = nullptr;
+  bytes_ -= near.row.bytes;
+  --count_;
+  near.held = false;
+  if (!keepStorage || near.row.bytes > kLargestSpareRow + rowCost()) {
+    near.row = freshRow();
+    return;
+  }
+  for (HeldCell& cell : near.row.cells) {
+    cell.kind = HeldCell::Kind::Empty;
+    cell.format = SheetFormats::kNone;
+    cell.text.clear();
+  }
+}
+
 void HeldRows::release(std::int64_t row) {
+  if (row >= nearFirst_) nearFirst_ = row + 1;
+  NearRow& near = near_[nearSlot(row)];
+  if (near.held && near.number == row) {
+    letGoOfNear(near, true);
+    return;
+  }
+  if (rows_.empty()) return;
   auto at = rows_.find(row);
-  if (at == rows_.end()) return;
+  if (at != rows_.end()) letGoOfKept(at);
+}
+
+void HeldRows::letGoOfKept(Rows::iterator at) {
   if (last_ == &at->second) last_ = nullptr;
   bytes_ -= at->second.bytes;
+  --count_;
   if (spare_.size() >= kSpareRows || at->second.bytes > kLargestSpareRow + rowCost()) {
     rows_.erase(at);
     return;
@@ -84,17 +143,34 @@ void HeldRows::release(std::int64_t row) {
 }
 
 void HeldRows::clear() {
-  while (!rows_.empty()) release(rows_.begin()->first);
+  for (NearRow& near : near_) {
+    if (near.held) letGoOfNear(near, true);
+  }
+  while (!rows_.empty()) letGoOfKept(rows_.begin());
 }
 
 std::optional<std::int64_t> HeldRows::shrinkTo(std::size_t target) {
   std::optional<std::int64_t> lowestLetGo;
-  while (bytes_ > target && rows_.size() > 1) {
-    auto highest = std::prev(rows_.end());
-    lowestLetGo = highest->first;
-    if (last_ == &highest->second) last_ = nullptr;
-    bytes_ -= highest->second.bytes;
-    rows_.erase(highest);
+  while (bytes_ > target && count_ > 1) {
+    NearRow* highestNear = nullptr;
+    std::int64_t highest = rows_.empty() ? 0 : std::prev(rows_.end())->first;
+    for (NearRow& near : near_) {
+      if (near.held && (rows_.empty() || near.number > highest) &&
+          (highestNear == nullptr || near.number > highestNear->number)) {
+        highestNear = &near;
+      }
+    }
+    if (highestNear != nullptr) {
+      lowestLetGo = highestNear->number;
+      letGoOfNear(*highestNear, false);
+      continue;
+    }
+    auto last = std::prev(rows_.end());
+    lowestLetGo = last->first;
+    if (last_ == &last->second) last_ = nullptr;
+    bytes_ -= last->second.bytes;
+    --count_;
+    rows_.erase(last);
   }
   return lowestLetGo;
 }

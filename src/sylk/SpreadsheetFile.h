@@ -21,11 +21,12 @@ inline const char* findLineEnd(const char* at, const char* end) {
     const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
     auto first = reinterpret_cast<const std::uint8_t*>(at);
     auto last = reinterpret_cast<const std::uint8_t*>(end);
-    return reinterpret_cast<const char*>(scanSixteenAtATime(first, last, [&](const std::uint8_t* from) {
-      __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-      return static_cast<unsigned>(
-          _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf))));
-    }));
+    return reinterpret_cast<const char*>(
+        scanSixteenAtATime(first, last, [&](const std::uint8_t* from) {
+          __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+          return static_cast<unsigned>(_mm_movemask_epi8(
+              _mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf))));
+        }));
   }
 #endif
   while (at < end && *at != '\r' && *at != '\n') ++at;
@@ -38,7 +39,8 @@ inline const char* findLineEndAndSemicolon(const char* at, const char* end,
                                            const char*& lastSemicolon) {
 #ifdef __SSE2__
   if (end - at >= 16) {
-    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n'), semicolon = _mm_set1_epi8(';');
+    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n'),
+                  semicolon = _mm_set1_epi8(';');
     auto block = [&](const char* from, const char*& found) {
       __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
       auto ends = static_cast<unsigned>(
@@ -104,6 +106,13 @@ class SpreadsheetFile {
     position_ = static_cast<std::size_t>(lineEnd - buffer_.get()) + 1;
     if (*lineEnd == '\r' && lineEnd[1] == '\n') ++position_;
     ++lineNumber_;
+    lastSemicolon_ = kUnknown;
+  }
+  // Takes the `count` records that end before `next` (the start of the record after
+  // them), as if nextRecord had returned each.
+  void takeRecords(const char* next, std::uint64_t count) {
+    position_ = static_cast<std::size_t>(next - buffer_.get());
+    lineNumber_ += count;
     lastSemicolon_ = kUnknown;
   }
   // Where the last ";" of the record last returned is: its offset, kNone when it has none,

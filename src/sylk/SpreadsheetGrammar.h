@@ -12,16 +12,16 @@
 namespace sylk2tav {
 
 enum class RecordType {
-  Empty,     // a line that holds nothing
-  Id,        // ID: who wrote the file
-  Bounds,    // B: the sheet's extent, which the cells themselves decide here
-  Cell,      // C: a cell's value, or formula
-  Format,    // F: how cells, columns or the sheet are shown
-  Picture,   // P: a number format, or a font
-  Options,   // O: the sheet's options, among them the 1904 date system
-  Name,      // NN, NE, NU: defined names, external links, file names
-  Window,    // W
-  End,       // E: the end of the data
+  Empty,    // a line that holds nothing
+  Id,       // ID: who wrote the file
+  Bounds,   // B: the sheet's extent, which the cells themselves decide here
+  Cell,     // C: a cell's value, or formula
+  Format,   // F: how cells, columns or the sheet are shown
+  Picture,  // P: a number format, or a font
+  Options,  // O: the sheet's options, among them the 1904 date system
+  Name,     // NN, NE, NU: defined names, external links, file names
+  Window,   // W
+  End,      // E: the end of the data
   Unknown,
 };
 
@@ -139,15 +139,22 @@ inline void readCellFields(std::string_view fields, SheetCursor& cursor, CellFie
     at = rest.data();
     if (field.empty()) continue;
     switch (field[0]) {
-      case 'X': cursor.column = leadingWhole(field.substr(1), 0); break;
-      case 'Y': cursor.row = leadingWhole(field.substr(1), 0); break;
+      case 'X':
+        cursor.column = leadingWhole(field.substr(1), 0);
+        break;
+      case 'Y':
+        cursor.row = leadingWhole(field.substr(1), 0);
+        break;
       case 'K':
         cell.hasValue = true;
         cell.value = field.substr(1);
         cell.escaped = escaped;
         break;
-      case 'E': cell.hasFormula = true; break;
-      default: break;
+      case 'E':
+        cell.hasFormula = true;
+        break;
+      default:
+        break;
     }
   }
 }
@@ -160,14 +167,16 @@ inline const char* findPlainStop(const char* at, const char* end) {
   const __m128i space = _mm_set1_epi8(0x20), semicolon = _mm_set1_epi8(';');
   auto first = reinterpret_cast<const std::uint8_t*>(at);
   auto last = reinterpret_cast<const std::uint8_t*>(end);
-  return reinterpret_cast<const char*>(scanSixteenAtATime(first, last, [&](const std::uint8_t* from) {
-    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-    __m128i stops = _mm_or_si128(_mm_cmplt_epi8(bytes, space), _mm_cmpeq_epi8(bytes, semicolon));
-    return static_cast<unsigned>(_mm_movemask_epi8(stops));
-  }));
+  return reinterpret_cast<const char*>(
+      scanSixteenAtATime(first, last, [&](const std::uint8_t* from) {
+        __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+        __m128i stops =
+            _mm_or_si128(_mm_cmplt_epi8(bytes, space), _mm_cmpeq_epi8(bytes, semicolon));
+        return static_cast<unsigned>(_mm_movemask_epi8(stops));
+      }));
 #else
-  while (at < end && static_cast<unsigned char>(*at) >= 0x20 && static_cast<unsigned char>(*at) < 0x80 &&
-         *at != ';') {
+  while (at < end && static_cast<unsigned char>(*at) >= 0x20 &&
+         static_cast<unsigned char>(*at) < 0x80 && *at != ';') {
     ++at;
   }
   return at;
@@ -181,18 +190,25 @@ inline const char* findPlainStop(const char* at, const char* end) {
 // for a record of any other shape, or one whose line end is not followed by a byte before
 // `end` (so that a CR LF is seen whole). What it reads is what readCellFields reads of such
 // a record.
-inline const char* readPlainCell(const char* at, const char* end, SheetCursor& cursor,
-                                 std::string_view& value, bool& escaped) {
+// The fields before the K of a plain cell record at `at` (see readPlainCell): moves
+// `column` and `row` as its X and Y fields say and returns where its value starts, with at
+// least sixteen bytes from there before `end`; nullptr for a record of any other shape.
+[[gnu::always_inline]] inline const char* readPlainPlace(const char* at, const char* end,
+                                                         std::int64_t& column, std::int64_t& row) {
   constexpr std::ptrdiff_t kMostDigits = 12;
   if (end - at < 24 || at[0] != 'C' || at[1] != ';') return nullptr;
-  SheetCursor moved = cursor;
+  // Most cells of a sheet written row by row name their column alone, of one digit.
+  if (at[2] == 'X' && static_cast<unsigned>(at[3] - '0') < 10 && at[4] == ';' && at[5] == 'K') {
+    column = at[3] - '0';
+    return at + 6;
+  }
   const char* p = at + 2;  // at a field's letter, with at least 17 bytes from there
   for (;;) {
     const char letter = *p;
     if (letter == 'K') break;
     if (letter != 'X' && letter != 'Y') return nullptr;
     if (static_cast<unsigned>(p[1] - '0') < 10 && p[2] == ';' && end - p >= 20) {  // one digit
-      (letter == 'X' ? moved.column : moved.row) = p[1] - '0';
+      (letter == 'X' ? column : row) = p[1] - '0';
       p += 3;
       continue;
     }
@@ -203,18 +219,46 @@ inline const char* readPlainCell(const char* at, const char* end, SheetCursor& c
       number = number * 10 + (*p++ - '0');
     }
     if (p == digits || p - digits > kMostDigits || *p != ';' || end - p < 18) return nullptr;
-    (letter == 'X' ? moved.column : moved.row) = number;
+    (letter == 'X' ? column : row) = number;
     ++p;
   }
-  const char* const first = p + 1;
+  return p + 1;
+}
+
+// The line end of a plain cell record's value that starts at `first` (with at least sixteen
+// bytes from there before `end`): bytes 20h to 7Fh with no ";" but in ";;" (`escaped` is set
+// when it holds one), then a CR or LF with a byte after it before `end`; nullptr otherwise.
+[[gnu::always_inline]] inline const char* findPlainValueEnd(const char* first, const char* end,
+                                                            bool& escaped) {
   const char* stop = findPlainStop(first, end);
   bool doubled = false;
-  while (*stop == ';' && end - stop >= 18 && stop[1] == ';') {
+  while (end - stop >= 18 && *stop == ';' && stop[1] == ';') {
     doubled = true;
     stop = findPlainStop(stop + 2, end);
   }
   if (end - stop < 2 || (*stop != '\r' && *stop != '\n')) return nullptr;
-  cursor = moved;
+  escaped = doubled;
+  return stop;
+}
+
+// Reads at `at` a C record of the shape spreadsheets write most: "C;", X and Y fields of
+// digits alone, then a K field that runs to the line end, of bytes 20h to 7Fh with no ";"
+// but in ";;". Returns its line end and moves `cursor` to its cell, with `value` the K
+// field after its letter and `escaped` set when it holds ";;"; nullptr, changing nothing,
+// for a record of any other shape, or one whose line end is not followed by a byte before
+// `end` (so that a CR LF is seen whole). What it reads is what readCellFields reads of such
+// a record.
+[[gnu::always_inline]] inline const char* readPlainCell(const char* at, const char* end,
+                                                        SheetCursor& cursor,
+                                                        std::string_view& value, bool& escaped) {
+  std::int64_t column = cursor.column, row = cursor.row;
+  const char* first = readPlainPlace(at, end, column, row);
+  if (first == nullptr) return nullptr;
+  bool doubled = false;
+  const char* stop = findPlainValueEnd(first, end, doubled);
+  if (stop == nullptr) return nullptr;
+  cursor.column = column;
+  cursor.row = row;
   value = std::string_view(first, static_cast<std::size_t>(stop - first));
   escaped = doubled;
   return stop;
@@ -238,14 +282,31 @@ inline void readFormatFields(std::string_view fields, SheetCursor& cursor, Forma
     if (field.empty()) continue;
     std::string_view rest = field.substr(1);
     switch (field[0]) {
-      case 'X': cursor.column = leadingWhole(rest, 0); format.moves = true; break;
-      case 'Y': cursor.row = leadingWhole(rest, 0); format.moves = true; break;
-      case 'P': format.picture = leadingWhole(rest, -1); break;
-      case 'F': format.code = rest; break;
-      case 'D': format.defaultCode = rest; break;
-      case 'C': format.column = leadingWhole(rest, 0); break;
-      case 'R': format.forRow = true; break;
-      default: break;
+      case 'X':
+        cursor.column = leadingWhole(rest, 0);
+        format.moves = true;
+        break;
+      case 'Y':
+        cursor.row = leadingWhole(rest, 0);
+        format.moves = true;
+        break;
+      case 'P':
+        format.picture = leadingWhole(rest, -1);
+        break;
+      case 'F':
+        format.code = rest;
+        break;
+      case 'D':
+        format.defaultCode = rest;
+        break;
+      case 'C':
+        format.column = leadingWhole(rest, 0);
+        break;
+      case 'R':
+        format.forRow = true;
+        break;
+      default:
+        break;
     }
   }
 }

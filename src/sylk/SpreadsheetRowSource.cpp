@@ -17,7 +17,9 @@ namespace {
 
 constexpr std::int64_t kNoEnd = std::numeric_limits<std::int64_t>::max();
 
-bool isDigit(char c) { return static_cast<unsigned>(c - '0') < 10; }
+bool isDigit(char c) {
+  return static_cast<unsigned>(c - '0') < 10;
+}
 
 // True when every byte of `text` lies from 20h to 7Fh.
 bool isPlainAscii(std::string_view text) {
@@ -43,10 +45,11 @@ bool isPlainAscii(std::string_view text) {
   return true;
 }
 
-// True when `text` is a number written as General shows it: an optional minus, a whole
-// part without leading zeros, and a fraction without trailing zeros, in at most 15
-// significant digits and short enough that General shows it without an exponent.
-bool isPlainDecimal(std::string_view text) {
+// The digits after the point (0 for none) when `text` is a number written as General
+// shows it: an optional minus, a whole part without leading zeros, and a fraction without
+// trailing zeros, in at most 15 significant digits and short enough that General shows it
+// without an exponent; -1 when it is not.
+int plainDecimals(std::string_view text) {
   const char* at = text.data();
   const char* const end = at + text.size();
   const bool negative = at != end && *at == '-';
@@ -54,15 +57,47 @@ bool isPlainDecimal(std::string_view text) {
   const char* const whole = at;
   while (at != end && isDigit(*at)) ++at;
   const std::ptrdiff_t wholeDigits = at - whole;
-  if (wholeDigits == 0 || wholeDigits > 10 || (wholeDigits > 1 && *whole == '0')) return false;
+  if (wholeDigits == 0 || wholeDigits > 10 || (wholeDigits > 1 && *whole == '0')) return -1;
   const bool zeroWhole = wholeDigits == 1 && *whole == '0';
-  if (at == end) return !(zeroWhole && negative);  // not "-0"
-  if (*at != '.' || ++at == end) return false;
+  if (at == end) return zeroWhole && negative ? -1 : 0;  // not "-0"
+  if (*at != '.' || ++at == end) return -1;
   const char* const fraction = at;
   while (at != end && isDigit(*at)) ++at;
-  if (at != end || end[-1] == '0') return false;
-  if (zeroWhole && *fraction == '0') return false;  // small ones may take an exponent
-  return (zeroWhole ? 0 : wholeDigits) + (end - fraction) <= 15;
+  if (at != end || end[-1] == '0') return -1;
+  if (zeroWhole && *fraction == '0') return -1;  // small ones may take an exponent
+  const std::ptrdiff_t decimals = end - fraction;
+  return (zeroWhole ? 0 : wholeDigits) + decimals <= 15 ? static_cast<int>(decimals) : -1;
+}
+
+// plainDecimals for a text that has at least sixteen bytes readable from its start, as a
+// value read where it stands in the file's buffer has: its digits found all at once.
+int plainDecimalsReadAhead(std::string_view text) {
+#ifdef __SSE2__
+  const std::size_t size = text.size();
+  if (size == 0 || size > 16) return plainDecimals(text);
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data()));
+  const __m128i offsets = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));
+  const unsigned inText = (1u << size) - 1;
+  const unsigned digits = static_cast<unsigned>(_mm_movemask_epi8(
+                              _mm_cmpeq_epi8(_mm_min_epu8(offsets, _mm_set1_epi8(9)), offsets))) &
+                          inText;
+  const bool negative = text[0] == '-';
+  const unsigned first = negative ? 1 : 0;
+  const unsigned afterWhole = first + static_cast<unsigned>(__builtin_ctz(~(digits >> first)));
+  const unsigned wholeDigits = afterWhole - first;
+  if (wholeDigits == 0 || wholeDigits > 10 || (wholeDigits > 1 && text[first] == '0')) return -1;
+  const bool zeroWhole = wholeDigits == 1 && text[first] == '0';
+  if (afterWhole == size) return zeroWhole && negative ? -1 : 0;  // not "-0"
+  if (text[afterWhole] != '.' || afterWhole + 1 == size) return -1;
+  const unsigned fraction = afterWhole + 1;
+  const unsigned rest = inText & ~((1u << fraction) - 1);
+  if ((digits & rest) != rest || text[size - 1] == '0') return -1;
+  if (zeroWhole && text[fraction] == '0') return -1;  // small ones may take an exponent
+  const unsigned decimals = static_cast<unsigned>(size) - fraction;
+  return (zeroWhole ? 0 : wholeDigits) + decimals <= 15 ? static_cast<int>(decimals) : -1;
+#else
+  return plainDecimals(text);
+#endif
 }
 
 bool equalsWord(std::string_view text, std::string_view upper) {
@@ -150,10 +185,10 @@ std::int64_t SpreadsheetRowSource::readyBelow() const {
   return std::min(highestRow_ - survey_.lag, passEnd_);
 }
 
-// The cell at the cursor, when this reading holds it: a chosen column, a row not shown yet
+// The cell at `place`, when this reading holds it: a chosen column, a row not shown yet
 // that this reading holds and that the records reach.
-[[gnu::always_inline]] inline HeldCell* SpreadsheetRowSource::heldCell() {
-  std::int64_t row = cursor_.row, column = cursor_.column;
+[[gnu::always_inline]] inline HeldCell* SpreadsheetRowSource::heldCell(const SheetCursor& place) {
+  std::int64_t row = place.row, column = place.column;
   if (row < row_ || row < passFirst_ || row >= passEnd_ || row > survey_.lastRow) return nullptr;
   if (column < 1 || column > kLastSheetColumn) return nullptr;
   int slot = slotOfColumn_[static_cast<std::size_t>(column)];
@@ -162,36 +197,72 @@ std::int64_t SpreadsheetRowSource::readyBelow() const {
   return &held_->cell(row, static_cast<std::size_t>(slot));
 }
 
-inline void SpreadsheetRowSource::readRecord() {
-  std::string_view value;
-  bool escaped = false;
-  if (const char* lineEnd =
-          readPlainCell(file_.unreadStart(), file_.unreadEnd(), cursor_, value, escaped)) {
-    file_.takeRecord(lineEnd);
-    highestRow_ = std::max(highestRow_, cursor_.row);
-    if (HeldCell* target = heldCell()) storePlainValue(*target, value, escaped);
-    limitHolding();
-    return;
-  }
-  readRecordTheLongWay();
-}
-
-bool SpreadsheetRowSource::nextRecord() {
-  if (row_ > survey_.lastRow) return false;
+// Reads records until the row being built has all its cells or this reading ends: the
+// plain cell records that follow each other where they stand in the buffer, the file
+// told of them once for the run, and any other record on its own.
+void SpreadsheetRowSource::readRecords() {
   while (row_ >= readyBelow()) {
     if (passEnded_) {
       // The reading held only the rows below passEnd_; the next takes those from there.
       startPass(passEnd_);
       continue;
     }
-    readRecord();
+    const char* at = file_.unreadStart();
+    const char* const end = file_.unreadEnd();
+    std::uint64_t taken = 0;
+    SheetCursor cursor = cursor_;
+    // Within a run the rows held (as heldCell says) and the rows ready change only where
+    // the highest row or the end of this reading does.
+    const std::int64_t firstHeld = std::max(row_, passFirst_);
+    std::int64_t heldEnd = std::min(passEnd_, survey_.lastRow + 1);
+    const int* const slots = slotOfColumn_.data();
+    for (;;) {
+      std::string_view value;
+      bool escaped = false;
+      const char* lineEnd = readPlainCell(at, end, cursor, value, escaped);
+      if (lineEnd == nullptr) break;
+      ++taken;
+      at = lineEnd + 1 + (lineEnd[0] == '\r' && lineEnd[1] == '\n');
+      const std::int64_t row = cursor.row, column = cursor.column;
+      bool ready = false;
+      if (row > highestRow_) {
+        highestRow_ = row;
+        ready = row_ < readyBelow();
+      }
+      if (row >= firstHeld && row < heldEnd &&
+          static_cast<std::uint64_t>(column - 1) < static_cast<std::uint64_t>(kLastSheetColumn)) {
+        if (int slot = slots[column]; slot >= 0) {
+          heldRow_ = row;
+          storePlainValue(held_->cell(row, static_cast<std::size_t>(slot)), value, escaped);
+          if (held_->bytes() > options_.holdingLimit) {
+            letGoOfHighestRows();
+            heldEnd = std::min(passEnd_, survey_.lastRow + 1);
+            ready = ready || row_ < readyBelow();
+          }
+        }
+      }
+      if (ready) break;
+    }
+    cursor_ = cursor;
+    if (taken != 0) {
+      file_.takeRecords(at, taken);
+      continue;
+    }
+    readRecordTheLongWay();
   }
+}
+
+bool SpreadsheetRowSource::nextRecord() {
+  if (row_ > survey_.lastRow) return false;
+  readRecords();
   held_->release(row_ - 1);  // the row shown last: its values were views of it
   render(held_->find(row_));
   return true;
 }
 
 void SpreadsheetRowSource::readRecordTheLongWay() {
+  // Reading on may move or replace the bytes of the buffer that held texts view.
+  held_->keepBorrowed();
   std::optional<std::string_view> record = file_.nextRecord();
   if (!record) {
     passEnded_ = true;
@@ -204,7 +275,7 @@ void SpreadsheetRowSource::readRecordTheLongWay() {
       readCellFields(fields, cursor_, cell, inFields(file_.lastSemicolon()));
       highestRow_ = std::max(highestRow_, cursor_.row);
       if (!cell.hasValue && !cell.hasFormula) break;
-      HeldCell* target = heldCell();
+      HeldCell* target = heldCell(cursor_);
       if (target == nullptr) break;
       if (cell.hasValue) {
         storeValue(*target, cell.value, cell.escaped, false);
@@ -222,7 +293,8 @@ void SpreadsheetRowSource::readRecordTheLongWay() {
                      (format.moves || format.defaultCode.empty()) &&
                      (format.picture >= 0 || !format.code.empty());
       if (!forCell) break;
-      if (HeldCell* target = heldCell()) target->format = formatOfRecord(format, survey_.formats);
+      if (HeldCell* target = heldCell(cursor_))
+        target->format = formatOfRecord(format, survey_.formats);
       break;
     }
     case RecordType::End:
@@ -264,9 +336,10 @@ void SpreadsheetRowSource::storeValue(HeldCell& cell, std::string_view value, bo
     setText(cell, value, escaped);
     return;
   }
-  if (isPlainDecimal(value)) {
+  if (int decimals = plainDecimals(value); decimals >= 0) {
     cell.kind = HeldCell::Kind::Number;
     cell.plainDecimal = true;
+    cell.decimals = static_cast<std::int8_t>(decimals);
     setText(cell, value, false);
     return;
   }
@@ -294,8 +367,9 @@ void SpreadsheetRowSource::storeValue(HeldCell& cell, std::string_view value, bo
   setText(cell, value, escaped);
 }
 
-// storeValue for a value of bytes 20h to 7Fh; most are strings or numbers as General shows
-// them, which are stored here at once.
+// storeValue for a value of bytes 20h to 7Fh read where it stands (sixteen bytes are
+// readable from its start); most are strings or numbers as General shows them, which are
+// stored here at once.
 void SpreadsheetRowSource::storePlainValue(HeldCell& cell, std::string_view value, bool escaped) {
   if (value.size() >= 2 && value[0] == '"' && value.back() == '"') {
     cell.kind = HeldCell::Kind::Text;
@@ -305,13 +379,14 @@ void SpreadsheetRowSource::storePlainValue(HeldCell& cell, std::string_view valu
     if (escaped) {
       held_->setUnescapedText(heldRow_, cell, text);
     } else {
-      held_->setText(heldRow_, cell, text);
+      held_->borrowText(heldRow_, cell, text);
     }
-  } else if (isPlainDecimal(value)) {
+  } else if (int decimals = plainDecimalsReadAhead(value); decimals >= 0) {
     cell.kind = HeldCell::Kind::Number;
     cell.plainDecimal = true;
+    cell.decimals = static_cast<std::int8_t>(decimals);
     cell.plainText = false;
-    held_->setText(heldRow_, cell, value);
+    held_->borrowText(heldRow_, cell, value);
   } else {
     storeValue(cell, value, escaped, true);
   }
@@ -327,10 +402,17 @@ void SpreadsheetRowSource::render(const std::vector<HeldCell>* cells) {
     std::string& out = rendered_[field];
     if (cells != nullptr) {
       const HeldCell& cell = (*cells)[static_cast<std::size_t>(fieldSlots_[field])];
-      if (cell.plainText ||
-          (cell.plainDecimal && formats.isGeneral(formats.formatOf(cell.format, fieldColumns_[field])))) {
+      if (cell.plainText) {
         views_[field] = cell.text.view();
         continue;
+      }
+      if (cell.plainDecimal) {
+        // General shows it as written, and so does a format of as many fixed decimals.
+        int format = formats.formatOf(cell.format, fieldColumns_[field]);
+        if (formats.isGeneral(format) || formats.fixedDecimals(format) == cell.decimals) {
+          views_[field] = cell.text.view();
+          continue;
+        }
       }
       out.clear();
       switch (cell.kind) {
@@ -349,7 +431,8 @@ void SpreadsheetRowSource::render(const std::vector<HeldCell>* cells) {
           break;
         case HeldCell::Kind::Number: {
           int format = formats.formatOf(cell.format, fieldColumns_[field]);
-          if (cell.plainDecimal && appendFixed(cell.text.view(), formats.fixedDecimals(format), out)) {
+          if (cell.plainDecimal &&
+              appendFixed(cell.text.view(), formats.fixedDecimals(format), out)) {
             break;
           }
           glyphsOnly_ = false;

@@ -51,9 +51,9 @@ class SpreadsheetRowSource final : public RowSource {
  private:
   void startPass(std::int64_t firstRow);
   std::int64_t readyBelow() const;
-  void readRecord();
+  void readRecords();
   void readRecordTheLongWay();
-  HeldCell* heldCell();
+  HeldCell* heldCell(const SheetCursor& place);
   void setText(HeldCell& cell, std::string_view text, bool escaped);
   void storeValue(HeldCell& cell, std::string_view value, bool escaped, bool plain);
   void storePlainValue(HeldCell& cell, std::string_view value, bool escaped);
@@ -85,7 +85,7 @@ class SpreadsheetRowSource final : public RowSource {
   std::int64_t heldRow_ = 0;  // the row of the cell heldCell gave last
   std::string unescaped_;
 
-  std::int64_t row_ = 1;  // the record being built
+  std::int64_t row_ = 1;    // the record being built
   bool asciiSame_ = false;  // the charset's bytes 20h to 7Eh are those of code page 437
   bool glyphsOnly_ = false;
   std::vector<std::string> rendered_;

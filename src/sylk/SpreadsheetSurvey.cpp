@@ -45,8 +45,8 @@ void readOptions(std::string_view fields, SheetFormats& formats) {
   std::string_view field;
   while (nextField(fields, field)) {
     if (!field.empty() && field[0] == 'V') {
-      formats.dates = leadingWhole(field.substr(1), 0) == 4 ? DateSystem::From1904
-                                                            : DateSystem::From1900;
+      formats.dates =
+          leadingWhole(field.substr(1), 0) == 4 ? DateSystem::From1904 : DateSystem::From1900;
     }
   }
 }
@@ -60,12 +60,66 @@ std::string placeNumber(std::int64_t number) {
   return text;
 }
 
+// How far the cells read so far reach.
+struct Reach {
+  std::int64_t highestRow = 0;  // the highest row any C or F record named
+  std::int64_t lag = 0;
+  std::int64_t lastColumn = 0;
+  std::int64_t lastRow = 0;
+};
+
+// Reads from `at` the plain cell records that follow each other (what readPlainCell reads)
+// while their places lie within what a file may name and their values within the longest,
+// moving `cursor` and `reach` on; returns where the records taken end, `taken` their count.
+// The first reading looks at nothing else of them, so this is its loop for almost every
+// record: the place and the reach stay in registers, and no value is made.
+const char* readPlainCellRun(const char* at, const char* const end, SheetCursor& cursor,
+                             Reach& reach, const std::vector<bool>& chosen, std::uint64_t& taken) {
+  std::int64_t column = cursor.column, row = cursor.row;
+  Reach r = reach;
+  const bool everyColumn = chosen.empty();
+  std::uint64_t count = 0;
+  for (;;) {
+    std::int64_t cellColumn = column, cellRow = row;
+    const char* const first = readPlainPlace(at, end, cellColumn, cellRow);
+    if (first == nullptr) break;
+    bool escaped = false;
+    const char* const stop = findPlainValueEnd(first, end, escaped);
+    if (stop == nullptr) break;
+    if (cellColumn < 1 || cellColumn > kLastSheetColumn ||
+        stop - first > static_cast<std::ptrdiff_t>(kMostValueBytes)) {
+      break;  // refused, or measured, by the reading of single records
+    }
+    // A cell in the row of the cell before it reaches no further down than that one did:
+    // only its column can count.
+    if (cellRow != row || count == 0 || !everyColumn) {
+      if (cellRow < 1 || cellRow > kLastSheetRow) break;
+      r.highestRow = std::max(r.highestRow, cellRow);
+      r.lag = std::max(r.lag, r.highestRow - cellRow);
+      if (everyColumn || (static_cast<std::size_t>(cellColumn) < chosen.size() &&
+                          chosen[static_cast<std::size_t>(cellColumn)])) {
+        r.lastRow = std::max(r.lastRow, cellRow);
+      }
+    }
+    column = cellColumn;
+    row = cellRow;
+    r.lastColumn = std::max(r.lastColumn, column);
+    ++count;
+    at = stop + 1 + (stop[0] == '\r' && stop[1] == '\n');
+  }
+  cursor.column = column;
+  cursor.row = row;
+  reach = r;
+  taken += count;
+  return at;
+}
+
 }  // namespace
 
 void checkPlace(const SheetCursor& cursor, const SpreadsheetFile& file) {
   if (cursor.row < 1 || cursor.row > kLastSheetRow) {
-    raiseFailure(lineOf(file) + " names row " + placeNumber(cursor.row) +
-                 "; rows run from 1 to " + std::to_string(kLastSheetRow));
+    raiseFailure(lineOf(file) + " names row " + placeNumber(cursor.row) + "; rows run from 1 to " +
+                 std::to_string(kLastSheetRow));
   }
   if (cursor.column < 1 || cursor.column > kLastSheetColumn) {
     raiseFailure(lineOf(file) + " names column " + placeNumber(cursor.column) +
@@ -104,6 +158,17 @@ SpreadsheetSurvey surveySpreadsheet(SpreadsheetFile& file, const std::vector<boo
   };
   bool ended = false;
   while (!ended) {
+    Reach reach{highestRow, survey.lag, survey.lastColumn, survey.lastRow};
+    std::uint64_t taken = 0;
+    const char* next =
+        readPlainCellRun(file.unreadStart(), file.unreadEnd(), cursor, reach, chosen, taken);
+    if (taken != 0) {
+      file.takeRecords(next, taken);
+      highestRow = reach.highestRow;
+      survey.lag = reach.lag;
+      survey.lastColumn = reach.lastColumn;
+      survey.lastRow = reach.lastRow;
+    }
     std::string_view value;
     bool escaped = false;
     if (const char* lineEnd =
@@ -131,7 +196,8 @@ SpreadsheetSurvey surveySpreadsheet(SpreadsheetFile& file, const std::vector<boo
         readCellFields(fields, cursor, cell, inFields(file.lastSemicolon()));
         namePlace();
         if (!cell.hasValue) break;
-        if (cell.value.size() > kMostValueBytes && textBytes(cell.value, cell.escaped) > kMostValueBytes) {
+        if (cell.value.size() > kMostValueBytes &&
+            textBytes(cell.value, cell.escaped) > kMostValueBytes) {
           failLongValue(file);
         }
         holdsValue();
@@ -145,9 +211,8 @@ SpreadsheetSurvey surveySpreadsheet(SpreadsheetFile& file, const std::vector<boo
           survey.formats.setColumnFormat(format.column, formatOfRecord(format, survey.formats));
         } else if (!format.defaultCode.empty() && !format.moves && !format.forRow) {
           int picture = survey.formats.picture(format.picture);
-          survey.formats.setDefaultFormat(picture != SheetFormats::kNone
-                                              ? picture
-                                              : survey.formats.code(format.defaultCode));
+          survey.formats.setDefaultFormat(
+              picture != SheetFormats::kNone ? picture : survey.formats.code(format.defaultCode));
         } else {
           formatOfRecord(format, survey.formats);  // a cell's: known before the cells come
         }

@@ -1,5 +1,3 @@
-#include "sylk/SpreadsheetRowSource.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,6 +5,7 @@
 
 #include "base/Failure.h"
 #include "support/TempDirectory.h"
+#include "sylk/SpreadsheetRowSource.h"
 
 namespace sylk2tav {
 namespace {
@@ -41,7 +40,9 @@ struct SheetCase {
   std::vector<int> columns = {};
 };
 
-void PrintTo(const SheetCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const SheetCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class SheetReading : public ::testing::TestWithParam<SheetCase> {};
 
@@ -72,9 +73,11 @@ INSTANTIATE_TEST_SUITE_P(
                   "C;X2;K\"d\"\r\nE\r\n",
                   {{"a", "b"}, {"c", "d"}}},
         SheetCase{"DoubledSemicolonsAreOne",
-                  "ID;P\nC;Y1;X1;K\"x;;y;;;;z\"\nC;X2;K\"a;;\"\nE\n", {{"x;y;;z", "a;"}}},
+                  "ID;P\nC;Y1;X1;K\"x;;y;;;;z\"\nC;X2;K\"a;;\"\nE\n",
+                  {{"x;y;;z", "a;"}}},
         SheetCase{"LineEndsOfEveryKind",
-                  "ID;P\rC;Y1;X1;K1\nC;Y2;X1;K2\r\nC;Y3;X1;K3\n\rC;Y4;X1;K4", {{"1"}, {"2"}, {"3"}, {"4"}}},
+                  "ID;P\rC;Y1;X1;K1\nC;Y2;X1;K2\r\nC;Y3;X1;K3\n\rC;Y4;X1;K4",
+                  {{"1"}, {"2"}, {"3"}, {"4"}}},
         SheetCase{"AnOmittedXOrYKeepsItsLastValue",
                   "ID;P\nC;Y2;X3;K\"r2c3\"\nC;Y1;K\"r1c3\"\nC;X1;K\"r1c1\"\n",
                   {{"r1c1", "", "r1c3"}, {"", "", "r2c3"}}},
@@ -87,11 +90,19 @@ INSTANTIATE_TEST_SUITE_P(
         SheetCase{"TheLastOfTwoCellsWins",
                   "ID;P\nC;Y1;X1;K\"first\"\nC;Y2;X1;K\"other\"\nC;Y1;X1;K\"last\"\n",
                   {{"last"}, {"other"}}},
+        // Row 9 takes the place row 1 held, with room for its text: its first value is read
+        // where it stands, the one that wins through its ";;".
+        SheetCase{"TheLastOfTwoCellsWinsWhenItHoldsDoubledSemicolons",
+                  "ID;P\r\nC;Y1;X1;K\"x;;y\"\r\nC;Y2;K\"2\"\r\nC;Y3;K\"3\"\r\nC;Y4;K\"4\"\r\n"
+                  "C;Y5;K\"5\"\r\nC;Y6;K\"6\"\r\nC;Y7;K\"7\"\r\nC;Y8;K\"8\"\r\n"
+                  "C;Y9;K\"the first value\"\r\nC;Y9;X1;K\"a;;b\"\r\nNN;NAName;ER1C1:R2C2\r\nE\r\n",
+                  {{"x;y"}, {"2"}, {"3"}, {"4"}, {"5"}, {"6"}, {"7"}, {"8"}, {"a;b"}}},
         SheetCase{"FormatRecordsMoveTheCell",
                   "ID;P\nF;X2;Y3;FG0G\nC;K\"at r3c2\"\nF;Y1\nC;K\"at r1c2\"\n",
                   {{"", "at r1c2"}, {"", ""}, {"", "at r3c2"}}},
         SheetCase{"UnknownRecordsAreSkippedAndEEndsTheData",
-                  "ID;P\nZZ;Y9;X9;K1\nQ\nNN;NName;ER1C1\nW;N1;A1 1\nC;Y1;X1;K\"in\"\nE\nC;Y2;X2;K\"out\"\n",
+                  "ID;P\nZZ;Y9;X9;K1\nQ\nNN;NName;ER1C1\nW;N1;A1 "
+                  "1\nC;Y1;X1;K\"in\"\nE\nC;Y2;X2;K\"out\"\n",
                   {{"in"}}},
         SheetCase{"EmptyRowsAreBlankRecordsAndTheBoundsRecordAddsNothing",
                   "ID;P\nB;Y9;X5\nF;P0;FG0G;C5\nC;Y1;X1;K1\nC;Y4;X2;K2\nC;Y7;X3;E1+1\n",
@@ -104,18 +115,30 @@ INSTANTIATE_TEST_SUITE_P(
                   "ID;P\nC;Y1;X1;K12.5\nC;Y2;X1;K0.1\nC;Y3;X1;K-1234567890\nC;Y4;X1;K1.50\n"
                   "C;Y5;X1;K007\nC;Y6;X1;K1e3\nC;Y7;X1;K+2\nC;Y8;X1;K-0\nC;Y9;X1;K0.000001\n"
                   "C;Y10;X1;K123456789012345678\nC;Y11;X1;K.5\nC;Y12;X1;K12a\n",
-                  {{"12.5"}, {"0.1"}, {"-1234567890"}, {"1.5"}, {"7"}, {"1000"}, {"2"}, {"0"},
-                   {"0.000001"}, {"1.2345678901234568E+17"}, {"0.5"}, {"12a"}}},
-        SheetCase{"NumbersUnderFixedDecimalsAndOtherPictures",
-                  "ID;P\nP;P0.00\nP;P#,##0.00\nP;P0\nF;P0;FF2G;C1\nF;P1;FF2G;C2\nF;P2;FF0G;C3\n"
-                  "C;Y1;X1;K12\nC;X2;K1234.5\nC;X3;K7\nC;Y2;X1;K-0.125\nC;X2;K-1234567.891\n"
-                  "C;X3;K2.5\nC;Y3;X1;K3.5\nC;X2;K0\nC;X3;K-7\n",
-                  {{"12.00", "1,234.50", "7"}, {"-0.13", "-1,234,567.89", "3"},
-                   {"3.50", "0.00", "-7"}}},
+                  {{"12.5"},
+                   {"0.1"},
+                   {"-1234567890"},
+                   {"1.5"},
+                   {"7"},
+                   {"1000"},
+                   {"2"},
+                   {"0"},
+                   {"0.000001"},
+                   {"1.2345678901234568E+17"},
+                   {"0.5"},
+                   {"12a"}}},
+        SheetCase{
+            "NumbersUnderFixedDecimalsAndOtherPictures",
+            "ID;P\nP;P0.00\nP;P#,##0.00\nP;P0\nF;P0;FF2G;C1\nF;P1;FF2G;C2\nF;P2;FF0G;C3\n"
+            "C;Y1;X1;K12\nC;X2;K1234.5\nC;X3;K7\nC;Y2;X1;K-0.125\nC;X2;K-1234567.891\n"
+            "C;X3;K2.5\nC;Y3;X1;K3.5\nC;X2;K0\nC;X3;K-7\n",
+            {{"12.00", "1,234.50", "7"}, {"-0.13", "-1,234,567.89", "3"}, {"3.50", "0.00", "-7"}}},
         SheetCase{"AStringAsLongAsTheLongestCellIsTaken",
-                  "ID;P\nC;Y1;X1;K\"" + std::string(32767, 'a') + "\"\n", {{std::string(32767, 'a')}}},
+                  "ID;P\nC;Y1;X1;K\"" + std::string(32767, 'a') + "\"\n",
+                  {{std::string(32767, 'a')}}},
         SheetCase{"DoubledSemicolonsCountOnceTowardsTheLongestCell",
-                  "ID;P\nC;Y1;X1;K\"" + std::string(40000, ';') + "\"\n", {{std::string(20000, ';')}}},
+                  "ID;P\nC;Y1;X1;K\"" + std::string(40000, ';') + "\"\n",
+                  {{std::string(20000, ';')}}},
         // The same two with a line after them, so that the quick reading of a cell reads them.
         SheetCase{"AStringAsLongAsTheLongestCellIsTakenWithinTheFile",
                   "ID;P\r\nC;Y1;X1;K\"" + std::string(32767, 'a') + "\"\r\nE\r\n",
@@ -125,8 +148,30 @@ INSTANTIATE_TEST_SUITE_P(
                   {{std::string(20000, ';')}}},
         SheetCase{"ChosenColumnsInTheirOrder",
                   "ID;P\nC;Y1;X1;K\"a\"\nC;X2;K\"b\"\nC;X3;K\"c\"\nC;Y2;X4;K\"d\"\n",
-                  {{"c", "a", "c"}}, {3, 1, 3}}),
+                  {{"c", "a", "c"}},
+                  {3, 1, 3}}),
     [](const auto& param) { return std::string(param.param.name); });
+
+// Values read where they stand in the read buffer are views of it until the buffer moves on:
+// rows that cross its end, and records read the long way in the middle of a row, leave
+// every value as the file gives it.
+TEST(SheetReading, RowsAcrossTheEndsOfTheReadBufferKeepTheirValues) {
+  std::string bytes = "ID;PWXL;N;E\r\n";
+  Rows expected;
+  for (int row = 1; row <= 12000; ++row) {
+    std::string number = std::to_string(row);
+    expected.push_back(
+        {"text " + number + " of some length", std::to_string(row * 7), "r" + number});
+    bytes += "C;Y" + number + ";X1;K\"text " + number + " of some length\"\r\n";
+    bytes += "C;X2;K" + std::to_string(row * 7) + "\r\n";
+    bytes += "C;X3;K\"r" + number + (row % 5 == 0 ? "\";ER1C1\r\n" : "\"\r\n");
+  }
+  bytes += "E\r\n";
+  TempDirectory directory;
+  writeFile("sheet.slk", bytes);
+  SpreadsheetRowSource source("sheet.slk", {"CP1252", {}});
+  EXPECT_EQ(readRows(source), expected);
+}
 
 TEST(SheetCounts, RecordsRunToTheLastRowAndFieldsToTheLastColumnThatHoldAValue) {
   TempDirectory directory;
@@ -173,7 +218,9 @@ struct RefusalCase {
   std::string detail;
 };
 
-void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const RefusalCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class SheetRefusal : public ::testing::TestWithParam<RefusalCase> {};
 
