@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "base/ByteCopy.h"
-#include "console/FdWriter.h"
+#include "base/FdWriter.h"
 
 namespace sylk2tav {
 namespace {

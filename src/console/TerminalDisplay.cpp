@@ -4,10 +4,10 @@
 #include <cstdio>
 
 #include "console/CodePage437.h"
-#include "console/FdWriter.h"
 #include "console/DisplayHandback.h"
 #include "console/TerminalSize.h"
 #include "base/Clock.h"
+#include "base/FdWriter.h"
 #include "base/Signals.h"
 
 namespace sylk2tav {
