@@ -81,6 +81,9 @@ class Console {
   // True when printLineOverBlanks can place the text in the model directly: a row on the
   // screen, blanks that fit, and a text of glyphs alone that fits in the row.
   bool fitsItsRow(int row, int blankWidth, std::string_view text, bool glyphsOnly) const;
+  void toggleLabels();
+
+  // Line entry, in ConsoleLineEntry.cpp.
   std::optional<std::uint8_t> nextStreamByte();
   std::string readEditedLine(Entry& entry);
   std::string readStreamLine(Entry& entry);
@@ -88,7 +91,6 @@ class Console {
   void placeAfterEntry(const Entry& entry, std::size_t length);
   void acceptEntry(const Entry& entry, const std::string& text);
   [[noreturn]] void breakEntry(const Entry& entry, const std::string& text);
-  void toggleLabels();
 
   Display& display_;
   Keyboard& keyboard_;
