@@ -98,10 +98,6 @@ void Console::printLine(std::string_view text) {
   changed();
 }
 
-void Console::printLineOverBlanks(int row, int blankWidth, std::string_view text) {
-  printLinesOverBlanks(row, blankWidth, std::span(&text, 1));
-}
-
 // The rows whose text fits are placed in the model directly and handed to the display
 // together; any other row takes the general calls, after the rows before it.
 void Console::printLinesOverBlanks(int firstRow, int blankWidth,

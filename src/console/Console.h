@@ -35,13 +35,12 @@ class Console {
   // is in column 1 already.
   void print(std::string_view text);
   void printLine(std::string_view text = {});
-  // Blanks the first `blankWidth` columns of `row` and prints `text` from its column 1 as a
-  // line: moveTo(row, 1), print of the blanks, moveTo(row, 1) and printLine(text) in one
-  // step, which places a text that fits its row directly.
-  void printLineOverBlanks(int row, int blankWidth, std::string_view text);
-  // printLineOverBlanks of each text in turn, from `firstRow` down, as one change of the
-  // screen: a record's values are shown this way. `glyphsOnly` when the caller knows that
-  // no text holds a byte below 20h, so that none need be looked at for one.
+  // For each text in turn, from `firstRow` down: blanks the first `blankWidth` columns of its
+  // row and prints the text from the row's column 1 as a line. That is moveTo(row, 1), print
+  // of the blanks, moveTo(row, 1) and printLine(text), made one change of the screen: a text
+  // that fits its row is placed directly. A record's values are shown this way.
+  // `glyphsOnly` when the caller knows that no text holds a byte below 20h, so that none
+  // need be looked at for one.
   void printLinesOverBlanks(int firstRow, int blankWidth, std::span<const std::string_view> texts,
                             bool glyphsOnly = false);
   // Numbers through a template of "#" fields; wraps after column 80 rather than moving on.
@@ -78,7 +77,7 @@ class Console {
   void actOnSignals();
   void newLine();
   void writeText(std::string_view text);  // print, without asking the display to draw
-  // True when printLineOverBlanks can place the text in the model directly: a row on the
+  // True when printLinesOverBlanks can place the text in the model directly: a row on the
   // screen, blanks that fit, and a text of glyphs alone that fits in the row.
   bool fitsItsRow(int row, int blankWidth, std::string_view text, bool glyphsOnly) const;
   void toggleLabels();
