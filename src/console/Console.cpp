@@ -22,7 +22,7 @@ std::string positionText(int row, int column) {
 Console::Console(Display& display, Keyboard& keyboard) : display_(display), keyboard_(keyboard) {
   keyboard_.setInterruptHandler([this] {
     resumeIfContinued();
-    display_.update(screen_, true);
+    display_.show(screen_);
   });
 }
 
@@ -37,10 +37,10 @@ void Console::resumeIfContinued() {
   display_.resume();
 }
 
-void Console::changed() {
+void Console::changed(const Printed& printed) {
   // The record loop comes here on every print: one test of both notices, the work elsewhere.
   if (terminationSignal != 0 || continuedNotice != 0) [[unlikely]] actOnSignals();
-  display_.update(screen_, false);
+  display_.changed(screen_, printed);
 }
 
 void Console::actOnSignals() {
@@ -48,7 +48,7 @@ void Console::actOnSignals() {
   resumeIfContinued();
 }
 
-void Console::show() { display_.update(screen_, true); }
+void Console::show() { display_.show(screen_); }
 
 bool Console::bothEndsAreTerminal() const {
   return display_.isTerminal() && keyboard_.isTerminal();
@@ -73,36 +73,41 @@ void Console::moveTo(int row, int column) {
   changed();
 }
 
-void Console::newLine() {
-  screen_.lineEnd();
-  display_.lineEnd();
-}
-
-void Console::print(std::string_view text) {
-  writeText(text);
-  changed();
-}
-
-void Console::writeText(std::string_view text) {
+bool Console::startsOnANewLine(std::string_view text) const {
   std::size_t columnsLeft =
       screen_.wrapPending() ? 0 : static_cast<std::size_t>(Screen::kColumns - screen_.column() + 1);
-  if (text.size() > columnsLeft && screen_.column() != 1) newLine();
-  Screen::Written written = screen_.write(text);
-  for (int bells = written.bells; bells > 0; --bells) display_.bell();
-  display_.printed(text, written.holdsLineEnds);
+  return text.size() > columnsLeft && screen_.column() != 1;
 }
 
+Printed Console::write(std::string_view text, bool lineEndBefore) {
+  if (lineEndBefore) screen_.lineEnd();
+  Printed printed;
+  printed.lineEndBefore = lineEndBefore;
+  printed.text = text;
+  printed.textHoldsLineEnds = screen_.write(text).holdsLineEnds;
+  return printed;
+}
+
+void Console::closeLine(Printed& printed) {
+  screen_.lineEnd();
+  printed.lineEndAfter = true;
+}
+
+void Console::print(std::string_view text) { changed(write(text, startsOnANewLine(text))); }
+
 void Console::printLine(std::string_view text) {
-  writeText(text);
-  newLine();
-  changed();
+  Printed printed = write(text, startsOnANewLine(text));
+  closeLine(printed);
+  changed(printed);
 }
 
 // The rows whose text fits are placed in the model directly and handed to the display
 // together; any other row takes the general calls, after the rows before it.
 void Console::printLinesOverBlanks(int firstRow, int blankWidth,
                                    std::span<const std::string_view> texts, bool glyphsOnly) {
-  std::size_t waiting = 0;  // the first row placed but not yet handed to the display
+  Printed placed;  // the rows placed but not yet handed to the display
+  placed.rowBlanks = blankWidth;
+  std::size_t waiting = 0;  // the first of them
   for (std::size_t k = 0; k < texts.size(); ++k) {
     int row = firstRow + static_cast<int>(k);
     std::string_view text = texts[k];
@@ -111,15 +116,18 @@ void Console::printLinesOverBlanks(int firstRow, int blankWidth,
       screen_.lineEnd();
       continue;
     }
-    display_.printedLinesOverBlanks(blankWidth, texts.subspan(waiting, k - waiting));
+    if (k > waiting) {
+      placed.rows = texts.subspan(waiting, k - waiting);
+      changed(placed);
+    }
     waiting = k + 1;
     moveTo(row, 1);
     print(spaces(blankWidth));
     moveTo(row, 1);
     printLine(text);
   }
-  display_.printedLinesOverBlanks(blankWidth, texts.subspan(waiting));
-  changed();
+  placed.rows = texts.subspan(waiting);
+  changed(placed);
 }
 
 bool Console::fitsItsRow(int row, int blankWidth, std::string_view text, bool glyphsOnly) const {
@@ -133,12 +141,9 @@ bool Console::fitsItsRow(int row, int blankWidth, std::string_view text, bool gl
 void Console::printTemplate(std::string_view pattern, std::initializer_list<double> values,
                             bool endLine) {
   if (!template_.isFor(pattern)) template_.prepare(pattern);
-  std::string_view text = template_.format(values);
-  Screen::Written written = screen_.write(text);
-  for (int bells = written.bells; bells > 0; --bells) display_.bell();
-  display_.printed(text, written.holdsLineEnds);
-  if (endLine) newLine();
-  changed();
+  Printed printed = write(template_.format(values), false);
+  if (endLine) closeLine(printed);
+  changed(printed);
 }
 
 std::string Console::repeat(int count, std::uint8_t byte) {
@@ -172,7 +177,7 @@ std::uint8_t Console::readKey() {
     std::optional<Key> key = keyboard_.readKey();
     if (!key) raiseFailure("the keyboard input ended");
     if (key->kind == KeyKind::Unmappable) {
-      display_.bell();
+      screen_.ringBell();
       show();
       continue;
     }

@@ -1,11 +1,13 @@
 // The only way the program talks to the user: an 80 x 25 text screen with a cursor, and a
-// keyboard. Keeps the screen model, applies its rules to every print, runs line entry, and
-// tells the display and keyboard backends what to do.
+// keyboard. Keeps the screen model, applies its rules to every print, runs line entry
+// (ConsoleLineEntry.cpp), and tells the display what each step did and the keyboard what
+// to do.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -16,8 +18,6 @@
 #include "console/Screen.h"
 
 namespace sylk2tav {
-
-class LineEditor;
 
 class Console {
  public:
@@ -70,13 +70,20 @@ class Console {
     std::size_t shownLength = 0;
   };
 
-  void changed();
+  // Tells the display that a step changed the model and printed `printed`, once it has
+  // acted on any signal that arrived.
+  void changed(const Printed& printed = {});
   // After a stop: the terminal's modes again, and the whole screen drawn anew.
   void resumeIfContinued();
   // Leaves through SignalExit after a terminating signal, or resumes after a stop.
   void actOnSignals();
-  void newLine();
-  void writeText(std::string_view text);  // print, without asking the display to draw
+  // True when `text` does not fit in the columns left and the cursor is past column 1.
+  bool startsOnANewLine(std::string_view text) const;
+  // Writes `text` into the model at the cursor, after a line end when `lineEndBefore`;
+  // returns what it printed, for the display.
+  Printed write(std::string_view text, bool lineEndBefore);
+  // Ends the line in the model, and in what `printed` tells the display.
+  void closeLine(Printed& printed);
   // True when printLinesOverBlanks can place the text in the model directly: a row on the
   // screen, blanks that fit, and a text of glyphs alone that fits in the row.
   bool fitsItsRow(int row, int blankWidth, std::string_view text, bool glyphsOnly) const;
@@ -99,7 +106,9 @@ class Console {
   // The last template printed, kept filled: the record loop prints the same one for every
   // record, and so allocates nothing and writes only the digits that changed.
   PreparedTemplate template_;
-  bool skipLineFeed_ = false;  // a CR ended the last redirected line; an LF after it is its
+  // A CR ended the last redirected line, so that an LF right after it belongs to that line
+  // end and is no key of its own.
+  bool skipLineFeed_ = false;
 };
 
 }  // namespace sylk2tav

@@ -12,7 +12,13 @@ namespace {
 
 constexpr std::uint8_t kBreakByte = 0x03;
 
-bool holdsLineEnd(std::string_view text) { return text.find_first_of("\r\n") != text.npos; }
+// An entered text as the display takes it: printed, as if it had been typed.
+Printed echoed(std::string_view text) {
+  Printed printed;
+  printed.text = text;
+  printed.textHoldsLineEnds = text.find_first_of("\r\n") != text.npos;
+  return printed;
+}
 
 }  // namespace
 
@@ -49,7 +55,7 @@ std::string Console::readEditedLine(Entry& entry) {
       case LineEditor::Outcome::Break:
         breakEntry(entry, editor.text());
       case LineEditor::Outcome::Refused:
-        display_.bell();
+        screen_.ringBell();
         break;
       case LineEditor::Outcome::ToggleLabels:
         toggleLabels();
@@ -130,16 +136,16 @@ void Console::placeAfterEntry(const Entry& entry, std::size_t length) {
 void Console::acceptEntry(const Entry& entry, const std::string& text) {
   screen_.setCursorShape(Screen::CursorShape::Hidden);
   placeAfterEntry(entry, text.size());
-  display_.printed(text, holdsLineEnd(text));
-  newLine();
-  changed();
+  Printed printed = echoed(text);
+  closeLine(printed);
+  changed(printed);
 }
 
 void Console::breakEntry(const Entry& entry, const std::string& text) {
   keyboard_.discardTypeAhead();
+  changed(echoed(text));  // before the model moves on: the frame with "*Break*" shows both
   screen_.setCursorShape(Screen::CursorShape::Hidden);
   placeAfterEntry(entry, text.size());
-  display_.printed(text, holdsLineEnd(text));
   print("*Break*");
   show();
   throw BreakRequest{};

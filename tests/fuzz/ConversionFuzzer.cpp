@@ -24,17 +24,6 @@ namespace {
 
 using namespace sylk2tav;
 
-// Shows nothing and keeps nothing, so that memory stays flat over millions of runs.
-class NullDisplay : public Display {
- public:
-  void printed(std::string_view, bool) override {}
-  void lineEnd() override {}
-  void bell() override {}
-  void update(const Screen&, bool) override {}
-  void finish(const Screen&) override {}
-  bool isTerminal() const override { return false; }
-};
-
 std::filesystem::path scratch;
 
 void removeScratchDirectory() {
@@ -71,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string answers = "input.slk\ny";
   for (int name = 0; name < data[0] % 23; ++name) answers += "name" + std::to_string(name) + ",\"x\n";
 
-  NullDisplay display;
+  UnattendedDisplay display;  // shows nothing and keeps nothing, so memory stays flat
   testing::ScriptedKeyboard keyboard(false);
   keyboard.type(answers);
   Console console(display, keyboard);

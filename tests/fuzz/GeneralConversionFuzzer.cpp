@@ -18,22 +18,13 @@
 #include <string>
 
 #include "console/Console.h"
+#include "console/Unattended.h"
 #include "support/FakeConsole.h"
 #include "driver/Stages.h"
 
 namespace {
 
 using namespace sylk2tav;
-
-class NullDisplay : public Display {
- public:
-  void printed(std::string_view, bool) override {}
-  void lineEnd() override {}
-  void bell() override {}
-  void update(const Screen&, bool) override {}
-  void finish(const Screen&) override {}
-  bool isTerminal() const override { return false; }
-};
 
 std::filesystem::path scratch;
 
@@ -72,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   SpreadsheetOptions options;
   if (data[0] & 0x40) options.columns = {3, 1, 2};
   if (data[0] & 0x80) options.holdingLimit = 64;
-  NullDisplay display;
+  UnattendedDisplay display;  // shows nothing and keeps nothing, so memory stays flat
   testing::ScriptedKeyboard keyboard(false);
   keyboard.type(answers);
   Console console(display, keyboard);
