@@ -37,10 +37,19 @@ void Console::resumeIfContinued() {
   display_.resume();
 }
 
-void Console::changed(const Printed& printed) {
-  // The record loop comes here on every print: one test of both notices, the work elsewhere.
+// The record loop comes here on every print: one test of both notices, the work elsewhere.
+inline void Console::noticeSignals() {
   if (terminationSignal != 0 || continuedNotice != 0) [[unlikely]] actOnSignals();
+}
+
+void Console::changed(const Printed& printed) {
+  noticeSignals();
   display_.changed(screen_, printed);
+}
+
+void Console::rowsPrinted(int blankWidth, std::span<const std::string_view> rows) {
+  noticeSignals();
+  display_.rowsPrinted(screen_, blankWidth, rows);
 }
 
 void Console::actOnSignals() {
@@ -105,9 +114,7 @@ void Console::printLine(std::string_view text) {
 // together; any other row takes the general calls, after the rows before it.
 void Console::printLinesOverBlanks(int firstRow, int blankWidth,
                                    std::span<const std::string_view> texts, bool glyphsOnly) {
-  Printed placed;  // the rows placed but not yet handed to the display
-  placed.rowBlanks = blankWidth;
-  std::size_t waiting = 0;  // the first of them
+  std::size_t waiting = 0;  // the first row placed but not yet handed to the display
   for (std::size_t k = 0; k < texts.size(); ++k) {
     int row = firstRow + static_cast<int>(k);
     std::string_view text = texts[k];
@@ -116,18 +123,14 @@ void Console::printLinesOverBlanks(int firstRow, int blankWidth,
       screen_.lineEnd();
       continue;
     }
-    if (k > waiting) {
-      placed.rows = texts.subspan(waiting, k - waiting);
-      changed(placed);
-    }
+    if (k > waiting) rowsPrinted(blankWidth, texts.subspan(waiting, k - waiting));
     waiting = k + 1;
     moveTo(row, 1);
     print(spaces(blankWidth));
     moveTo(row, 1);
     printLine(text);
   }
-  placed.rows = texts.subspan(waiting);
-  changed(placed);
+  rowsPrinted(blankWidth, texts.subspan(waiting));
 }
 
 bool Console::fitsItsRow(int row, int blankWidth, std::string_view text, bool glyphsOnly) const {

@@ -73,10 +73,13 @@ class Console {
   // Tells the display that a step changed the model and printed `printed`, once it has
   // acted on any signal that arrived.
   void changed(const Printed& printed = {});
+  // The same for rows of a record's values that are in the model already.
+  void rowsPrinted(int blankWidth, std::span<const std::string_view> rows);
   // After a stop: the terminal's modes again, and the whole screen drawn anew.
   void resumeIfContinued();
   // Leaves through SignalExit after a terminating signal, or resumes after a stop.
   void actOnSignals();
+  void noticeSignals();  // actOnSignals when either notice is set
   // True when `text` does not fit in the columns left and the cursor is past column 1.
   bool startsOnANewLine(std::string_view text) const;
   // Writes `text` into the model at the cursor, after a line end when `lineEndBefore`;

@@ -1,9 +1,10 @@
 // The console's line entry: a line edited on the keyboard at the cursor, or taken from a
 // redirected standard input as it comes, and echoed as if it had been typed.
+#include "console/Console.h"
+
 #include <algorithm>
 #include <optional>
 
-#include "console/Console.h"
 #include "console/LineEditor.h"
 #include "base/Failure.h"
 
@@ -143,7 +144,9 @@ void Console::acceptEntry(const Entry& entry, const std::string& text) {
 
 void Console::breakEntry(const Entry& entry, const std::string& text) {
   keyboard_.discardTypeAhead();
-  changed(echoed(text));  // before the model moves on: the frame with "*Break*" shows both
+  // The typed text goes to the display before the cursor leaves the entry: a stream writes
+  // it ahead of "*Break*", and a terminal that showed the entry draws no frame between them.
+  changed(echoed(text));
   screen_.setCursorShape(Screen::CursorShape::Hidden);
   placeAfterEntry(entry, text.size());
   print("*Break*");

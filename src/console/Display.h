@@ -1,8 +1,8 @@
 // Where the console's output goes. The console tells its display what happened, one event
-// at a time (a step changed the screen model and printed this; the program waits; the run
-// ends; the process was continued), and the display decides how that looks: a terminal
-// draws the model, a redirected standard output writes the printed bytes, and a run that
-// nobody watches shows nothing.
+// at a time (a step changed the screen model and printed this; a record's values were
+// printed; the program waits; the run ends; the process was continued), and the display
+// decides how that looks: a terminal draws the model, a redirected standard output writes
+// the printed bytes, and a run that nobody watches shows nothing.
 #pragma once
 
 #include <span>
@@ -21,10 +21,6 @@ struct Printed {
   std::string_view text;            // the bytes as printed, control bytes and all
   bool textHoldsLineEnds = false;   // whether the text holds a CR or an LF
   bool lineEndAfter = false;        // the end of a printed or an entered line
-  // A record's values: for each row, `rowBlanks` blanks (0 to 80), the row and a line end.
-  // The rows hold no CR or LF.
-  int rowBlanks = 0;
-  std::span<const std::string_view> rows;
 };
 
 class Display {
@@ -37,6 +33,11 @@ class Display {
   // A step of the console left the model as `screen` and printed `printed`. The display may
   // wait to show the change, so that the changes of a burst are shown together.
   virtual void changed(const Screen& screen, const Printed& printed) = 0;
+  // The same for the rows of a record's values, which the record loop prints as one step:
+  // each row printed is `blankWidth` blanks (0 to 80), the row and a line end. The rows
+  // hold no CR or LF.
+  virtual void rowsPrinted(const Screen& screen, int blankWidth,
+                           std::span<const std::string_view> rows) = 0;
   // The program is about to wait (for a key, for a pause) or to end: everything so far must
   // be shown before the call returns.
   virtual void show(const Screen& screen) = 0;

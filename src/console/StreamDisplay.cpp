@@ -40,7 +40,6 @@ void StreamDisplay::changed(const Screen&, const Printed& printed) {
     append(printed.text.data(), printed.text.size());
   }
   if (printed.lineEndAfter) lineEnd();
-  if (!printed.rows.empty()) writeRows(static_cast<std::size_t>(printed.rowBlanks), printed.rows);
 }
 
 // A value of a file whose lines end in LF may hold a CR, and a text printed through the
@@ -61,7 +60,9 @@ void StreamDisplay::lineEnd() { append("\r\n", 2); }
 
 // A record's value rows: the blanks are written, not copied, and the room is looked at once
 // a row.
-void StreamDisplay::writeRows(std::size_t blanks, std::span<const std::string_view> rows) {
+void StreamDisplay::rowsPrinted(const Screen&, int blankWidth,
+                                std::span<const std::string_view> rows) {
+  const auto blanks = static_cast<std::size_t>(blankWidth);
   for (std::string_view text : rows) {
     std::size_t count = blanks + text.size() + 2;
     if (count > kBufferSize - used_) {  // the buffer fills up within the row

@@ -16,13 +16,14 @@ class StreamDisplay : public Display {
 
   bool isTerminal() const override { return false; }
   void changed(const Screen& screen, const Printed& printed) override;
+  void rowsPrinted(const Screen& screen, int blankWidth,
+                   std::span<const std::string_view> rows) override;
   void show(const Screen& screen) override;
   void finish(const Screen& screen) override;
 
  private:
   void lineEnd();
   void writeWithLineEnds(std::string_view text);
-  void writeRows(std::size_t blanks, std::span<const std::string_view> rows);
   void flush();
   void flushOnTheWayOut();
 

@@ -24,6 +24,9 @@ class TerminalDisplay : public Display {
 
   bool isTerminal() const override { return true; }
   void changed(const Screen& screen, const Printed&) override { drawIfDue(screen, false); }
+  void rowsPrinted(const Screen& screen, int, std::span<const std::string_view>) override {
+    drawIfDue(screen, false);
+  }
   void show(const Screen& screen) override { drawIfDue(screen, true); }
   void finish(const Screen& screen) override;
   void resume() override;

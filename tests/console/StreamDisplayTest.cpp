@@ -38,14 +38,6 @@ Printed printedText(std::string_view bytes, bool lineEndAfter = false) {
   return printed;
 }
 
-// What printLinesOverBlanks hands the display for the rows that fit.
-Printed printedRows(std::size_t blankWidth, std::span<const std::string_view> texts) {
-  Printed printed;
-  printed.rowBlanks = static_cast<int>(blankWidth);
-  printed.rows = texts;
-  return printed;
-}
-
 // A record's row is written in one piece; the bytes must be those of its blanks, its text
 // and a line end printed apart, also where the buffer fills up in the middle of a line.
 TEST(StreamDisplay, APrintedLineWritesWhatItsThreePartsWrite) {
@@ -60,7 +52,7 @@ TEST(StreamDisplay, APrintedLineWritesWhatItsThreePartsWrite) {
       std::string text(static_cast<std::size_t>(line % 97), static_cast<char>('a' + line % 26));
       std::string_view first = line % 5 == 0 ? std::string_view() : std::string_view(blanks);
       std::string_view row = text;
-      one.changed(screen, printedRows(first.size(), std::span(&row, 1)));
+      one.rowsPrinted(screen, static_cast<int>(first.size()), std::span(&row, 1));
       other.changed(screen, printedText(first));
       other.changed(screen, printedText(text));
       other.changed(screen, printedText({}, true));
@@ -88,7 +80,7 @@ TEST(StreamDisplay, RowsOverBlanksWriteWhatTheirPartsWrite) {
     for (int record = 0; record < 600; ++record) {
       int blankWidth = record % 7 == 0 ? record % 81 : 79;
       std::size_t count = static_cast<std::size_t>(1 + record % 21);
-      one.changed(screen, printedRows(static_cast<std::size_t>(blankWidth), std::span(views.data(), count)));
+      one.rowsPrinted(screen, blankWidth, std::span(views.data(), count));
       for (std::size_t k = 0; k < count; ++k) {
         other.changed(screen, printedText(std::string(static_cast<std::size_t>(blankWidth), ' ')));
         other.changed(screen, printedText(views[k]));

@@ -20,8 +20,12 @@ class RecordingDisplay : public Display {
     if (printed.lineEndBefore) stream += "\r\n";
     stream += printed.text;
     if (printed.lineEndAfter) stream += "\r\n";
-    for (std::string_view row : printed.rows) {
-      stream.append(static_cast<std::size_t>(printed.rowBlanks), ' ');
+    bells = static_cast<int>(screen.bellsRung());
+  }
+  void rowsPrinted(const Screen& screen, int blankWidth,
+                   std::span<const std::string_view> rows) override {
+    for (std::string_view row : rows) {
+      stream.append(static_cast<std::size_t>(blankWidth), ' ');
       stream += row;
       stream += "\r\n";
     }
