@@ -81,9 +81,9 @@ class ConsoleOutputMode {
   DWORD savedMode_ = 0;
 };
 
-// The terminal backend on a console in sequence mode. The mode, a base named first, is set
-// before the terminal display starts and put back after it ends, since its destructor still
-// writes the sequences that restore colours and cursor.
+// The terminal backend on a console in sequence mode. The mode is the first base, so it is
+// set before the terminal display starts and put back only after the terminal display's
+// destructor has written the sequences that restore colours and cursor.
 class ConsoleDisplay : private ConsoleOutputMode, public TerminalDisplay {
  public:
   explicit ConsoleDisplay(int fd) : ConsoleOutputMode(handleOf(fd)), TerminalDisplay(fd, true) {}

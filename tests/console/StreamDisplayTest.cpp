@@ -18,9 +18,15 @@ namespace {
 
 using testing::TempDirectory;
 
+#ifdef O_BINARY
+constexpr int kBinary = O_BINARY;  // on Windows, read every CR as it is
+#else
+constexpr int kBinary = 0;
+#endif
+
 std::string contents(const char* path) {
   std::string bytes;
-  int fd = ::open(path, O_RDONLY);
+  int fd = ::open(path, O_RDONLY | kBinary);
   char chunk[4096];
   for (ssize_t count; (count = ::read(fd, chunk, sizeof chunk)) > 0;) {
     bytes.append(chunk, static_cast<std::size_t>(count));
