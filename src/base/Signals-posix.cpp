@@ -77,7 +77,6 @@ extern "C" void onStop(int) {
 }  // namespace
 
 void installSignalHandlers() {
-  std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);
   for (int signalNumber : kTerminating) catchUnlessIgnored(signalNumber);
 #if defined(SIGRTMIN) && defined(SIGRTMAX)  // the real-time signals are an option of POSIX

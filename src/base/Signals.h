@@ -8,9 +8,10 @@
 
 namespace sylk2tav {
 
-// Ignores SIGPIPE and SIGXFSZ (so they surface as write failures); catches every signal
-// whose default would end the process, except the faults a program raises on itself, and
-// SIGWINCH, SIGTSTP and SIGCONT, all without restarting interrupted system calls.
+// Ignores SIGXFSZ (so that a file-size limit surfaces as a write failure, as a closed pipe
+// does once prepareStandardStreams has run); catches every signal whose default would end
+// the process, except the faults a program raises on itself, and SIGWINCH, SIGTSTP and
+// SIGCONT, all without restarting interrupted system calls.
 void installSignalHandlers();
 
 // The terminating signal that arrived, or 0. The record loop asks on every print, so the

@@ -1,11 +1,13 @@
 // The only way the program talks to the user: an 80 x 25 text screen with a cursor, and a
-// keyboard. Keeps the screen model, applies its rules to every print, runs line entry, and
-// tells the display and keyboard backends what to do.
+// keyboard. Keeps the screen model, applies its rules to every print, runs line entry
+// (ConsoleLineEntry.cpp), and tells the display what each step did and the keyboard what
+// to do.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -16,8 +18,6 @@
 #include "console/Screen.h"
 
 namespace sylk2tav {
-
-class LineEditor;
 
 class Console {
  public:
@@ -35,13 +35,12 @@ class Console {
   // is in column 1 already.
   void print(std::string_view text);
   void printLine(std::string_view text = {});
-  // Blanks the first `blankWidth` columns of `row` and prints `text` from its column 1 as a
-  // line: moveTo(row, 1), print of the blanks, moveTo(row, 1) and printLine(text) in one
-  // step, which places a text that fits its row directly.
-  void printLineOverBlanks(int row, int blankWidth, std::string_view text);
-  // printLineOverBlanks of each text in turn, from `firstRow` down, as one change of the
-  // screen: a record's values are shown this way. `glyphsOnly` when the caller knows that
-  // no text holds a byte below 20h, so that none need be looked at for one.
+  // For each text in turn, from `firstRow` down: blanks the first `blankWidth` columns of its
+  // row and prints the text from the row's column 1 as a line. That is moveTo(row, 1), print
+  // of the blanks, moveTo(row, 1) and printLine(text), made one change of the screen: a text
+  // that fits its row is placed directly. A record's values are shown this way.
+  // `glyphsOnly` when the caller knows that no text holds a byte below 20h, so that none
+  // need be looked at for one.
   void printLinesOverBlanks(int firstRow, int blankWidth, std::span<const std::string_view> texts,
                             bool glyphsOnly = false);
   // Numbers through a template of "#" fields; wraps after column 80 rather than moving on.
@@ -71,16 +70,29 @@ class Console {
     std::size_t shownLength = 0;
   };
 
-  void changed();
+  // Tells the display that a step changed the model and printed `printed`, once it has
+  // acted on any signal that arrived.
+  void changed(const Printed& printed = {});
+  // The same for rows of a record's values that are in the model already.
+  void rowsPrinted(int blankWidth, std::span<const std::string_view> rows);
   // After a stop: the terminal's modes again, and the whole screen drawn anew.
   void resumeIfContinued();
   // Leaves through SignalExit after a terminating signal, or resumes after a stop.
   void actOnSignals();
-  void newLine();
-  void writeText(std::string_view text);  // print, without asking the display to draw
-  // True when printLineOverBlanks can place the text in the model directly: a row on the
+  void noticeSignals();  // actOnSignals when either notice is set
+  // True when `text` does not fit in the columns left and the cursor is past column 1.
+  bool startsOnANewLine(std::string_view text) const;
+  // Writes `text` into the model at the cursor, after a line end when `lineEndBefore`;
+  // returns what it printed, for the display.
+  Printed write(std::string_view text, bool lineEndBefore);
+  // Ends the line in the model, and in what `printed` tells the display.
+  void closeLine(Printed& printed);
+  // True when printLinesOverBlanks can place the text in the model directly: a row on the
   // screen, blanks that fit, and a text of glyphs alone that fits in the row.
   bool fitsItsRow(int row, int blankWidth, std::string_view text, bool glyphsOnly) const;
+  void toggleLabels();
+
+  // Line entry, in ConsoleLineEntry.cpp.
   std::optional<std::uint8_t> nextStreamByte();
   std::string readEditedLine(Entry& entry);
   std::string readStreamLine(Entry& entry);
@@ -88,7 +100,6 @@ class Console {
   void placeAfterEntry(const Entry& entry, std::size_t length);
   void acceptEntry(const Entry& entry, const std::string& text);
   [[noreturn]] void breakEntry(const Entry& entry, const std::string& text);
-  void toggleLabels();
 
   Display& display_;
   Keyboard& keyboard_;
@@ -98,7 +109,9 @@ class Console {
   // The last template printed, kept filled: the record loop prints the same one for every
   // record, and so allocates nothing and writes only the digits that changed.
   PreparedTemplate template_;
-  bool skipLineFeed_ = false;  // a CR ended the last redirected line; an LF after it is its
+  // A CR ended the last redirected line, so that an LF right after it belongs to that line
+  // end and is no key of its own.
+  bool skipLineFeed_ = false;
 };
 
 }  // namespace sylk2tav

@@ -1,6 +1,8 @@
-// Where the console's output goes: the screen model drawn on a terminal, or the printed
-// bytes written to a redirected standard output. The console tells a display everything;
-// each display takes what its medium needs.
+// Where the console's output goes. The console tells its display what happened, one event
+// at a time (a step changed the screen model and printed this; a record's values were
+// printed; the program waits; the run ends; the process was continued), and the display
+// decides how that looks: a terminal draws the model, a redirected standard output writes
+// the printed bytes, and a run that nobody watches shows nothing.
 #pragma once
 
 #include <span>
@@ -10,42 +12,40 @@ namespace sylk2tav {
 
 class Screen;
 
+// What one step of the console printed, in this order: for a display that writes the bytes
+// rather than draw the model. A step that moves the cursor, clears the screen or edits an
+// entry prints nothing.
+struct Printed {
+  // The text did not fit in the columns left, so the console ended the line before it.
+  bool lineEndBefore = false;
+  std::string_view text;            // the bytes as printed, control bytes and all
+  bool textHoldsLineEnds = false;   // whether the text holds a CR or an LF
+  bool lineEndAfter = false;        // the end of a printed or an entered line
+};
+
 class Display {
  public:
   virtual ~Display() = default;
 
-  // The bytes of a printed text, as they were printed, and whether they hold a CR or LF.
-  virtual void printed(std::string_view bytes, bool holdsLineEnds) = 0;
-  // A line end that the console made (a printed line's end, the line end before a text
-  // that does not fit, the end of an entered line).
-  virtual void lineEnd() = 0;
-  // Two printed texts that hold no CR or LF, then a line end: what printed, printed and
-  // lineEnd give, for a display that can take the three at once.
-  virtual void printedLine(std::string_view first, std::string_view second) {
-    printed(first, false);
-    printed(second, false);
-    lineEnd();
-  }
-  // For each text, `blankWidth` blanks (0 to 80), the text and a line end: what printedLine
-  // of those blanks and the text gives. The texts hold no CR or LF.
-  virtual void printedLinesOverBlanks(int blankWidth, std::span<const std::string_view> texts) {
-    static constexpr std::string_view kBlanks =
-        "                                                                                ";
-    for (std::string_view text : texts) {
-      printedLine(kBlanks.substr(0, static_cast<std::size_t>(blankWidth)), text);
-    }
-  }
-  // The beeper.
-  virtual void bell() = 0;
-  // The model changed. With `now`, it must be shown before the call returns (the program is
-  // about to wait or to end); otherwise the display may wait to coalesce changes.
-  virtual void update(const Screen& screen, bool now) = 0;
+  // True when the display is the terminal itself.
+  virtual bool isTerminal() const = 0;
+
+  // A step of the console left the model as `screen` and printed `printed`. The display may
+  // wait to show the change, so that the changes of a burst are shown together.
+  virtual void changed(const Screen& screen, const Printed& printed) = 0;
+  // The same for the rows of a record's values, which the record loop prints as one step:
+  // each row printed is `blankWidth` blanks (0 to 80), the row and a line end. The rows
+  // hold no CR or LF.
+  virtual void rowsPrinted(const Screen& screen, int blankWidth,
+                           std::span<const std::string_view> rows) = 0;
+  // The program is about to wait (for a key, for a pause) or to end: everything so far must
+  // be shown before the call returns.
+  virtual void show(const Screen& screen) = 0;
   // The model one last time, on the way out (from a destructor): never throws, and after a
   // terminating signal never waits for long.
   virtual void finish(const Screen& screen) = 0;
-  // True when the display is the terminal itself.
-  virtual bool isTerminal() const = 0;
   // The process was stopped and continued: whatever the terminal shows now is not the model.
+  // Only a display that draws on the terminal has anything to do.
   virtual void resume() {}
 };
 

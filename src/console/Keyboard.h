@@ -31,6 +31,8 @@ class Keyboard {
   void setInterruptHandler(std::function<void()> handler) { onInterrupt_ = std::move(handler); }
 
  protected:
+  // A backend's wait was interrupted: leaves through SignalExit after a terminating signal,
+  // else runs the handler.
   void interrupted();
 
  private:

@@ -96,7 +96,6 @@ void Screen::writeGlyph(std::uint8_t byte) {
 
 Screen::Written Screen::write(std::string_view text) {
   Written written;
-  int& bells = written.bells;
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
   if (text.empty()) return written;
   // Most texts are glyphs only and fit in what is left of the row: one copy.
@@ -110,7 +109,7 @@ Screen::Written Screen::write(std::string_view text) {
   while (at < text.size()) {
     if (bytes[at] == '\r' || bytes[at] == '\n') written.holdsLineEnds = true;
     if (kActs[bytes[at]]) {
-      control(bytes[at++], bells);
+      control(bytes[at++]);
       continue;
     }
     // A run of glyphs is copied row by row rather than byte by byte.
@@ -153,10 +152,10 @@ void Screen::copyIntoRow(const std::uint8_t* bytes, std::size_t count) {
   }
 }
 
-void Screen::control(std::uint8_t byte, int& bells) {
+void Screen::control(std::uint8_t byte) {
   switch (byte) {
     case 0x07:
-      ++bells;
+      ringBell();
       break;
     case 0x09:
       do writeGlyph(kBlank);

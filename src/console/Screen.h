@@ -1,6 +1,6 @@
 // The 80 x 25 text screen as a model in memory: character cells, the cursor with its
-// wrap-pending state, and the scrolling of rows 1 to 24. Every rule of where a text lands
-// lives here; displays only copy the model to the outside world.
+// wrap-pending state, the scrolling of rows 1 to 24, and the beeper. Every rule of where a
+// text lands lives here; displays only copy the model to the outside world.
 #pragma once
 
 #include <array>
@@ -30,6 +30,9 @@ class Screen {
   CursorShape cursorShape() const { return cursorShape_; }
   // Grows with every change, so that a display can tell whether there is anything to draw.
   std::uint64_t version() const { return version_; }
+  // How often the beeper has sounded (a 07h written, a key refused), so that a display can
+  // tell whether it is to sound again.
+  std::uint64_t bellsRung() const { return bellsRung_; }
 
   void clear();
   void moveTo(int row, int column);
@@ -37,8 +40,7 @@ class Screen {
   void setCursorShape(CursorShape shape);
 
   struct Written {
-    int bells = 0;                   // how often the text rang the bell
-    bool holdsLineEnds = false;  // whether it holds a CR or an LF
+    bool holdsLineEnds = false;  // whether the text holds a CR or an LF
   };
   // Writes a text at the cursor; control bytes act.
   Written write(std::string_view text);
@@ -51,12 +53,13 @@ class Screen {
   void lineEnd();
   void scrollUp();
   void setCell(int row, int column, std::uint8_t byte);
+  void ringBell() { ++bellsRung_; }
 
  private:
   void advanceToNextRow();
   // Copies glyphs that fit in what is left of the cursor's row and moves the cursor on.
   void copyIntoRow(const std::uint8_t* bytes, std::size_t count);
-  void control(std::uint8_t byte, int& bells);
+  void control(std::uint8_t byte);
 
   std::array<std::array<std::uint8_t, kColumns>, kRows> cells_;
   int row_ = 1;
@@ -64,6 +67,7 @@ class Screen {
   bool wrapPending_ = false;
   CursorShape cursorShape_ = CursorShape::Hidden;
   std::uint64_t version_ = 0;
+  std::uint64_t bellsRung_ = 0;
 };
 
 }  // namespace sylk2tav

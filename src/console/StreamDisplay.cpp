@@ -3,12 +3,14 @@
 #include <cstring>
 
 #include "base/ByteCopy.h"
-#include "console/FdWriter.h"
+#include "base/FdWriter.h"
 
 namespace sylk2tav {
 namespace {
 
 constexpr std::size_t kBufferSize = 64 * 1024;
+constexpr std::string_view kBlanks =
+    "                                                                                ";
 
 }  // namespace
 
@@ -30,11 +32,19 @@ void StreamDisplay::append(const char* bytes, std::size_t count) {
   used_ += count;
 }
 
-void StreamDisplay::printed(std::string_view bytes, bool holdsLineEnds) {
-  if (!holdsLineEnds) {
-    append(bytes.data(), bytes.size());
-    return;
+void StreamDisplay::changed(const Screen&, const Printed& printed) {
+  if (printed.lineEndBefore) lineEnd();
+  if (printed.textHoldsLineEnds) {
+    writeWithLineEnds(printed.text);
+  } else {
+    append(printed.text.data(), printed.text.size());
   }
+  if (printed.lineEndAfter) lineEnd();
+}
+
+// A value of a file whose lines end in LF may hold a CR, and a text printed through the
+// general calls reaches here with it.
+void StreamDisplay::writeWithLineEnds(std::string_view bytes) {
   std::size_t start = 0;
   for (std::size_t at = 0; at < bytes.size(); ++at) {
     if (bytes[at] == '\r' || bytes[at] == '\n') {
@@ -48,31 +58,18 @@ void StreamDisplay::printed(std::string_view bytes, bool holdsLineEnds) {
 
 void StreamDisplay::lineEnd() { append("\r\n", 2); }
 
-// A record's rows come this way: one look at the room left instead of three.
-void StreamDisplay::printedLine(std::string_view first, std::string_view second) {
-  std::size_t count = first.size() + second.size() + 2;
-  if (count > kBufferSize - used_) {
-    Display::printedLine(first, second);
-    return;
-  }
-  char* into = buffer_.get() + used_;
-  copyBytes(into, first.data(), first.size());
-  into += first.size();
-  copyBytes(into, second.data(), second.size());
-  into += second.size();
-  into[0] = '\r';
-  into[1] = '\n';
-  used_ += count;
-}
-
 // A record's value rows: the blanks are written, not copied, and the room is looked at once
 // a row.
-void StreamDisplay::printedLinesOverBlanks(int blankWidth, std::span<const std::string_view> texts) {
+void StreamDisplay::rowsPrinted(const Screen&, int blankWidth,
+                                std::span<const std::string_view> rows) {
   const auto blanks = static_cast<std::size_t>(blankWidth);
-  for (std::string_view text : texts) {
+  for (std::string_view text : rows) {
     std::size_t count = blanks + text.size() + 2;
-    if (count > kBufferSize - used_) {
-      Display::printedLinesOverBlanks(blankWidth, std::span(&text, 1));
+    if (count > kBufferSize - used_) {  // the buffer fills up within the row
+      std::string_view blanksText = kBlanks.substr(0, blanks);
+      append(blanksText.data(), blanksText.size());
+      append(text.data(), text.size());
+      lineEnd();
       continue;
     }
     char* into = buffer_.get() + used_;
@@ -85,9 +82,7 @@ void StreamDisplay::printedLinesOverBlanks(int blankWidth, std::span<const std::
   }
 }
 
-void StreamDisplay::update(const Screen&, bool now) {
-  if (now) flush();
-}
+void StreamDisplay::show(const Screen&) { flush(); }
 
 void StreamDisplay::finish(const Screen&) { flushOnTheWayOut(); }
 

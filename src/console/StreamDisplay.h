@@ -14,16 +14,16 @@ class StreamDisplay : public Display {
   explicit StreamDisplay(int fd);
   ~StreamDisplay() override;
 
-  void printed(std::string_view bytes, bool holdsLineEnds) override;
-  void lineEnd() override;
-  void printedLine(std::string_view first, std::string_view second) override;
-  void printedLinesOverBlanks(int blankWidth, std::span<const std::string_view> texts) override;
-  void bell() override {}
-  void update(const Screen& screen, bool now) override;
-  void finish(const Screen& screen) override;
   bool isTerminal() const override { return false; }
+  void changed(const Screen& screen, const Printed& printed) override;
+  void rowsPrinted(const Screen& screen, int blankWidth,
+                   std::span<const std::string_view> rows) override;
+  void show(const Screen& screen) override;
+  void finish(const Screen& screen) override;
 
  private:
+  void lineEnd();
+  void writeWithLineEnds(std::string_view text);
   void flush();
   void flushOnTheWayOut();
 

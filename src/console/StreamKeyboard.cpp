@@ -8,11 +8,6 @@
 
 namespace sylk2tav {
 
-void Keyboard::interrupted() {
-  checkForTerminationSignal();
-  if (onInterrupt_) onInterrupt_();
-}
-
 std::optional<Key> StreamKeyboard::readKey() {
   while (position_ == length_) {
     if (ended_) return std::nullopt;

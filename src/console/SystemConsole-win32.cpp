@@ -81,31 +81,12 @@ class ConsoleOutputMode {
   DWORD savedMode_ = 0;
 };
 
-// The terminal backend on a console in sequence mode; the mode outlives the display, whose
-// destructor still writes the sequences that restore colours and cursor.
-class ConsoleDisplay : public Display {
+// The terminal backend on a console in sequence mode. The mode is the first base, so it is
+// set before the terminal display starts and put back only after the terminal display's
+// destructor has written the sequences that restore colours and cursor.
+class ConsoleDisplay : private ConsoleOutputMode, public TerminalDisplay {
  public:
-  explicit ConsoleDisplay(int fd) : mode_(handleOf(fd)), terminal_(fd, true) {}
-
-  void printed(std::string_view bytes, bool holdsLineEnds) override {
-    terminal_.printed(bytes, holdsLineEnds);
-  }
-  void lineEnd() override { terminal_.lineEnd(); }
-  void printedLine(std::string_view first, std::string_view second) override {
-    terminal_.printedLine(first, second);
-  }
-  void printedLinesOverBlanks(int blankWidth, std::span<const std::string_view> texts) override {
-    terminal_.printedLinesOverBlanks(blankWidth, texts);
-  }
-  void bell() override { terminal_.bell(); }
-  void update(const Screen& screen, bool now) override { terminal_.update(screen, now); }
-  void finish(const Screen& screen) override { terminal_.finish(screen); }
-  bool isTerminal() const override { return true; }
-  void resume() override { terminal_.resume(); }
-
- private:
-  ConsoleOutputMode mode_;
-  TerminalDisplay terminal_;
+  explicit ConsoleDisplay(int fd) : ConsoleOutputMode(handleOf(fd)), TerminalDisplay(fd, true) {}
 };
 
 // Set while the keyboard waits for a key, so that Ctrl-C and Ctrl-Break (which the console

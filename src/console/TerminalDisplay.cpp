@@ -4,10 +4,10 @@
 #include <cstdio>
 
 #include "console/CodePage437.h"
-#include "console/FdWriter.h"
 #include "console/DisplayHandback.h"
 #include "console/TerminalSize.h"
 #include "base/Clock.h"
+#include "base/FdWriter.h"
 #include "base/Signals.h"
 
 namespace sylk2tav {
@@ -87,7 +87,7 @@ void TerminalDisplay::querySize() {
   queryTerminalSize(fd_, terminalRows_, terminalColumns_);
 }
 
-void TerminalDisplay::update(const Screen& screen, bool now) {
+void TerminalDisplay::drawIfDue(const Screen& screen, bool now) {
   if (compose(screen, now)) writeAll(fd_, frame_, "the terminal");
 }
 
@@ -97,7 +97,8 @@ bool TerminalDisplay::compose(const Screen& screen, bool now) {
     querySize();
     redrawAll_ = true;
   }
-  if (screen.version() == drawnVersion_ && !redrawAll_ && !bellPending_) return false;
+  bool bellDue = screen.bellsRung() != bellsSounded_;
+  if (screen.version() == drawnVersion_ && !redrawAll_ && !bellDue) return false;
   std::int64_t time = coarseMilliseconds();
   if (!now && !redrawAll_ && time - lastDraw_ < kFrameMilliseconds) return false;
   lastDraw_ = time;
@@ -140,9 +141,9 @@ void TerminalDisplay::draw(const Screen& screen) {
   }
   redrawAll_ = false;
   drawCursor(screen);
-  if (bellPending_) {
+  if (screen.bellsRung() != bellsSounded_) {  // the bells since the last frame sound once
     frame_ += '\a';
-    bellPending_ = false;
+    bellsSounded_ = screen.bellsRung();
   }
   drawnVersion_ = screen.version();
   setDisplayLeavingRow(rowAfterText(), terminalRows_);

@@ -9,14 +9,11 @@ namespace sylk2tav {
 
 class UnattendedDisplay final : public Display {
  public:
-  void printed(std::string_view, bool) override {}
-  void lineEnd() override {}
-  void printedLine(std::string_view, std::string_view) override {}
-  void printedLinesOverBlanks(int, std::span<const std::string_view>) override {}
-  void bell() override {}
-  void update(const Screen&, bool) override {}
-  void finish(const Screen&) override {}
   bool isTerminal() const override { return false; }
+  void changed(const Screen&, const Printed&) override {}
+  void rowsPrinted(const Screen&, int, std::span<const std::string_view>) override {}
+  void show(const Screen&) override {}
+  void finish(const Screen&) override {}
 };
 
 // Every wait for a key finds the input ended.

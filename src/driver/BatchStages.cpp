@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "base/Failure.h"
+#include "base/FdWriter.h"
 #include "catalog/CatalogFormat.h"
 #include "console/Console.h"
-#include "console/FdWriter.h"
 #include "driver/ConversionState.h"
 #include "driver/Diagnostic.h"
 #include "driver/Stages.h"

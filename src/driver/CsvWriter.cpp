@@ -1,6 +1,6 @@
 #include "driver/CsvWriter.h"
 
-#include "console/FdWriter.h"
+#include "base/FdWriter.h"
 
 namespace sylk2tav {
 

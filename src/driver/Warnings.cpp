@@ -49,7 +49,7 @@ std::vector<std::string> warningLines(const ConversionState& state) {
     lines.push_back(counted(losses.cellsOutside, "cell named a column outside " + fields,
                             "cells named a column outside " + fields,
                             "record " + number(losses.firstCellOutside.record) + ", column " +
-                                std::to_string(losses.firstCellOutside.field)));
+                                std::to_string(losses.firstCellOutside.column)));
   }
   if (losses.unquotedCells > 0) {
     lines.push_back(counted(losses.unquotedCells,

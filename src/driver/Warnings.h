@@ -16,16 +16,22 @@ namespace sylk2tav {
 struct ConversionState;
 
 struct Losses {
+  // A record (as "Record number:" shows it) and a field of it.
   struct Place {
-    float record = 0;  // as "Record number:" shows it
+    float record = 0;
     int field = 0;
+  };
+  // A cell that no field takes: its record and the column that its item named.
+  struct CellPlace {
+    float record = 0;
+    int column = 0;
   };
   int longValues = 0;  // values beyond the 50 bytes of a catalog field
   Place firstLongValue;
   int longNames = 0;  // field names beyond the 14 bytes of a name slot
   int firstLongName = 0;
   int cellsOutside = 0;  // cells whose column lies outside the fields
-  Place firstCellOutside;
+  CellPlace firstCellOutside;
   int unquotedCells = 0;  // cells without quotes, joined with the cell after them
   Place firstUnquoted;
   bool lastCellLost = false;  // the file ended right after a cell

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -189,7 +190,12 @@ TEST_F(RedirectedConsole, ABreakByteEndsTheEntryWithBreak) {
 }
 
 
-// printLineOverBlanks places a text that fits its row directly; whatever the text and the
+// One row through printLinesOverBlanks, the way a record's values are shown.
+void printLineOverBlanks(Console& console, int row, int blankWidth, std::string_view text) {
+  console.printLinesOverBlanks(row, blankWidth, std::span(&text, 1));
+}
+
+// printLinesOverBlanks places a text that fits its row directly; whatever the text and the
 // state before, it must leave what the four general calls leave.
 struct OverBlanksCase {
   const char* name;
@@ -224,7 +230,7 @@ TEST_P(PrintLineOverBlanks, LeavesWhatTheGeneralCallsLeave) {
   prepare(fast, fastKeys);
   prepare(general, generalKeys);
   std::string blanks(static_cast<std::size_t>(c.blankWidth), ' ');
-  auto fastCall = [&] { fast.printLineOverBlanks(c.row, c.blankWidth, c.text); };
+  auto fastCall = [&] { printLineOverBlanks(fast, c.row, c.blankWidth, c.text); };
   auto generalCalls = [&] {
     general.moveTo(c.row, 1);
     general.print(blanks);
@@ -296,7 +302,7 @@ TEST(PrintLinesOverBlanks, LeavesWhatPrintingEachLineLeaves) {
       }
       std::vector<std::string_view> views(texts.begin(), texts.begin() + static_cast<long>(count));
       batch.printLinesOverBlanks(4, 79, views);
-      for (std::size_t k = 0; k < count; ++k) single.printLineOverBlanks(4 + static_cast<int>(k), 79, views[k]);
+      for (std::size_t k = 0; k < count; ++k) printLineOverBlanks(single, 4 + static_cast<int>(k), 79, views[k]);
       for (int row = 1; row <= Screen::kRows; ++row) {
         EXPECT_EQ(batch.screen().rowText(row), single.screen().rowText(row)) << count << " row " << row;
       }

@@ -88,7 +88,9 @@ TEST_P(ScreenControl, ActsAsAControlByte) {
   screen.moveTo(1, 1);
   screen.write("0123456789");
   screen.moveTo(1, 1);
-  int bells = screen.write(c.text).bells;
+  std::uint64_t bellsBefore = screen.bellsRung();
+  screen.write(c.text);
+  int bells = static_cast<int>(screen.bellsRung() - bellsBefore);
   EXPECT_EQ(screen.row(), c.row);
   EXPECT_EQ(screen.column(), c.column);
   EXPECT_EQ(trimmedRow(screen, 1), c.row1);

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/Screen.h"
 #include "support/TempDirectory.h"
 
 namespace sylk2tav {
@@ -17,9 +18,15 @@ namespace {
 
 using testing::TempDirectory;
 
+#ifdef O_BINARY
+constexpr int kBinary = O_BINARY;  // on Windows, read every CR as it is
+#else
+constexpr int kBinary = 0;
+#endif
+
 std::string contents(const char* path) {
   std::string bytes;
-  int fd = ::open(path, O_RDONLY);
+  int fd = ::open(path, O_RDONLY | kBinary);
   char chunk[4096];
   for (ssize_t count; (count = ::read(fd, chunk, sizeof chunk)) > 0;) {
     bytes.append(chunk, static_cast<std::size_t>(count));
@@ -28,22 +35,33 @@ std::string contents(const char* path) {
   return bytes;
 }
 
-// A record's rows take printedLine; the bytes must be those of printed, printed, lineEnd,
-// also where the buffer fills up in the middle of a line.
+// What print and printLine of a text hand the display.
+Printed printedText(std::string_view bytes, bool lineEndAfter = false) {
+  Printed printed;
+  printed.text = bytes;
+  printed.textHoldsLineEnds = bytes.find_first_of("\r\n") != bytes.npos;
+  printed.lineEndAfter = lineEndAfter;
+  return printed;
+}
+
+// A record's row is written in one piece; the bytes must be those of its blanks, its text
+// and a line end printed apart, also where the buffer fills up in the middle of a line.
 TEST(StreamDisplay, APrintedLineWritesWhatItsThreePartsWrite) {
   TempDirectory directory;
   int together = ::open("together", O_WRONLY | O_CREAT | O_TRUNC, 0644);
   int apart = ::open("apart", O_WRONLY | O_CREAT | O_TRUNC, 0644);
   {
+    Screen screen;
     StreamDisplay one(together), other(apart);
     const std::string blanks(79, ' ');
     for (int line = 0; line < 3000; ++line) {
       std::string text(static_cast<std::size_t>(line % 97), static_cast<char>('a' + line % 26));
       std::string_view first = line % 5 == 0 ? std::string_view() : std::string_view(blanks);
-      one.printedLine(first, text);
-      other.printed(first, false);
-      other.printed(text, false);
-      other.lineEnd();
+      std::string_view row = text;
+      one.rowsPrinted(screen, static_cast<int>(first.size()), std::span(&row, 1));
+      other.changed(screen, printedText(first));
+      other.changed(screen, printedText(text));
+      other.changed(screen, printedText({}, true));
     }
   }
   ::close(together);
@@ -60,6 +78,7 @@ TEST(StreamDisplay, RowsOverBlanksWriteWhatTheirPartsWrite) {
   int together = ::open("together", O_WRONLY | O_CREAT | O_TRUNC, 0644);
   int apart = ::open("apart", O_WRONLY | O_CREAT | O_TRUNC, 0644);
   {
+    Screen screen;
     StreamDisplay one(together), other(apart);
     std::vector<std::string> texts;
     for (int line = 0; line < 21; ++line) texts.push_back(std::string(static_cast<std::size_t>(line * 13 % 85), static_cast<char>('a' + line)));
@@ -67,11 +86,11 @@ TEST(StreamDisplay, RowsOverBlanksWriteWhatTheirPartsWrite) {
     for (int record = 0; record < 600; ++record) {
       int blankWidth = record % 7 == 0 ? record % 81 : 79;
       std::size_t count = static_cast<std::size_t>(1 + record % 21);
-      one.printedLinesOverBlanks(blankWidth, std::span(views.data(), count));
+      one.rowsPrinted(screen, blankWidth, std::span(views.data(), count));
       for (std::size_t k = 0; k < count; ++k) {
-        other.printed(std::string(static_cast<std::size_t>(blankWidth), ' '), false);
-        other.printed(views[k], false);
-        other.lineEnd();
+        other.changed(screen, printedText(std::string(static_cast<std::size_t>(blankWidth), ' ')));
+        other.changed(screen, printedText(views[k]));
+        other.changed(screen, printedText({}, true));
       }
     }
   }
@@ -80,6 +99,23 @@ TEST(StreamDisplay, RowsOverBlanksWriteWhatTheirPartsWrite) {
   std::string written = contents("together");
   EXPECT_GT(written.size(), 4u * 64 * 1024);
   EXPECT_EQ(written, contents("apart"));
+}
+
+// Each CR and each LF of a printed text is written as CR LF, as are the line ends that the
+// console makes around a text: a value of a file whose lines end in LF may hold a CR.
+TEST(StreamDisplay, LineEndsInATextAndAroundItAreWrittenAsCrLf) {
+  TempDirectory directory;
+  int fd = ::open("out", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  {
+    Screen screen;
+    StreamDisplay display(fd);
+    Printed line = printedText("a\rb\nc\r\n", true);
+    line.lineEndBefore = true;
+    display.changed(screen, line);
+    display.changed(screen, printedText("d\a\te"));
+  }
+  ::close(fd);
+  EXPECT_EQ(contents("out"), "\r\na\r\nb\r\nc\r\n\r\n\r\nd\a\te");
 }
 
 }  // namespace

@@ -76,12 +76,12 @@ TEST_F(PseudoTerminal, AfterAStopTheDisplayDrawsTheWholeScreenAndItsCursorAgain)
   screen.write("typed so far");
   screen.setCursorShape(Screen::CursorShape::Underline);
   TerminalDisplay display(terminal, true);
-  display.update(screen, true);
+  display.show(screen);
   EXPECT_NE(written().find("typed so far"), std::string::npos);
-  display.update(screen, true);
+  display.show(screen);
   EXPECT_EQ(written(), "");  // nothing changed, nothing drawn
   display.resume();
-  display.update(screen, false);
+  display.changed(screen, {});
   std::string redrawn = written();
   EXPECT_NE(redrawn.find("\x1b[2J"), std::string::npos);  // the screen erased
   EXPECT_NE(redrawn.find("typed so far"), std::string::npos);
@@ -129,7 +129,7 @@ TEST(TerminalDisplayFrames, ChangesAreDrawnAtMostOnceEvery40Milliseconds) {
     while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(400)) {
       screen.moveTo(1, 1);
       screen.write(std::to_string(++changes));
-      display.update(screen, false);
+      display.changed(screen, {});
       takeFrames();
     }
     auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -140,11 +140,11 @@ TEST(TerminalDisplayFrames, ChangesAreDrawnAtMostOnceEvery40Milliseconds) {
     EXPECT_LE(frames, elapsed.count() / 40 + 3) << changes << " changes in " << elapsed.count() << " ms";
     screen.moveTo(2, 1);
     screen.write("last change");
-    display.update(screen, true);
+    display.show(screen);
     takeFrames();
     EXPECT_NE(lastFrame.find("last change"), std::string::npos);
     frames = 0;
-    display.update(screen, true);  // nothing changed: nothing is drawn
+    display.show(screen);  // nothing changed: nothing is drawn
     takeFrames();
     EXPECT_EQ(frames, 0);
   }

@@ -129,8 +129,8 @@ TEST_F(RedirectedDriverTest, BreakEndsAtOnceWhenNotOnATerminal) {
 // A display whose output fails once armed, as a closed standard output would.
 struct BrokenDisplay : RecordingDisplay {
   BrokenDisplay() : RecordingDisplay(false) {}
-  void update(const Screen&, bool now) override {
-    if (now && armed) raiseFailure("cannot write to standard output");
+  void show(const Screen&) override {
+    if (armed) raiseFailure("cannot write to standard output");
   }
   bool armed = false;
 };

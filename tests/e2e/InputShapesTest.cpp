@@ -84,6 +84,27 @@ TEST(LineFeedFiles, KeepTheirCountsAndValues) {
             (Records{{"Ann Smith", "Paris, France"}, {"Bob", "Cupertino"}, {"Cy", ""}}));
 }
 
+// Read with LF line ends, a file keeps a CR of a value (one that comes after the first 64 KiB
+// chose the line end): the catalog stores it, and a redirected screen, which writes every CR
+// and LF as CR LF, shows it as a line end.
+TEST(LineFeedFiles, ShowACrOfAValueAsALineEnd) {
+  TempDirectory directory;
+  const int rows = 2000;
+  std::string sylk = "ID;P\nB;Y" + std::to_string(rows + 1) + ";X1\n";
+  for (int row = 1; row <= rows; ++row) {
+    sylk += "C;Y" + std::to_string(row) + ";X1;K\"row " + std::to_string(row) + " of the plain ones\"\n";
+  }
+  ASSERT_GT(sylk.size(), 64u * 1024);
+  sylk += "C;Y" + std::to_string(rows + 1) + ";X1;K\"before\rafter\"\nE\n";
+  writeFile("data.slk", sylk);
+  auto result = runSylk2tav(directory.path(), "data.slk\nyname\n");
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(dataRecords(readFile("CONVERT.DAT"), 1).back(), std::vector<std::string>{"before\rafter"});
+  EXPECT_NE(result.out.find("before\r\nafter\r\n"), std::string::npos);
+  EXPECT_EQ(result.out.find("before\rafter"), std::string::npos);
+}
+
 TEST(IdLine, IsSkippedWholeWhateverItHolds) {
   for (const char* id : {"ID;PAcme, Inc.;N;E", "ID;P\"a,b\";N", "ID, B;Y9;X9"}) {
     TempDirectory directory;

@@ -1,6 +1,5 @@
 // What the fuzz targets share: a scratch directory that the process works in and removes at
-// its exit, the input written there as the SYLK file, and a display that shows and keeps
-// nothing, so that memory stays flat over millions of runs.
+// its exit, and the input written there as the SYLK file.
 #pragma once
 
 #include <unistd.h>
@@ -11,19 +10,7 @@
 #include <fstream>
 #include <string>
 
-#include "console/Display.h"
-
 namespace sylk2tav::fuzzing {
-
-class NullDisplay : public Display {
- public:
-  void printed(std::string_view, bool) override {}
-  void lineEnd() override {}
-  void bell() override {}
-  void update(const Screen&, bool) override {}
-  void finish(const Screen&) override {}
-  bool isTerminal() const override { return false; }
-};
 
 inline std::filesystem::path scratch;
 

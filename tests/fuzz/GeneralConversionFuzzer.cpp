@@ -16,6 +16,7 @@
 
 #include "FuzzScratch.h"
 #include "console/Console.h"
+#include "console/Unattended.h"
 #include "driver/Stages.h"
 #include "support/FakeConsole.h"
 
@@ -38,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   SpreadsheetOptions options;
   if (data[0] & 0x40) options.columns = {3, 1, 2};
   if (data[0] & 0x80) options.holdingLimit = 64;
-  fuzzing::NullDisplay display;
+  UnattendedDisplay display;
   testing::ScriptedKeyboard keyboard(false);
   keyboard.type(answers);
   Console console(display, keyboard);

@@ -15,15 +15,32 @@ namespace sylk2tav::testing {
 class RecordingDisplay : public Display {
  public:
   explicit RecordingDisplay(bool terminal = true) : terminal_(terminal) {}
-  void printed(std::string_view bytes, bool) override { stream += bytes; }
-  void lineEnd() override { stream += "\r\n"; }
-  void bell() override { ++bells; }
-  void update(const Screen&, bool now) override { shows += now ? 1 : 0; }
-  void finish(const Screen&) override { ++shows; }
   bool isTerminal() const override { return terminal_; }
+  void changed(const Screen& screen, const Printed& printed) override {
+    if (printed.lineEndBefore) stream += "\r\n";
+    stream += printed.text;
+    if (printed.lineEndAfter) stream += "\r\n";
+    bells = static_cast<int>(screen.bellsRung());
+  }
+  void rowsPrinted(const Screen& screen, int blankWidth,
+                   std::span<const std::string_view> rows) override {
+    for (std::string_view row : rows) {
+      stream.append(static_cast<std::size_t>(blankWidth), ' ');
+      stream += row;
+      stream += "\r\n";
+    }
+    bells = static_cast<int>(screen.bellsRung());
+  }
+  void show(const Screen& screen) override {
+    ++shows;
+    bells = static_cast<int>(screen.bellsRung());
+  }
+  void finish(const Screen&) override { ++shows; }
 
-  std::string stream;  // what a redirected standard output would hold
-  int bells = 0;
+  // What a redirected standard output would hold, but that CR and LF in a text stay as they
+  // are.
+  std::string stream;
+  int bells = 0;  // how often the beeper had sounded at the last change or show
   int shows = 0;
 
  private:
