@@ -137,11 +137,12 @@ bool Console::allFitTheirRows(int firstRow, int blankWidth,
     return false;
   }
   for (std::string_view text : texts) {
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
     if (text.size() > Screen::kColumns) return false;
-    if (!glyphsOnly && findControlOr(bytes, bytes + text.size(), 0) != bytes + text.size()) {
-      return false;
-    }
+  }
+  if (glyphsOnly) return true;
+  for (std::string_view text : texts) {
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+    if (findControlOr(bytes, bytes + text.size(), 0) != bytes + text.size()) return false;
   }
   return true;
 }
