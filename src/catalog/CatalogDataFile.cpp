@@ -31,11 +31,8 @@ CatalogDataFile::CatalogDataFile(float recordCount, int fields,
 
   file_ = std::make_unique<RecordFile>(catalog::kDataFileName, recordLength, guarded);
   file_->layout(catalog::dataLayout(fields));
-}
-
-void CatalogDataFile::setStatus() {
-  static const MbfSingle status = MbfSingle::fromFloat(catalog::kRecordStatus);
-  file_->store(catalog::kStatusField, status.view());
+  // Every data record has the same status, and the record buffer keeps it between writes.
+  file_->store(catalog::kStatusField, MbfSingle::fromFloat(catalog::kRecordStatus).view());
 }
 
 }  // namespace sylk2tav

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "catalog/RecordFile.h"
@@ -24,8 +25,8 @@ class CatalogDataFile {
   // True when the header can hold `recordCount` (MbfSingle holds magnitudes below 2^127).
   static bool holdsRecordCount(float recordCount);
 
-  void setField(int slot, std::string_view value) { file_->store(static_cast<std::size_t>(slot), value); }
-  void setStatus();
+  // The values of fields 1 to N of the next data record; the status is in place from the start.
+  void setFields(std::span<const std::string_view> values) { file_->storeEach(1, values); }
   void writeRecord(std::int64_t recordNumber) { file_->put(recordNumber); }
   void close() { file_->close(); }
 

@@ -144,6 +144,25 @@ void RecordFile::close() {
 
 void RecordFile::layout(const std::vector<int>& widths) { layout_ = FieldLayout(widths, recordLength_); }
 
+// The offsets and widths are taken into locals first: a store through bytes could alias the
+// layout, which would otherwise be read again for every field.
+void RecordFile::storeEach(std::size_t firstField, std::span<const std::string_view> values) {
+  if (firstField > layout_.size() || values.size() > layout_.size() - firstField) {
+    raiseNoSuchField();
+  }
+  std::uint8_t* const record = buffer_.data();
+  std::span<const std::size_t> offsets = layout_.offsets().subspan(firstField);
+  std::span<const std::size_t> widths = layout_.widths().subspan(firstField);
+  for (std::size_t k = 0; k < values.size(); ++k) {
+    std::string_view value = values[k];
+    std::uint8_t* target = record + offsets[k];
+    std::size_t width = widths[k];
+    std::size_t count = value.size() < width ? value.size() : width;
+    copyBytes(target, value.data(), count);
+    fillBlanks(target + count, width - count);
+  }
+}
+
 void RecordFile::raiseNoSuchField() { raiseFailure("no such field in the layout"); }
 
 void RecordFile::put(std::int64_t number) {

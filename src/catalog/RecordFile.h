@@ -7,6 +7,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,8 @@ class FieldLayout {
   std::size_t size() const { return offsets_.size(); }
   std::size_t offset(std::size_t field) const { return offsets_[field]; }
   std::size_t width(std::size_t field) const { return widths_[field]; }
+  std::span<const std::size_t> offsets() const { return offsets_; }
+  std::span<const std::size_t> widths() const { return widths_; }
 
  private:
   std::vector<std::size_t> offsets_;
@@ -59,6 +62,9 @@ class RecordFile {
     copyBytes(target, value.data(), count);
     fillBlanks(target + count, width - count);
   }
+  // store(firstField + k, values[k]) for each value, with the layout looked at once: every
+  // record's values are stored this way.
+  void storeEach(std::size_t firstField, std::span<const std::string_view> values);
   // Writes the whole buffer as record `number` (from 1) at once; the buffer stays as it is.
   // A record that would end beyond the 4 GiB that 32-bit offsets address fails.
   void put(std::int64_t number);

@@ -110,35 +110,41 @@ void Console::printLine(std::string_view text) {
   changed(printed);
 }
 
-// The rows whose text fits are placed in the model directly and handed to the display
-// together; any other row takes the general calls, after the rows before it.
+// When every row is on the screen and every text fits its row, the rows are placed in the
+// model directly and handed to the display together (a record's values nearly always are);
+// else each row takes the general calls.
 void Console::printLinesOverBlanks(int firstRow, int blankWidth,
                                    std::span<const std::string_view> texts, bool glyphsOnly) {
-  std::size_t waiting = 0;  // the first row placed but not yet handed to the display
+  if (allFitTheirRows(firstRow, blankWidth, texts, glyphsOnly)) {
+    screen_.writeLinesOverBlanks(firstRow, blankWidth, texts);
+    rowsPrinted(blankWidth, texts);
+    return;
+  }
   for (std::size_t k = 0; k < texts.size(); ++k) {
     int row = firstRow + static_cast<int>(k);
-    std::string_view text = texts[k];
-    if (fitsItsRow(row, blankWidth, text, glyphsOnly)) {
-      screen_.writeRowStart(row, blankWidth, text);
-      screen_.lineEnd();
-      continue;
-    }
-    if (k > waiting) rowsPrinted(blankWidth, texts.subspan(waiting, k - waiting));
-    waiting = k + 1;
     moveTo(row, 1);
     print(spaces(blankWidth));
     moveTo(row, 1);
-    printLine(text);
+    printLine(texts[k]);
   }
-  rowsPrinted(blankWidth, texts.subspan(waiting));
 }
 
-bool Console::fitsItsRow(int row, int blankWidth, std::string_view text, bool glyphsOnly) const {
+bool Console::allFitTheirRows(int firstRow, int blankWidth,
+                              std::span<const std::string_view> texts, bool glyphsOnly) const {
   int lastRow = labelsShown_ ? Screen::kScrollRows : Screen::kRows;
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-  return row >= 1 && row <= lastRow && blankWidth >= 0 && blankWidth <= Screen::kColumns &&
-         text.size() <= Screen::kColumns &&
-         (glyphsOnly || findControlOr(bytes, bytes + text.size(), 0) == bytes + text.size());
+  if (firstRow < 1 || firstRow + static_cast<int>(texts.size()) - 1 > lastRow || blankWidth < 0 ||
+      blankWidth > Screen::kColumns) {
+    return false;
+  }
+  for (std::string_view text : texts) {
+    if (text.size() > Screen::kColumns) return false;
+  }
+  if (glyphsOnly) return true;
+  for (std::string_view text : texts) {
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+    if (findControlOr(bytes, bytes + text.size(), 0) != bytes + text.size()) return false;
+  }
+  return true;
 }
 
 void Console::printTemplate(std::string_view pattern, std::initializer_list<double> values,

@@ -87,9 +87,10 @@ class Console {
   Printed write(std::string_view text, bool lineEndBefore);
   // Ends the line in the model, and in what `printed` tells the display.
   void closeLine(Printed& printed);
-  // True when printLinesOverBlanks can place the text in the model directly: a row on the
-  // screen, blanks that fit, and a text of glyphs alone that fits in the row.
-  bool fitsItsRow(int row, int blankWidth, std::string_view text, bool glyphsOnly) const;
+  // True when printLinesOverBlanks can place the texts in the model directly: rows on the
+  // screen, blanks that fit, and texts of glyphs alone that fit in a row.
+  bool allFitTheirRows(int firstRow, int blankWidth, std::span<const std::string_view> texts,
+                       bool glyphsOnly) const;
   void toggleLabels();
 
   // Line entry, in ConsoleLineEntry.cpp.

@@ -126,20 +126,22 @@ Screen::Written Screen::write(std::string_view text) {
   return written;
 }
 
-void Screen::writeRowStart(int row, int blankWidth, std::string_view glyphs) {
-  std::uint8_t* cells = cells_[row - 1].data();
-  std::size_t count = glyphs.size();
-  copyBytes(cells, glyphs.data(), count);
-  if (static_cast<std::size_t>(blankWidth) > count) {
-    fillBlanks(cells + count, static_cast<std::size_t>(blankWidth) - count);
+void Screen::writeLinesOverBlanks(int firstRow, int blankWidth,
+                                  std::span<const std::string_view> texts) {
+  if (texts.empty()) return;
+  const auto blanks = static_cast<std::size_t>(blankWidth);
+  for (std::size_t k = 0; k < texts.size(); ++k) {
+    std::uint8_t* cells = cells_[static_cast<std::size_t>(firstRow - 1) + k].data();
+    std::string_view text = texts[k];
+    copyBytes(cells, text.data(), text.size());
+    if (blanks > text.size()) fillBlanks(cells + text.size(), blanks - text.size());
+    // A line end on the last row of those that scroll moves them up, before the next text.
+    if (firstRow + static_cast<int>(k) >= kScrollRows) scrollUp();
   }
-  row_ = row;
-  column_ = 1 + static_cast<int>(count);
+  int lastRow = firstRow + static_cast<int>(texts.size()) - 1;
+  row_ = lastRow >= kScrollRows ? kScrollRows : lastRow + 1;
+  column_ = 1;
   wrapPending_ = false;
-  if (column_ > kColumns) {
-    column_ = kColumns;
-    wrapPending_ = true;
-  }
   ++version_;
 }
 

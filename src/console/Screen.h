@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -44,10 +45,11 @@ class Screen {
   };
   // Writes a text at the cursor; control bytes act.
   Written write(std::string_view text);
-  // Blanks the first `blankWidth` cells of `row` and puts `glyphs` at the start of it, the
-  // cursor after them: what moving to the row's column 1, writing the blanks, moving back
-  // and writing the glyphs do. The glyphs hold no byte that acts and fit in the row.
-  void writeRowStart(int row, int blankWidth, std::string_view glyphs);
+  // For each text in turn, from `firstRow` down: blanks the first `blankWidth` cells of its
+  // row, puts the text at the start of it and ends the line. That is what moving to the
+  // row's column 1, writing the blanks, moving back, writing the text and a line end do,
+  // for texts that hold no byte that acts and fit in a row, on rows of the screen.
+  void writeLinesOverBlanks(int firstRow, int blankWidth, std::span<const std::string_view> texts);
   // Writes one byte as its glyph, whatever its code.
   void writeGlyph(std::uint8_t byte);
   void lineEnd();

@@ -20,17 +20,14 @@ constexpr int kBlankWidth = 79;
 // Shows the values of the record just built, one per row from row 4, and stores them (a dry
 // run only counts what would be cut).
 void showAndStore(Console& console, const RowSource& rows, ConversionState& state) {
-  CatalogDataFile* dataFile = state.dataFile.get();
   std::span<const std::string_view> values = rows.values();
   console.printLinesOverBlanks(kFirstValueRow, kBlankWidth, values, rows.valuesHoldGlyphsOnly());
-  for (int k = 1; k <= state.fieldCount; ++k) {
-    std::string_view value = values[static_cast<std::size_t>(k - 1)];
-    if (dataFile != nullptr) dataFile->setField(k, value);
-    if (cutLosesText(value, catalog::kFieldWidth) && state.losses.longValues++ == 0) {
-      state.losses.firstLongValue = {rows.recordNumber(), k};
+  if (state.dataFile != nullptr) state.dataFile->setFields(values);
+  for (std::size_t k = 0; k < values.size(); ++k) {
+    if (cutLosesText(values[k], catalog::kFieldWidth) && state.losses.longValues++ == 0) {
+      state.losses.firstLongValue = {rows.recordNumber(), static_cast<int>(k) + 1};
     }
   }
-  if (dataFile != nullptr) dataFile->setStatus();
 }
 
 void countLosses(const RowSource& rows, std::uint32_t lastWritten, Losses& losses) {

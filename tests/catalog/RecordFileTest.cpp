@@ -45,6 +45,18 @@ TEST_F(RecordFileTest, StoreLeftJustifiesCutsAndFills) {
   EXPECT_EQ(readFile("r.dat"), "abc" + std::string(11, ' ') + "too" + std::string(3, '\0'));
 }
 
+TEST_F(RecordFileTest, StoreEachStoresConsecutiveFieldsAndRefusesFieldsBeyondTheLayout) {
+  RecordFile file("r.dat", 20);
+  file.layout({2, 5, 0, 3});
+  file.store(0, "st");
+  std::vector<std::string_view> values{"abcdefg", "ignored", ""};
+  file.storeEach(1, values);
+  EXPECT_THROW(file.storeEach(2, values), Failure);
+  file.put(1);
+  file.close();
+  EXPECT_EQ(readFile("r.dat"), "stabcde" + std::string(3, ' ') + std::string(10, '\0'));
+}
+
 TEST_F(RecordFileTest, PutWritesAtTheRecordsOffsetAndKeepsTheBuffer) {
   RecordFile file("r.dat", 16);
   file.layout({16});

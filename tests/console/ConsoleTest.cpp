@@ -280,36 +280,49 @@ INSTANTIATE_TEST_SUITE_P(
                       OverBlanksCase{"widerThanTheRow", 4, 81, "x", false}),
     [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
-// A record's rows at once leave what printing them one by one leaves, over 21 rows that
-// scroll, texts that wrap or act, and the label row.
+// A record's rows at once leave what the general calls leave row by row, over 21 rows that
+// scroll, texts that wrap or act, texts that all fit their rows (placed in one pass), and
+// the label row.
 TEST(PrintLinesOverBlanks, LeavesWhatPrintingEachLineLeaves) {
-  std::vector<std::string> texts;
-  for (int k = 0; k < 21; ++k) texts.push_back(std::string(static_cast<std::size_t>(k * 7 % 90), static_cast<char>('a' + k)));
-  texts[3] = "a\tb";
-  texts[5] = "a\r\nb\a";
-  texts[8] = "";
-  for (bool labels : {false, true}) {
-    for (std::size_t count : {std::size_t{1}, std::size_t{8}, std::size_t{21}}) {
-      RecordingDisplay batchDisplay(false), singleDisplay(false);
-      ScriptedKeyboard batchKeys, singleKeys;
-      Console batch(batchDisplay, batchKeys), single(singleDisplay, singleKeys);
-      if (labels) {
-        for (auto [console, keys] : {std::pair{&batch, &batchKeys}, std::pair{&single, &singleKeys}}) {
-          keys->add(Key::character(0x14));  // Ctrl-T
-          keys->add(Key::character('\r'));
-          console->readLine();
+  std::vector<std::string> mixed, fitting;
+  for (int k = 0; k < 21; ++k) {
+    mixed.push_back(std::string(static_cast<std::size_t>(k * 7 % 90), static_cast<char>('a' + k)));
+    fitting.push_back(std::string(static_cast<std::size_t>(k * 13 % 81), static_cast<char>('A' + k)));
+  }
+  mixed[3] = "a\tb";
+  mixed[5] = "a\r\nb\a";
+  mixed[8] = "";
+  fitting[2] = "";
+  for (const std::vector<std::string>& texts : {mixed, fitting}) {
+    for (bool labels : {false, true}) {
+      for (std::size_t count : {std::size_t{1}, std::size_t{8}, std::size_t{21}}) {
+        RecordingDisplay batchDisplay(false), singleDisplay(false);
+        ScriptedKeyboard batchKeys, singleKeys;
+        Console batch(batchDisplay, batchKeys), single(singleDisplay, singleKeys);
+        if (labels) {
+          for (auto [console, keys] : {std::pair{&batch, &batchKeys}, std::pair{&single, &singleKeys}}) {
+            keys->add(Key::character(0x14));  // Ctrl-T
+            keys->add(Key::character('\r'));
+            console->readLine();
+          }
         }
+        std::vector<std::string_view> views(texts.begin(), texts.begin() + static_cast<long>(count));
+        batch.printLinesOverBlanks(4, 79, views);
+        for (std::size_t k = 0; k < count; ++k) {  // the general calls, row by row
+          int row = 4 + static_cast<int>(k);
+          single.moveTo(row, 1);
+          single.print(std::string(79, ' '));
+          single.moveTo(row, 1);
+          single.printLine(views[k]);
+        }
+        for (int row = 1; row <= Screen::kRows; ++row) {
+          EXPECT_EQ(batch.screen().rowText(row), single.screen().rowText(row)) << count << " row " << row;
+        }
+        EXPECT_EQ(batch.screen().row(), single.screen().row());
+        EXPECT_EQ(batch.screen().column(), single.screen().column());
+        EXPECT_EQ(batchDisplay.stream, singleDisplay.stream);
+        EXPECT_EQ(batchDisplay.bells, singleDisplay.bells);
       }
-      std::vector<std::string_view> views(texts.begin(), texts.begin() + static_cast<long>(count));
-      batch.printLinesOverBlanks(4, 79, views);
-      for (std::size_t k = 0; k < count; ++k) printLineOverBlanks(single, 4 + static_cast<int>(k), 79, views[k]);
-      for (int row = 1; row <= Screen::kRows; ++row) {
-        EXPECT_EQ(batch.screen().rowText(row), single.screen().rowText(row)) << count << " row " << row;
-      }
-      EXPECT_EQ(batch.screen().row(), single.screen().row());
-      EXPECT_EQ(batch.screen().column(), single.screen().column());
-      EXPECT_EQ(batchDisplay.stream, singleDisplay.stream);
-      EXPECT_EQ(batchDisplay.bells, singleDisplay.bells);
     }
   }
 }
