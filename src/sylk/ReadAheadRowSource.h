@@ -1,0 +1,103 @@
+// Reads a regular file's rows ahead of the record stage: another row source runs on a
+// thread of its own and fills a ring of slots with its records' values, so that its reading
+// overlaps the record stage's writes. The record stage sees the same numbers, values and
+// failures, at the same calls, as from the source itself.
+//
+// Memory: at most kSlots records are held ahead, and at most kHeldBytes of their values
+// (one record more when a single record is larger); a slot keeps its buffer for the next
+// record unless it grew beyond kKeptBytes. A value is at most 32,767 bytes, so a record at
+// most 21 of them.
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "sylk/RowSource.h"
+
+namespace sylk2tav {
+
+class ReadAheadRowSource final : public RowSource {
+ public:
+  static constexpr std::size_t kSlots = 64;
+  static constexpr std::size_t kHeldBytes = std::size_t{2} << 20;
+  static constexpr std::size_t kKeptBytes = std::size_t{64} << 10;
+
+  explicit ReadAheadRowSource(std::unique_ptr<RowSource> rows);
+  // Stops the thread and waits for it.
+  ~ReadAheadRowSource() override;
+  ReadAheadRowSource(const ReadAheadRowSource&) = delete;
+  ReadAheadRowSource& operator=(const ReadAheadRowSource&) = delete;
+
+  float recordCount() const override { return recordCount_; }
+  int fieldCount() const override { return fieldCount_; }
+  // Calls start() of the source here, then reads on from its first record on the thread.
+  void start() override;
+  float recordNumber() const override;
+  bool nextRecord() override;
+  std::span<const std::string_view> values() const override;
+  bool valuesHoldGlyphsOnly() const override;
+  std::uint32_t finishRecord() override;
+  bool ended() const override;
+  // After the thread has stopped (the data ended or a call failed): the source's own.
+  ReadLosses losses() const override;
+  std::uint64_t bytesRead() const override;
+  std::uint64_t fileSize() const override { return fileSize_; }
+  FileIdentity identity() const override { return identity_; }
+  void close() override;
+
+ private:
+  // Where in a record's calls the source failed, so that the same call fails here.
+  enum class FailedAt { nothing, numberBefore, next, numberAfter, finish };
+  struct Slot {
+    float numberBefore = 0;
+    bool gathered = false;  // false: the data ended instead of this record
+    std::string bytes;      // the values, one after another
+    std::vector<std::string_view> views;
+    bool glyphsOnly = false;
+    float numberAfter = 0;
+    std::uint32_t writtenAs = 0;
+    bool ended = false;
+    std::uint64_t bytesRead = 0;
+    FailedAt failedAt = FailedAt::nothing;
+    std::exception_ptr failure;
+  };
+
+  void readAhead();
+  bool fill(Slot& slot);
+  // The slot of the record the record stage is at, waited for when the thread has not yet
+  // filled it.
+  const Slot& current() const;
+  // Gives the slot of a finished record back to the thread, before the next is asked for.
+  void moveOnIfFinished() const;
+  void stopAndJoin() const;
+
+  std::unique_ptr<RowSource> rows_;  // only the thread touches it until it has stopped
+  float recordCount_;
+  int fieldCount_;
+  std::uint64_t fileSize_;
+  FileIdentity identity_;
+
+  std::vector<Slot> slots_;
+  mutable std::mutex mutex_;
+  mutable std::condition_variable filled_;
+  mutable std::condition_variable freed_;
+  mutable std::size_t filledCount_ = 0;  // under mutex_: slots filled, not yet given back
+  mutable std::size_t heldBytes_ = 0;    // under mutex_: their values' bytes
+  mutable bool stopping_ = false;  // under mutex_
+  bool done_ = false;            // under mutex_: the thread has filled its last slot
+
+  // The record stage's side, the main thread's alone.
+  mutable std::size_t at_ = 0;   // the slot of the record being built
+  mutable bool have_ = false;    // it has been taken from the ring
+  mutable bool gathered_ = false;  // nextRecord has been called on it
+  mutable bool finished_ = false;  // and finishRecord
+  mutable std::thread thread_;
+};
+
+}  // namespace sylk2tav
