@@ -1,5 +1,6 @@
 #include "sylk/ReadAheadRowSource.h"
 
+#include <algorithm>
 #include <chrono>
 #include <stdexcept>
 #include <utility>
@@ -13,6 +14,19 @@ namespace {
 constexpr std::chrono::milliseconds kSignalLook{20};
 
 }  // namespace
+
+// The thread wrote the next record's slot on another core: fetching it now, while this
+// record is shown and written, saves the record stage the wait for it.
+void ReadAheadRowSource::prefetch(const Slot& slot) {
+  constexpr std::size_t kLine = 64;
+  const char* header = reinterpret_cast<const char*>(&slot);
+  for (std::size_t at = 0; at < sizeof(Slot); at += kLine) __builtin_prefetch(header + at);
+  const char* views = reinterpret_cast<const char*>(slot.views.data());
+  std::size_t viewBytes = slot.views.size() * sizeof(std::string_view);
+  for (std::size_t at = 0; at < viewBytes; at += kLine) __builtin_prefetch(views + at);
+  std::size_t bytes = std::min<std::size_t>(slot.bytes.size(), 1024);
+  for (std::size_t at = 0; at < bytes; at += kLine) __builtin_prefetch(slot.bytes.data() + at);
+}
 
 ReadAheadRowSource::ReadAheadRowSource(std::unique_ptr<RowSource> rows)
     : rows_(std::move(rows)),
@@ -38,26 +52,47 @@ void ReadAheadRowSource::stopAndJoin() const {
   if (thread_.joinable()) thread_.join();
 }
 
+// Both sides meet under the lock only once for every kHandOver slots, and each sleeps only
+// on a full ring or an empty one until the other has a batch of slots for it: meeting or
+// waking for every record would cost more than reading ahead saves.
+bool ReadAheadRowSource::readerMayGo() const {
+  return stopping_ || filledCount_ == 0 ||
+         (filledCount_ + kBatch <= kSlots && heldBytes_ < kHeldBytes);
+}
+
 void ReadAheadRowSource::readAhead() {
   blockSignalsOnThisThread();
   std::size_t index = 0;
+  std::size_t room = 0;     // slots known to be free
+  std::size_t filled = 0;   // filled and not yet handed over, with their bytes
+  std::size_t bytes = 0;
   for (bool more = true; more; index = (index + 1) % kSlots) {
-    {
+    if (room == 0) {
       std::unique_lock lock(mutex_);
-      freed_.wait(lock, [this] {
-        return stopping_ || (filledCount_ < kSlots && (filledCount_ == 0 || heldBytes_ < kHeldBytes));
-      });
+      readerWaits_ = true;
+      freed_.wait(lock, [this] { return readerMayGo(); });
+      readerWaits_ = false;
       if (stopping_) break;
+      room = kSlots - filledCount_;
     }
     Slot& slot = slots_[index];
     more = fill(slot);
-    {
-      std::lock_guard lock(mutex_);
-      ++filledCount_;
-      heldBytes_ += slot.bytes.size();
-      done_ = !more;
+    --room;
+    ++filled;
+    bytes += slot.bytes.size();
+    if (filled == kHandOver || room == 0 || !more) {
+      bool wake = false;
+      {
+        std::lock_guard lock(mutex_);
+        filledCount_ += filled;
+        heldBytes_ += bytes;
+        done_ = !more;
+        wake = stageWaits_;
+        if (heldBytes_ >= kHeldBytes || stopping_) room = 0;
+      }
+      filled = bytes = 0;
+      if (wake) filled_.notify_one();
     }
-    filled_.notify_one();
   }
 }
 
@@ -99,24 +134,41 @@ bool ReadAheadRowSource::fill(Slot& slot) {
 
 const ReadAheadRowSource::Slot& ReadAheadRowSource::current() const {
   if (!have_) {
-    std::unique_lock lock(mutex_);
-    while (!filled_.wait_for(lock, kSignalLook, [this] { return filledCount_ > 0 || done_; })) {
-      checkForTerminationSignal();
+    if (ready_ == 0) {
+      std::unique_lock lock(mutex_);
+      giveBack();
+      stageWaits_ = true;
+      while (!filled_.wait_for(lock, kSignalLook,
+                               [this] { return filledCount_ > 0 || done_; })) {
+        checkForTerminationSignal();
+      }
+      stageWaits_ = false;
+      ready_ = filledCount_;
+      if (ready_ == 0) throw std::logic_error("a record asked for after the last");
     }
-    if (filledCount_ == 0) throw std::logic_error("a record asked for after the last");
+    --ready_;
     have_ = true;
+    if (ready_ > 0) prefetch(slots_[(at_ + 1) % kSlots]);
   }
   return slots_[at_];
 }
 
+// Under the lock: the slots of the records done with go back to the thread.
+void ReadAheadRowSource::giveBack() const {
+  filledCount_ -= consumed_;
+  heldBytes_ -= consumedBytes_;
+  consumed_ = consumedBytes_ = 0;
+  if (readerWaits_ && readerMayGo()) freed_.notify_one();
+}
+
 void ReadAheadRowSource::moveOnIfFinished() const {
   if (!finished_) return;
-  {
+  ++consumed_;
+  consumedBytes_ += slots_[at_].bytes.size();
+  if (consumed_ == kHandOver) {
     std::lock_guard lock(mutex_);
-    --filledCount_;
-    heldBytes_ -= slots_[at_].bytes.size();
+    giveBack();
   }
-  freed_.notify_one();
   at_ = (at_ + 1) % kSlots;
   have_ = gathered_ = finished_ = false;
 }

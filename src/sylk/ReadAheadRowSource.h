@@ -24,9 +24,13 @@ namespace sylk2tav {
 
 class ReadAheadRowSource final : public RowSource {
  public:
-  static constexpr std::size_t kSlots = 64;
+  static constexpr std::size_t kSlots = 256;
   static constexpr std::size_t kHeldBytes = std::size_t{2} << 20;
   static constexpr std::size_t kKeptBytes = std::size_t{64} << 10;
+  // How many free slots a thread that waits on a full ring is woken for, and how many slots
+  // each side hands to the other at a time.
+  static constexpr std::size_t kBatch = 128;
+  static constexpr std::size_t kHandOver = 8;
 
   explicit ReadAheadRowSource(std::unique_ptr<RowSource> rows);
   // Stops the thread and waits for it.
@@ -68,6 +72,7 @@ class ReadAheadRowSource final : public RowSource {
     std::exception_ptr failure;
   };
 
+  static void prefetch(const Slot& slot);
   void readAhead();
   bool fill(Slot& slot);
   // The slot of the record the record stage is at, waited for when the thread has not yet
@@ -75,6 +80,8 @@ class ReadAheadRowSource final : public RowSource {
   const Slot& current() const;
   // Gives the slot of a finished record back to the thread, before the next is asked for.
   void moveOnIfFinished() const;
+  void giveBack() const;
+  bool readerMayGo() const;
   void stopAndJoin() const;
 
   std::unique_ptr<RowSource> rows_;  // only the thread touches it until it has stopped
@@ -87,16 +94,21 @@ class ReadAheadRowSource final : public RowSource {
   mutable std::mutex mutex_;
   mutable std::condition_variable filled_;
   mutable std::condition_variable freed_;
-  mutable std::size_t filledCount_ = 0;  // under mutex_: slots filled, not yet given back
+  mutable std::size_t filledCount_ = 0;  // under mutex_: slots handed over, not given back
   mutable std::size_t heldBytes_ = 0;    // under mutex_: their values' bytes
   mutable bool stopping_ = false;  // under mutex_
   bool done_ = false;            // under mutex_: the thread has filled its last slot
+  mutable bool readerWaits_ = false;  // under mutex_: the thread sleeps on a full ring
+  mutable bool stageWaits_ = false;   // under mutex_: the record stage sleeps on an empty one
 
   // The record stage's side, the main thread's alone.
   mutable std::size_t at_ = 0;   // the slot of the record being built
   mutable bool have_ = false;    // it has been taken from the ring
   mutable bool gathered_ = false;  // nextRecord has been called on it
   mutable bool finished_ = false;  // and finishRecord
+  mutable std::size_t ready_ = 0;     // filled slots after it, known to the record stage
+  mutable std::size_t consumed_ = 0;  // slots done with, not yet given back, and their bytes
+  mutable std::size_t consumedBytes_ = 0;
   mutable std::thread thread_;
 };
 
