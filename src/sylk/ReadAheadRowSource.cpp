@@ -80,7 +80,7 @@ void ReadAheadRowSource::readAhead() {
     --room;
     ++filled;
     bytes += slot.bytes.size();
-    if (filled == kHandOver || room == 0 || !more) {
+    if (filled == kHandOver || room == 0 || !more || bytes >= kHeldBytes / 4) {
       bool wake = false;
       {
         std::lock_guard lock(mutex_);
@@ -109,7 +109,6 @@ bool ReadAheadRowSource::fill(Slot& slot) {
     std::span<const std::string_view> values = rows_->values();
     std::size_t total = 0;
     for (std::string_view value : values) total += value.size();
-    if (slot.bytes.capacity() > kKeptBytes && total <= kKeptBytes) std::string().swap(slot.bytes);
     slot.bytes.clear();
     slot.bytes.reserve(total);  // so that the views below stay where they point
     slot.views.clear();
@@ -164,7 +163,9 @@ void ReadAheadRowSource::giveBack() const {
 void ReadAheadRowSource::moveOnIfFinished() const {
   if (!finished_) return;
   ++consumed_;
-  consumedBytes_ += slots_[at_].bytes.size();
+  Slot& slot = slots_[at_];
+  consumedBytes_ += slot.bytes.size();
+  if (slot.bytes.capacity() > kKeptBytes) std::string().swap(slot.bytes);
   if (consumed_ == kHandOver) {
     std::lock_guard lock(mutex_);
     giveBack();

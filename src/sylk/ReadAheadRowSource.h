@@ -3,10 +3,11 @@
 // overlaps the record stage's writes. The record stage sees the same numbers, values and
 // failures, at the same calls, as from the source itself.
 //
-// Memory: at most kSlots records are held ahead, and at most kHeldBytes of their values
-// (one record more when a single record is larger); a slot keeps its buffer for the next
-// record unless it grew beyond kKeptBytes. A value is at most 32,767 bytes, so a record at
-// most 21 of them.
+// Memory: at most kSlots records are held ahead, and their values stop the thread once they
+// pass kHeldBytes (it looks every kHandOver records or kHeldBytes / 4 bytes; a value is at
+// most 32,767 bytes, so a record at most 21 of them, 672 KiB). A slot keeps its buffer for
+// the next record only up to kKeptBytes. So the ring holds under 3.2 MiB whatever the input,
+// and about 64 KiB for rows of a few hundred bytes.
 #pragma once
 
 #include <condition_variable>
@@ -25,8 +26,8 @@ namespace sylk2tav {
 class ReadAheadRowSource final : public RowSource {
  public:
   static constexpr std::size_t kSlots = 256;
-  static constexpr std::size_t kHeldBytes = std::size_t{2} << 20;
-  static constexpr std::size_t kKeptBytes = std::size_t{64} << 10;
+  static constexpr std::size_t kHeldBytes = std::size_t{1} << 20;
+  static constexpr std::size_t kKeptBytes = std::size_t{4} << 10;
   // How many free slots a thread that waits on a full ring is woken for, and how many slots
   // each side hands to the other at a time.
   static constexpr std::size_t kBatch = 128;
@@ -90,7 +91,7 @@ class ReadAheadRowSource final : public RowSource {
   std::uint64_t fileSize_;
   FileIdentity identity_;
 
-  std::vector<Slot> slots_;
+  mutable std::vector<Slot> slots_;  // a slot is the thread's until handed over, then the stage's
   mutable std::mutex mutex_;
   mutable std::condition_variable filled_;
   mutable std::condition_variable freed_;
