@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <cerrno>
+#include <pthread.h>
+#include <signal.h>
 
 #include "base/Failure.h"
 
@@ -90,6 +92,14 @@ void installSignalHandlers() {
 }
 
 void exitForSignal(int signalNumber) { throw SignalExit{signalNumber}; }
+
+void blockSignalsOnThisThread() {
+  sigset_t all;
+  sigfillset(&all);
+  // The faults a thread raises on itself must still end the process at once.
+  for (int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL}) sigdelset(&all, fault);
+  pthread_sigmask(SIG_BLOCK, &all, nullptr);
+}
 
 bool takeResizeNotice() {
   if (resized == 0) return false;

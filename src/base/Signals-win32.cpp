@@ -69,6 +69,9 @@ void installSignalHandlers() {
 
 void exitForSignal(int signalNumber) { throw SignalExit{signalNumber}; }
 
+// The console's events come on a thread of Windows' own, never on the program's threads.
+void blockSignalsOnThisThread() {}
+
 bool takeResizeNotice() {
   if (resized == 0) return false;
   resized = 0;

@@ -23,6 +23,10 @@ inline volatile std::sig_atomic_t continuedNotice = 0;
 
 [[noreturn]] void exitForSignal(int signalNumber);
 
+// Called first on a thread of the program's own: keeps every signal from outside away from
+// it, so that they reach the main thread, whose loops look at the flag.
+void blockSignalsOnThisThread();
+
 // Throws SignalExit when a terminating signal has arrived.
 inline void checkForTerminationSignal() {
   if (terminationSignal != 0) exitForSignal(terminationSignal);

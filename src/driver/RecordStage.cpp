@@ -1,3 +1,4 @@
+#include <memory>
 #include <span>
 #include <string>
 
@@ -8,6 +9,7 @@
 #include "driver/ConversionState.h"
 #include "driver/ProgressLine.h"
 #include "driver/Stages.h"
+#include "sylk/ReadAheadRowSource.h"
 #include "sylk/RowSource.h"
 
 namespace sylk2tav {
@@ -48,6 +50,11 @@ void countLosses(const RowSource& rows, std::uint32_t lastWritten, Losses& losse
 void runRecordStage(Console& console, ConversionState& state) {
   console.clear();
   printBanner(console, "      Converting The Files      ");
+  // A regular file's rows are read on a thread of their own while the records are written;
+  // a FIFO's stay on this one, whose every wait looks at the signals.
+  if (state.rows->fileSize() > 0) {
+    state.rows = std::make_unique<ReadAheadRowSource>(std::move(state.rows));
+  }
   RowSource& rows = *state.rows;
   rows.start();
   std::uint32_t lastWritten = 1;  // the header's place: no data record yet

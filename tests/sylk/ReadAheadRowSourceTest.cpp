@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/Failure.h"
+#include "sylk/ReadAheadRowSource.h"
+
+namespace sylk2tav {
+namespace {
+
+enum class Call { none, numberBefore, next, numberAfter, finish };
+
+// Made-up rows of a given size, whose source fails at one call of one record, if asked to.
+class MadeRows final : public RowSource {
+ public:
+  MadeRows(int records, std::size_t valueBytes, int failingRecord = 0, Call failingCall = Call::none)
+      : records_(records),
+        valueBytes_(valueBytes),
+        failingRecord_(failingRecord),
+        failingCall_(failingCall) {}
+
+  float recordCount() const override { return static_cast<float>(records_); }
+  int fieldCount() const override { return 3; }
+  void start() override {}
+  float recordNumber() const override {
+    failAt(gathered_ ? Call::numberAfter : Call::numberBefore);
+    return static_cast<float>(number_);
+  }
+  bool nextRecord() override {
+    failAt(Call::next);
+    if (number_ > records_) return false;
+    values_.clear();
+    for (int field = 0; field < 3; ++field) {
+      std::string value = std::to_string(number_) + ":" + std::to_string(field);
+      value.resize(valueBytes_ * static_cast<std::size_t>(field), static_cast<char>('a' + number_ % 26));
+      values_.push_back(value);
+    }
+    views_.assign(values_.begin(), values_.end());
+    gathered_ = true;
+    return true;
+  }
+  std::span<const std::string_view> values() const override { return views_; }
+  bool valuesHoldGlyphsOnly() const override { return number_ % 3 == 0; }
+  std::uint32_t finishRecord() override {
+    failAt(Call::finish);
+    gathered_ = false;
+    return static_cast<std::uint32_t>(++number_);
+  }
+  // A source of an odd number of records learns the end only when it gathers no more.
+  bool ended() const override { return records_ % 2 == 0 && number_ > records_; }
+  ReadLosses losses() const override {
+    ReadLosses losses;
+    losses.cellsOutside = number_;
+    return losses;
+  }
+  std::uint64_t bytesRead() const override { return static_cast<std::uint64_t>(number_) * 100; }
+  std::uint64_t fileSize() const override { return 12345; }
+  FileIdentity identity() const override { return {}; }
+  void close() override {}
+
+ private:
+  void failAt(Call call) const {
+    if (number_ == failingRecord_ && call == failingCall_) {
+      raiseFailure("record " + std::to_string(number_) + " fails");
+    }
+  }
+
+  int records_;
+  std::size_t valueBytes_;
+  int failingRecord_;
+  Call failingCall_;
+  int number_ = 1;
+  bool gathered_ = false;
+  std::vector<std::string> values_;
+  std::vector<std::string_view> views_;
+};
+
+// What the record stage sees of a source, call by call, and where it failed.
+std::vector<std::string> transcript(RowSource& rows) {
+  std::vector<std::string> seen;
+  try {
+    rows.start();
+    for (;;) {
+      seen.push_back("number " + std::to_string(rows.recordNumber()));
+      if (!rows.nextRecord()) break;
+      std::string line = rows.valuesHoldGlyphsOnly() ? "glyphs" : "any";
+      for (std::string_view value : rows.values()) line += "|" + std::string(value);
+      seen.push_back(line);
+      seen.push_back("again " + std::to_string(rows.recordNumber()));
+      seen.push_back("written " + std::to_string(rows.finishRecord()));
+      seen.push_back("read " + std::to_string(rows.bytesRead()));
+      if (rows.ended()) break;
+    }
+    seen.push_back("lost " + std::to_string(rows.losses().cellsOutside));
+  } catch (const Failure& failure) {
+    seen.push_back(std::string("failed: ") + failure.what());
+  }
+  return seen;
+}
+
+struct Case {
+  const char* name;
+  int records;
+  std::size_t valueBytes;
+  int failingRecord;
+  Call failingCall;
+};
+
+class ReadAhead : public testing::TestWithParam<Case> {};
+
+TEST_P(ReadAhead, TheRecordStageSeesWhatTheSourceGivesAndFailsAtTheSameCall) {
+  const Case& c = GetParam();
+  MadeRows direct(c.records, c.valueBytes, c.failingRecord, c.failingCall);
+  ReadAheadRowSource ahead(
+      std::make_unique<MadeRows>(c.records, c.valueBytes, c.failingRecord, c.failingCall));
+  EXPECT_EQ(ahead.recordCount(), static_cast<float>(c.records));
+  EXPECT_EQ(ahead.fileSize(), 12345u);
+  std::vector<std::string> expected = transcript(direct);
+  EXPECT_EQ(transcript(ahead), expected);
+  if (c.failingCall != Call::none) {
+    EXPECT_EQ(expected.back().rfind("failed: ", 0), 0u);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReadAhead,
+    testing::Values(Case{"none", 0, 4, 0, Call::none}, Case{"one", 1, 4, 0, Call::none},
+                    Case{"manyRingsFull", 5000, 4, 0, Call::none},
+                    // values of 20 KiB and 40 KiB: the held bytes, not the slots, hold it back
+                    Case{"large", 300, 20000, 0, Call::none},
+                    Case{"firstNumber", 10, 4, 1, Call::numberBefore},
+                    Case{"laterNumber", 1000, 4, 700, Call::numberBefore},
+                    Case{"gathering", 1000, 4, 300, Call::next},
+                    Case{"numberOfGathered", 1000, 4, 600, Call::numberAfter},
+                    Case{"finishing", 1000, 4, 999, Call::finish},
+                    Case{"endOnlyWhenGathering", 777, 4, 0, Call::none},
+                    Case{"gatheringAfterTheLast", 777, 4, 778, Call::next}),
+    [](const testing::TestParamInfo<Case>& param) { return std::string(param.param.name); });
+
+TEST(ReadAhead, ASourceLeftAfterAFewRecordsStopsItsThread) {
+  for (int taken = 0; taken < 4; ++taken) {
+    ReadAheadRowSource ahead(std::make_unique<MadeRows>(100000, 8));
+    ahead.start();
+    for (int k = 0; k < taken; ++k) {
+      ahead.recordNumber();
+      ASSERT_TRUE(ahead.nextRecord());
+      ahead.finishRecord();
+    }
+  }  // each destructor returns: the thread stopped, with the ring full or not
+}
+
+}  // namespace
+}  // namespace sylk2tav
