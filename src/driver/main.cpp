@@ -27,6 +27,7 @@
 #include "driver/ProgressLine.h"
 #include "driver/ShowCommand.h"
 #include "driver/Stages.h"
+#include "sylk/Charset.h"
 #include "base/Failure.h"
 #include "base/ProgramArguments.h"
 #include "base/Signals.h"
@@ -46,6 +47,8 @@ RunOutcome convert(const CommandLine& commandLine) {
   std::unique_ptr<Directory> catalogDirectory;
   try {
     catalogDirectory = openCatalogDirectory(commandLine.catalogDirectory);  // before anything is shown
+    // A charset that the system does not know is refused before the dialogue asks anything.
+    if (!commandLine.charset.empty()) TextDecoder known(commandLine.charset);
   } catch (const Failure& failure) {
     return RunOutcome{1, {failure.what()}, {}};
   }

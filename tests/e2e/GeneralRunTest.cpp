@@ -211,6 +211,19 @@ TEST(GeneralRun, TheNamedCharsetIsRead) {
   EXPECT_NE(unknown.err.find("NO-SUCH-CHARSET"), std::string::npos) << unknown.err;
 }
 
+// The dialogue asks nothing of a run that cannot read the file's text in the end.
+TEST(GeneralRun, AnUnknownCharsetIsRefusedBeforeTheDialogue) {
+  TempDirectory directory;
+  writeFile("mac.slk", "ID;P\rC;Y1;X1;K\"Caf\x8e\"\rE\r");
+  auto result = runSylk2tav(directory.path(), answers("mac.slk", 1), {},
+                            {"-g", "--charset=NO-SUCH-CHARSET"});
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, "sylk2tav: unknown charset 'NO-SUCH-CHARSET': 'iconv -l' lists the names "
+                        "it knows\n");
+  EXPECT_FALSE(std::filesystem::exists("CONVERT.DAT"));
+}
+
 // A FIFO is read twice through a copy, which is gone when the run ends.
 TEST(GeneralRun, AFifoIsCopiedAndTheCopyLeavesNothingBehind) {
   TempDirectory directory;
