@@ -62,7 +62,11 @@ void showCounts(Console& console, float records, float fields) {
 
 // The general reading: the counts are those of the cells that hold values.
 void runSpreadsheetDimensionStage(Console& console, ConversionState& state) {
-  auto rows = std::make_unique<SpreadsheetRowSource>(state.openPath, state.spreadsheet);
+  // A pipe's copy beyond what CONVERT.DAT can address could not become a catalog.
+  SpreadsheetOptions options = state.spreadsheet;
+  options.copyBounds.mostBytes = catalog::kAddressedBytes;
+  options.copyBounds.mostBytesReason = "the 4 GiB a catalog can address";
+  auto rows = std::make_unique<SpreadsheetRowSource>(state.openPath, std::move(options));
   state.recordCount = rows->recordCount();
   int fields = rows->fieldCount();
   showCounts(console, state.recordCount, static_cast<float>(fields));
