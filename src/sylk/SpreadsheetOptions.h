@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "sylk/ColumnList.h"
+
 namespace sylk2tav {
 
 // A pipe or a FIFO is copied to a temporary file so that it can be read twice: the copy
@@ -27,7 +29,7 @@ struct CopyBounds {
 
 struct SpreadsheetOptions {
   std::string charset;       // empty: as the file's bytes suggest
-  std::vector<int> columns;  // the columns that become fields, in order; empty: 1 to the last
+  ColumnList columns;  // the columns that become fields, in order; empty: 1 to the last
   // The most that cells out of row order may hold; rows beyond it are read again later.
   std::size_t holdingLimit = 32 * 1024 * 1024;
   CopyBounds copyBounds{};

@@ -133,5 +133,122 @@ TEST(GeneralFifo, AWaitForItsWriterEndsOnASignal) {
   }
 }
 
+// ---- --columns --------------------------------------------------------------------------
+
+// A sheet of `rows` rows and `columns` columns, each cell's text its place: "r2c3".
+std::string sheetOf(int rows, int columns) {
+  std::string sheet = "ID;PWXL;N;E\r\n";
+  for (int row = 1; row <= rows; ++row) {
+    for (int column = 1; column <= columns; ++column) {
+      sheet += "C;Y" + std::to_string(row) + ";X" + std::to_string(column) + ";K\"r" +
+               std::to_string(row) + "c" + std::to_string(column) + "\"\r\n";
+    }
+  }
+  return sheet + "E\r\n";
+}
+
+// An old catalog, to see that a refusal leaves it whole.
+void writeOldCatalog() {
+  writeFile("CONVERT.SET", "old names");
+  writeFile("CONVERT.DAT", "old data");
+}
+void expectOldCatalog(const std::string& context) {
+  EXPECT_EQ(readFile("CONVERT.SET"), "old names") << context;
+  EXPECT_EQ(readFile("CONVERT.DAT"), "old data") << context;
+}
+
+// Before, a listed column beyond the sheet's last was an empty field, or took every row
+// away: 30 on 7 columns wrote 0 records, 1-21 added 14 empty fields, 5,5 on 3 columns wrote 0
+// records, and under -H the line said "has no first row to take the names from". Now the
+// first reading's count refuses it, as names unlike the fields are, before anything changes.
+TEST(GeneralColumns, AColumnBeyondTheSheetIsRefusedBeforeAnythingChanges) {
+  struct Case {
+    const char* list;
+    int columns;
+    bool header;
+    const char* err;
+  };
+  for (const Case& c :
+       {Case{"30", 7, false, "'x.slk' has 7 columns; --columns names column 30: choose from 1 to 7"},
+        Case{"1-21", 7, false,
+             "'x.slk' has 7 columns; --columns names column 21: choose from 1 to 7"},
+        Case{"5,5", 3, false, "'x.slk' has 3 columns; --columns names column 5: choose from 1 to 3"},
+        Case{"30", 7, true, "'x.slk' has 7 columns; --columns names column 30: choose from 1 to 7"},
+        Case{"2,8-", 7, false,
+             "'x.slk' has 7 columns; --columns names column 8: choose from 1 to 7"},
+        Case{"2", 1, true, "'x.slk' has 1 column; --columns names column 2: choose from 1 to 1"}}) {
+    for (const Form& form : kForms) {
+      std::string context = std::string(form.name) + " --columns " + c.list;
+      TempDirectory directory;
+      writeFile("x.slk", sheetOf(3, c.columns));
+      writeOldCatalog();
+      std::vector<std::string> options = {"-g", "--columns", c.list};
+      if (c.header && !form.dialogue) options.push_back("-H");
+      auto result = form.dialogue || c.header ? runIn(form, "x.slk", 0, options)
+                                              : runIn(form, "x.slk", 1, options);
+      EXPECT_EQ(result.exitStatus, 2) << context;
+      EXPECT_EQ(result.err, "sylk2tav: " + std::string(c.err) + "\n") << context;
+      if (form.dialogue) {
+        EXPECT_EQ(result.out.find("There are"), std::string::npos) << context;
+        EXPECT_TRUE(result.out.ends_with(kClosing)) << context;
+      } else {
+        EXPECT_EQ(result.out, "") << context;
+      }
+      expectOldCatalog(context);
+    }
+  }
+}
+
+// "2-" runs to the sheet's last column and "-3" from its first, as cut -f takes them.
+TEST(GeneralColumns, RangesOpenAtEitherEndReachTheSheetsEdge) {
+  struct Case {
+    const char* list;
+    bool header;
+    const char* shown;
+  };
+  for (const Case& c : {Case{"6-", false, "f1,f2\r\nr1c6,r1c7\r\nr2c6,r2c7\r\n"},
+                        Case{"-2", false, "f1,f2\r\nr1c1,r1c2\r\nr2c1,r2c2\r\n"},
+                        Case{"7,5-", true, "r1c7,r1c5,r1c6,r1c7\r\nr2c7,r2c5,r2c6,r2c7\r\n"}}) {
+    for (const Form& form : kForms) {
+      if (c.header && form.dialogue) continue;
+      std::string context = std::string(form.name) + " --columns " + c.list;
+      TempDirectory directory;
+      writeFile("x.slk", sheetOf(2, 7));
+      std::vector<std::string> options = {"-g", "--columns", c.list};
+      if (c.header) options.push_back("-H");
+      auto result = runIn(form, "x.slk", c.header ? 0 : 2, options);
+      EXPECT_EQ(result.exitStatus, 0) << context << ": " << result.err;
+      EXPECT_EQ(result.err, "") << context;
+      EXPECT_EQ(runSylk2tav(directory.path(), "", {}, {"--show"}).out, c.shown) << context;
+    }
+  }
+}
+
+// More than the catalog's 21 columns: a list that says so by itself is misuse before the
+// run begins (before, it was found after the file was read, with status 1); one that runs
+// to the sheet's last column is refused once the sheet is read, with the same status.
+TEST(GeneralColumns, MoreColumnsThanTheCatalogHoldsAreMisuse) {
+  for (const Form& form : kForms) {
+    TempDirectory directory;
+    writeFile("x.slk", sheetOf(2, 30));
+    writeOldCatalog();
+    auto listed = runIn(form, "x.slk", 1, {"-g", "--columns", "1-22"});
+    EXPECT_EQ(listed.exitStatus, 2) << form.name;
+    EXPECT_EQ(listed.out, "") << form.name;
+    EXPECT_EQ(listed.err,
+              "sylk2tav: --columns 1-22 chooses 22 columns; the catalog holds 1 to 21\n"
+              "Try 'sylk2tav --help' for more information.\n")
+        << form.name;
+    expectOldCatalog(form.name);
+
+    auto open = runIn(form, "x.slk", 1, {"-g", "--columns", "2-"});
+    EXPECT_EQ(open.exitStatus, 2) << form.name;
+    EXPECT_EQ(open.err,
+              "sylk2tav: --columns chooses 29 columns of 'x.slk'; the catalog holds 1 to 21\n")
+        << form.name;
+    expectOldCatalog(form.name);
+  }
+}
+
 }  // namespace
 }  // namespace sylk2tav
