@@ -458,6 +458,15 @@ void SpreadsheetRowSource::render(const std::vector<HeldCell>* cells) {
   }
 }
 
+SourcePlace SpreadsheetRowSource::sourcePlace(float record, int field) const {
+  SourcePlace place;
+  place.sheetRow = static_cast<std::int64_t>(record);
+  if (field >= 1 && static_cast<std::size_t>(field) <= fieldColumns_.size()) {
+    place.sheetColumn = fieldColumns_[static_cast<std::size_t>(field) - 1];
+  }
+  return place;
+}
+
 void SpreadsheetRowSource::count(ReadLosses::Counted& counted, std::size_t field) const {
   if (counted.count++ == 0) {
     counted.record = static_cast<float>(row_);

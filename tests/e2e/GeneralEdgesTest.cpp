@@ -250,5 +250,63 @@ TEST(GeneralColumns, MoreColumnsThanTheCatalogHoldsAreMisuse) {
   }
 }
 
+// ---- Places ---------------------------------------------------------------------------
+
+// Where a user looks at a sheet, the catalog's place alone does not find the cell: under -H
+// and --columns, sheet cell C2 is record 1, field 1. Each line names the sheet's row and
+// column too, and the names row as such (before, as record 0).
+TEST(GeneralPlaces, WarningsNameTheSheetsRowAndColumn) {
+  const std::string longText(60, 'x');
+  const std::string sheet = "ID;PWXL;N;E\r\n"
+                            "C;Y1;X1;K\"one\"\r\nC;X2;K\"two\"\r\nC;X3;K\"\xe2\x82\xacuro\"\r\n"
+                            "C;Y2;X1;K\"" + longText + "\"\r\nC;X3;K\"\xe2\x82\xac 5\"\r\n"
+                            "C;Y3;X1;K\"a\"\r\nC;X3;K\"b\"\r\nE\r\n";
+  struct Case {
+    const char* name;
+    bool dialogue;
+    std::vector<std::string> options;
+    int fields;
+    const char* err;
+  };
+  for (const Case& c : {
+           Case{"header and columns", false, {"-g", "-H", "--columns", "3,1"}, 0,
+                "sylk2tav: warning: 1 value was longer than 50 bytes and was cut to 50: record 1, "
+                "field 2 (row 2, column 1 of the sheet)\n"
+                "sylk2tav: warning: 2 values held characters that code page 437 lacks, written as "
+                "'?'; the first in the names row, field 1 (row 1, column 3 of the sheet)\n"},
+           Case{"columns in the dialogue", true, {"-g", "--columns", "3,1"}, 2,
+                "sylk2tav: warning: 1 value was longer than 50 bytes and was cut to 50: record 2, "
+                "field 2 (row 2, column 1 of the sheet)\n"
+                "sylk2tav: warning: 2 values held characters that code page 437 lacks, written as "
+                "'?'; the first in record 1, field 1 (row 1, column 3 of the sheet)\n"},
+           Case{"columns in the batch form", false, {"-g", "--columns", "3,1"}, 2,
+                "sylk2tav: warning: 1 value was longer than 50 bytes and was cut to 50: record 2, "
+                "field 2 (row 2, column 1 of the sheet)\n"
+                "sylk2tav: warning: 2 values held characters that code page 437 lacks, written as "
+                "'?'; the first in record 1, field 1 (row 1, column 3 of the sheet)\n"}}) {
+    TempDirectory directory;
+    writeFile("x.slk", sheet);
+    Form form{c.name, c.dialogue};
+    auto result = runIn(form, "x.slk", c.fields, c.options);
+    EXPECT_EQ(result.exitStatus, 0) << c.name;
+    EXPECT_EQ(result.err, c.err) << c.name;
+  }
+}
+
+// The line-by-line reading knows no sheet: its places stay the catalog's, but the names row
+// is called so there too.
+TEST(GeneralPlaces, TheNamesRowIsNamedSoInTheLineByLineReading) {
+  TempDirectory directory;
+  // The cell beyond the fields ends the names row, and a blank record follows it.
+  writeFile("x.slk", "ID;PWXL\r\nB;Y3;X2\r\nC;Y1;X1;K\"a\"\r\nC;X2;K\"b\"\r\nC;X3;K\"c\"\r\n"
+                     "C;Y2;X1;K\"d\"\r\nC;X2;K\"e\"\r\nE\r\n");
+  auto result = runSylk2tav(directory.path(), "", {}, {"-H", "x.slk"});
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(result.err,
+            "sylk2tav: warning: 1 cell named a column outside fields 1 to 2: the names row, "
+            "column 3\n");
+  EXPECT_EQ(runSylk2tav(directory.path(), "", {}, {"--show"}).out, "a,b\r\n,\r\nd,e\r\n");
+}
+
 }  // namespace
 }  // namespace sylk2tav
