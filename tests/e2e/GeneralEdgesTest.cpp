@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/Fifo.h"
 #include "support/Process.h"
 #include "support/WholeProgram.h"
 
@@ -131,6 +133,31 @@ TEST(GeneralFifo, AWaitForItsWriterEndsOnASignal) {
     EXPECT_EQ(result.exitStatus, 128 + SIGTERM) << form.name;
     EXPECT_FALSE(fs::exists("CONVERT.DAT")) << form.name;
   }
+}
+
+// While its writer pauses, the copy waits in a read, which a signal from outside ends too.
+TEST(GeneralFifo, AWaitForMoreDataEndsOnASignal) {
+  TempDirectory directory;
+  testing::Fifo fifo("ff");
+  int watch = ::open("ff", O_WRONLY | O_NONBLOCK | O_CLOEXEC);  // to see what is left in it
+  ASSERT_GE(watch, 0);
+  fifo.feed(kSheetPieces[0]);
+  testing::ProcessOptions process;
+  process.onStart = [watch](pid_t child) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    int waiting = 1;
+    while ((waiting > 0 || testing::processState(child) != 'S') &&
+           std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      ::ioctl(watch, FIONREAD, &waiting);
+    }
+    ::kill(child, SIGTERM);
+  };
+  auto result = runSylk2tav(directory.path(), "", process, {"-g", "-n", "a", "-n", "b", "ff"});
+  ::close(watch);
+  EXPECT_EQ(result.exitStatus, 128 + SIGTERM);
+  EXPECT_EQ(result.err, "");
+  EXPECT_FALSE(fs::exists("CONVERT.DAT"));
 }
 
 // ---- --columns --------------------------------------------------------------------------
