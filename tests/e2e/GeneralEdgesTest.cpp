@@ -211,8 +211,7 @@ TEST(GeneralColumns, AColumnBeyondTheSheetIsRefusedBeforeAnythingChanges) {
       writeOldCatalog();
       std::vector<std::string> options = {"-g", "--columns", c.list};
       if (c.header && !form.dialogue) options.push_back("-H");
-      auto result = form.dialogue || c.header ? runIn(form, "x.slk", 0, options)
-                                              : runIn(form, "x.slk", 1, options);
+      auto result = runIn(form, "x.slk", c.header ? 0 : 1, options);
       EXPECT_EQ(result.exitStatus, 2) << context;
       EXPECT_EQ(result.err, "sylk2tav: " + std::string(c.err) + "\n") << context;
       if (form.dialogue) {
