@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -108,13 +109,24 @@ bool truncateFile(int fd, std::uint64_t size) {
 
 bool rewindFile(int fd) { return ::lseek(fd, 0, SEEK_SET) == 0; }
 
-int createTemporaryFile() {
+std::string temporaryDirectory() {
   const char* directory = std::getenv("TMPDIR");
-  std::string pattern = std::string(directory != nullptr && *directory != '\0' ? directory : "/tmp") +
-                        "/sylk2tav-XXXXXX";
+  return directory != nullptr && *directory != '\0' ? directory : "/tmp";
+}
+
+int createTemporaryFile() {
+  std::string pattern = temporaryDirectory() + "/sylk2tav-XXXXXX";
   int fd = ::mkstemp(pattern.data());
   if (fd >= 0) ::unlink(pattern.c_str());
   return fd;
+}
+
+bool freeSpace(const std::string& directory, std::uint64_t& bytes) {
+  struct statvfs found {};
+  if (::statvfs(directory.c_str(), &found) != 0) return false;
+  // What an unprivileged writer may use: the blocks kept for root do not count.
+  bytes = static_cast<std::uint64_t>(found.f_bavail) * found.f_frsize;
+  return true;
 }
 
 bool waitUntilWritable(int fd, int milliseconds) {

@@ -292,6 +292,24 @@ int createTemporaryFile() {
   return adopt(handle, false);
 }
 
+std::string temporaryDirectory() {
+  wchar_t folder[MAX_PATH + 1];
+  DWORD length = ::GetTempPathW(MAX_PATH + 1, folder);
+  if (length == 0 || length > MAX_PATH) return {};
+  // Without the separator GetTempPathW ends with, as a line names a directory.
+  if (length > 3 && folder[length - 1] == L'\\') folder[length - 1] = L'\0';
+  return utf8FromWide(folder);
+}
+
+bool freeSpace(const std::string& directory, std::uint64_t& bytes) {
+  ULARGE_INTEGER available{};
+  if (::GetDiskFreeSpaceExW(widePath(directory).c_str(), &available, nullptr, nullptr) == 0) {
+    return failWithLastError(false);
+  }
+  bytes = available.QuadPart;  // what this user may use, within any quota
+  return true;
+}
+
 // A pipe cannot be watched for room on Windows; a write that blocks on the way out is cut
 // short by the console-control handler instead.
 bool waitUntilWritable(int, int) { return true; }

@@ -58,6 +58,11 @@ bool rewindFile(int fd);
 // the process ends: in TMPDIR or /tmp without a name on POSIX, deleted on close in the
 // user's temporary folder on Windows.
 int createTemporaryFile();
+// The directory createTemporaryFile makes its files in, as the lines that name it write it.
+std::string temporaryDirectory();
+// The bytes this user may still write on the file system that holds `directory`; false, with
+// errno set, when the system cannot tell.
+bool freeSpace(const std::string& directory, std::uint64_t& bytes);
 
 // Waits up to `milliseconds` until a write to `fd` can take bytes without blocking; false
 // when it cannot.

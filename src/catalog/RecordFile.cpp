@@ -13,7 +13,7 @@
 namespace sylk2tav {
 namespace {
 
-constexpr std::uint64_t kAddressedBytes = std::uint64_t{1} << 32;  // record offsets are 32-bit
+using catalog::kAddressedBytes;
 
 std::string quoted(const std::string& path) { return "'" + path + "'"; }
 

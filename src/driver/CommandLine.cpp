@@ -4,6 +4,7 @@
 #include <string_view>
 #include <utility>
 
+#include "catalog/CatalogFormat.h"
 #include "sylk/ColumnList.h"
 
 namespace sylk2tav {
@@ -65,10 +66,16 @@ constexpr Option kOptions[] = {
      }},
     {'\0', "columns", Takes::Value, false,
      [](CommandLine& line, Value value) {
-       std::optional<std::vector<int>> columns = parseColumnList(*value);
+       std::optional<ColumnList> columns = parseColumnList(*value);
        if (!columns) {
          return "invalid column list '" + std::string(*value) +
                 "' (numbers and ranges from 1 to 16384, as in 1,3,5-9)";
+       }
+       // A list that chooses too many whatever the sheet holds is known wrong before reading.
+       if (std::size_t count = columns->columns(0).size();
+           !columns->runsToTheLast() && count > static_cast<std::size_t>(catalog::kSlots)) {
+         return "--columns " + std::string(*value) + " chooses " + std::to_string(count) +
+                " columns; the catalog holds 1 to 21";
        }
        line.columns = std::move(*columns);
        return std::string();

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "sylk/ColumnList.h"
+
 namespace sylk2tav {
 
 // Run is the dialogue; Batch converts `file` without it.
@@ -26,7 +28,7 @@ struct CommandLine {
   // -g/--general: SYLK as spreadsheets write it, with --charset and --columns.
   bool general = false;
   std::string charset;       // empty: as the file's bytes suggest
-  std::vector<int> columns;  // empty: every column up to the last that holds a value
+  ColumnList columns;        // empty: every column up to the last that holds a value
 };
 
 // Options are read left to right, as GNU tools do: --help or --version ends the reading

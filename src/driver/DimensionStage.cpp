@@ -9,6 +9,7 @@
 #include "catalog/CatalogDataFile.h"
 #include "catalog/CatalogFormat.h"
 #include "console/Console.h"
+#include "driver/ConversionDriver.h"
 #include "driver/ConversionState.h"
 #include "driver/Stages.h"
 #include "sylk/BoundsRecord.h"
@@ -62,17 +63,32 @@ void showCounts(Console& console, float records, float fields) {
 
 // The general reading: the counts are those of the cells that hold values.
 void runSpreadsheetDimensionStage(Console& console, ConversionState& state) {
-  auto rows = std::make_unique<SpreadsheetRowSource>(state.openPath, state.spreadsheet);
+  // A pipe's copy beyond what CONVERT.DAT can address could not become a catalog.
+  SpreadsheetOptions options = state.spreadsheet;
+  options.copyBounds.mostBytes = catalog::kAddressedBytes;
+  options.copyBounds.mostBytesReason = "the 4 GiB a catalog can address";
+  auto rows = std::make_unique<SpreadsheetRowSource>(state.openPath, std::move(options));
+  // Columns chosen that the sheet lacks would be empty fields, or take every row away: the
+  // choice is refused as the names given are, before anything is shown or changed.
+  const std::int64_t columns = rows->columnCount();
+  const int highest = state.spreadsheet.columns.highestNamed();
+  if (columns >= 1 && highest > columns) {
+    throw MisuseFailure("'" + state.openPath + "' has " + std::to_string(columns) +
+                        (columns == 1 ? " column" : " columns") + "; --columns names column " +
+                        std::to_string(highest) + ": choose from 1 to " + std::to_string(columns));
+  }
   state.recordCount = rows->recordCount();
   int fields = rows->fieldCount();
   showCounts(console, state.recordCount, static_cast<float>(fields));
   if (fields < 1 || fields > catalog::kSlots) {
     console.printLine("The catalog holds 1 to 21 fields; this file cannot be converted.");
+  }
+  if (columns < 1) raiseFailure("'" + state.openPath + "' holds no cell with a value");
+  if (fields > catalog::kSlots) {
     if (!state.spreadsheet.columns.empty()) {
-      raiseFailure("--columns chooses " + std::to_string(fields) +
-                   " columns; the catalog holds 1 to 21");
+      throw MisuseFailure("--columns chooses " + std::to_string(fields) +
+                          " columns of '" + state.openPath + "'; the catalog holds 1 to 21");
     }
-    if (fields < 1) raiseFailure("'" + state.openPath + "' holds no cell with a value");
     raiseFailure("'" + state.openPath + "' has " + std::to_string(fields) +
                  " columns; the catalog holds 1 to 21: choose them with --columns (for "
                  "example --columns=1-21)");

@@ -16,8 +16,31 @@ std::string number(double value) {
   return text;
 }
 
-std::string place(const Losses::Place& where) {
-  return "record " + number(where.record) + ", field " + std::to_string(where.field);
+SourcePlace sourcePlace(const ConversionState& state, float record, int field) {
+  return state.rows ? state.rows->sourcePlace(record, field) : SourcePlace{};
+}
+
+std::string recordName(const SourcePlace& where, float record) {
+  return where.namesRow ? "the names row" : "record " + number(record);
+}
+
+// Every place a line names is written here: "record 2, field 3", the names row for the
+// row that gave them, and a sheet's own row and column as well, since that is what the
+// user sees of it: "record 1, field 1 (row 2, column 3 of the sheet)".
+std::string place(const ConversionState& state, const Losses::Place& at) {
+  SourcePlace where = sourcePlace(state, at.record, at.field);
+  std::string text = recordName(where, at.record) + ", field " + std::to_string(at.field);
+  if (where.sheetRow > 0 && where.sheetColumn > 0) {
+    text += " (row " + std::to_string(where.sheetRow) + ", column " +
+            std::to_string(where.sheetColumn) + " of the sheet)";
+  }
+  return text;
+}
+
+// A cell that no field took: the column its item named.
+std::string place(const ConversionState& state, const Losses::CellPlace& at) {
+  return recordName(sourcePlace(state, at.record, 0), at.record) + ", column " +
+         std::to_string(at.column);
 }
 
 // "3 values were longer ... and were cut ...; the first in X" or "1 value was ...: X".
@@ -36,7 +59,7 @@ std::vector<std::string> warningLines(const ConversionState& state) {
     lines.push_back(counted(losses.longValues,
                             "value was longer than 50 bytes and was cut to 50",
                             "values were longer than 50 bytes and were cut to 50",
-                            place(losses.firstLongValue)));
+                            place(state, losses.firstLongValue)));
   }
   if (losses.longNames > 0) {
     lines.push_back(counted(losses.longNames,
@@ -48,14 +71,13 @@ std::vector<std::string> warningLines(const ConversionState& state) {
     std::string fields = "fields 1 to " + std::to_string(state.fieldCount);
     lines.push_back(counted(losses.cellsOutside, "cell named a column outside " + fields,
                             "cells named a column outside " + fields,
-                            "record " + number(losses.firstCellOutside.record) + ", column " +
-                                std::to_string(losses.firstCellOutside.column)));
+                            place(state, losses.firstCellOutside)));
   }
   if (losses.unquotedCells > 0) {
     lines.push_back(counted(losses.unquotedCells,
                             "cell held a value without quotes and was joined with the cell after it",
                             "cells held a value without quotes and were joined with the cell after them",
-                            place(losses.firstUnquoted)));
+                            place(state, losses.firstUnquoted)));
   }
   if (losses.lastCellLost) {
     lines.push_back("the last cell of '" + state.openPath + "' (record " +
@@ -68,11 +90,11 @@ std::vector<std::string> warningLines(const ConversionState& state) {
                     state.openPath + "' " + (losses.bytesAfterEnd == 1 ? "was" : "were") +
                     " not converted");
   }
-  auto addCounted = [&lines](const ReadLosses::Counted& what, const std::string& one,
-                          const std::string& many) {
+  auto addCounted = [&lines, &state](const ReadLosses::Counted& what, const std::string& one,
+                                     const std::string& many) {
     if (what.count == 0) return;
     lines.push_back(counted(what.count, one, many,
-                            place(Losses::Place{what.record, what.field})));
+                            place(state, Losses::Place{what.record, what.field})));
   };
   addCounted(losses.reading.lackingCp437,
           "value held characters that code page 437 lacks, written as '?'",

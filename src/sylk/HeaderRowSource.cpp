@@ -32,4 +32,10 @@ ReadLosses HeaderRowSource::losses() const {
   return losses;
 }
 
+SourcePlace HeaderRowSource::sourcePlace(float record, int field) const {
+  SourcePlace place = rows_->sourcePlace(record + 1, field);
+  place.namesRow = record == 0;
+  return place;
+}
+
 }  // namespace sylk2tav

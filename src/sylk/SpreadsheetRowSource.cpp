@@ -126,14 +126,11 @@ bool appendFixed(std::string_view text, int decimals, std::string& out) {
 }  // namespace
 
 SpreadsheetRowSource::SpreadsheetRowSource(const std::string& path, SpreadsheetOptions options)
-    : file_(path), options_(std::move(options)) {
+    : file_(path, options.copyBounds), options_(std::move(options)) {
   // An unknown charset is refused before the file is read.
   if (!options_.charset.empty()) decoder_ = std::make_unique<TextDecoder>(options_.charset);
   std::vector<bool> chosen;
-  if (!options_.columns.empty()) {
-    chosen.assign(kLastSheetColumn + 1, false);
-    for (int column : options_.columns) chosen[static_cast<std::size_t>(column)] = true;
-  }
+  if (!options_.columns.empty()) chosen = options_.columns.chosen();
   survey_ = surveySpreadsheet(file_, chosen, !decoder_);
   if (!decoder_) decoder_ = std::make_unique<TextDecoder>(survey_.charset);
   survey_.formats.decodePictures(*decoder_);
@@ -143,18 +140,17 @@ SpreadsheetRowSource::SpreadsheetRowSource(const std::string& path, SpreadsheetO
   asciiSame_ = decoded == printable;
   losses_.unknownRecords = survey_.unknownRecords;
   losses_.firstUnknownLine = survey_.firstUnknownLine;
-  fieldCount_ = options_.columns.empty() ? static_cast<int>(survey_.lastColumn)
-                                         : static_cast<int>(options_.columns.size());
+  if (options_.columns.empty()) {
+    for (int column = 1; column <= survey_.lastColumn; ++column) fieldColumns_.push_back(column);
+  } else {
+    fieldColumns_ = options_.columns.columns(survey_.lastColumn);
+  }
+  fieldCount_ = static_cast<int>(fieldColumns_.size());
 }
 
 SpreadsheetRowSource::~SpreadsheetRowSource() = default;
 
 void SpreadsheetRowSource::start() {
-  if (options_.columns.empty()) {
-    for (int column = 1; column <= fieldCount_; ++column) fieldColumns_.push_back(column);
-  } else {
-    fieldColumns_ = options_.columns;
-  }
   slotOfColumn_.assign(kLastSheetColumn + 1, -1);
   int slots = 0;
   for (int column : fieldColumns_) {
@@ -460,6 +456,15 @@ void SpreadsheetRowSource::render(const std::vector<HeldCell>* cells) {
     }
     views_[field] = out;
   }
+}
+
+SourcePlace SpreadsheetRowSource::sourcePlace(float record, int field) const {
+  SourcePlace place;
+  place.sheetRow = static_cast<std::int64_t>(record);
+  if (field >= 1 && static_cast<std::size_t>(field) <= fieldColumns_.size()) {
+    place.sheetColumn = fieldColumns_[static_cast<std::size_t>(field) - 1];
+  }
+  return place;
 }
 
 void SpreadsheetRowSource::count(ReadLosses::Counted& counted, std::size_t field) const {

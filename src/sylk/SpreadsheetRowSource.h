@@ -43,6 +43,8 @@ class SpreadsheetRowSource final : public RowSource {
   bool ended() const override { return row_ > survey_.lastRow; }
 
   ReadLosses losses() const override { return losses_; }
+  // Record y is row y; field x is the column chosen for it.
+  SourcePlace sourcePlace(float record, int field) const override;
   std::uint64_t bytesRead() const override { return file_.bytesRead(); }
   std::uint64_t fileSize() const override { return file_.fileSize(); }
   FileIdentity identity() const override { return file_.identity(); }

@@ -183,6 +183,10 @@ INSTANTIATE_TEST_SUITE_P(
                    "option '--columns' requires an argument"},
         MisuseCase{"aWrongColumnList", {"-g", "--columns=2,0"},
                    "invalid column list '2,0' (numbers and ranges from 1 to 16384, as in 1,3,5-9)"},
+        MisuseCase{"moreColumnsThanTheCatalogHolds", {"-g", "--columns", "1-22"},
+                   "--columns 1-22 chooses 22 columns; the catalog holds 1 to 21"},
+        MisuseCase{"moreColumnsOneByOne", {"-g", "--columns=1-20,5,5"},
+                   "--columns 1-20,5,5 chooses 22 columns; the catalog holds 1 to 21"},
         MisuseCase{"anEmptyCharset", {"-g", "--charset="},
                    "option '--charset' requires a charset's name"}));
 
@@ -199,6 +203,19 @@ TEST(GeneralLines, TakeTheCharsetAndTheColumns) {
     EXPECT_EQ(line.columns, (std::vector<int>{4, 1, 2}));
   }
   EXPECT_FALSE(parse({"-q"}).general);
+}
+
+// "-3" after --columns is its list, not an option; a list that runs to the sheet's last
+// column may be any length until the sheet is read, and 21 columns are the catalog's own.
+TEST(GeneralLines, TakeColumnListsOpenAtEitherEnd) {
+  CommandLine fromTheFirst = parse({"-g", "--columns", "-3"});
+  EXPECT_EQ(fromTheFirst.action, Action::Run) << fromTheFirst.error;
+  EXPECT_EQ(fromTheFirst.columns, (std::vector<int>{1, 2, 3}));
+  for (const char* list : {"2-", "1-21,2-", "1-21"}) {
+    CommandLine line = parse({"-g", "--columns", list});
+    EXPECT_EQ(line.action, Action::Run) << list << ": " << line.error;
+    EXPECT_EQ(line.columns, parseColumnList(list)) << list;
+  }
 }
 
 }  // namespace

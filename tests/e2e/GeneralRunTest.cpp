@@ -260,11 +260,11 @@ TEST(GeneralRun, TheNewWarningsSayWhatHappened) {
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_EQ(result.err,
             "sylk2tav: warning: 1 value held characters that code page 437 lacks, written as "
-            "'?': record 1, field 1\n"
+            "'?': record 1, field 1 (row 1, column 1 of the sheet)\n"
             "sylk2tav: warning: 1 formula cell had no stored value and was left empty: record 1, "
-            "field 2\n"
+            "field 2 (row 1, column 2 of the sheet)\n"
             "sylk2tav: warning: 2 numbers' formats could not be applied; they were written as "
-            "General; the first in record 2, field 1\n"
+            "General; the first in record 2, field 1 (row 2, column 1 of the sheet)\n"
             "sylk2tav: warning: 1 record of an unknown type was skipped: line 5\n");
 }
 

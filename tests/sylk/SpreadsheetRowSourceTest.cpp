@@ -274,5 +274,22 @@ INSTANTIATE_TEST_SUITE_P(
                     "line 2 of 'sheet.slk' holds a value longer than 32767 bytes"}),
     [](const auto& param) { return std::string(param.param.name); });
 
+// Record y is row y; field x is the column chosen for it, and "2-" runs to the last
+// column that holds a value.
+TEST(SpreadsheetRowSourcePlaces, NameTheSheetsRowAndTheColumnChosen) {
+  TempDirectory directory;
+  writeFile("sheet.slk", "ID;P\nC;Y1;X1;K1\nC;X4;K4\nC;Y3;X2;K2\nE\n");
+  SpreadsheetRowSource source("sheet.slk", {"CP1252", *parseColumnList("4,2-")});
+  EXPECT_EQ(source.fieldCount(), 4);
+  for (const auto& [field, column] : std::vector<std::pair<int, int>>{{1, 4}, {2, 2}, {4, 4}}) {
+    SourcePlace place = source.sourcePlace(3, field);
+    EXPECT_FALSE(place.namesRow);
+    EXPECT_EQ(place.sheetRow, 3);
+    EXPECT_EQ(place.sheetColumn, column) << field;
+  }
+  EXPECT_EQ(source.sourcePlace(3, 0).sheetColumn, 0);  // no field
+  EXPECT_EQ(readRows(source), (Rows{{"4", "", "", "4"}, {"", "", "", ""}, {"", "2", "", ""}}));
+}
+
 }  // namespace
 }  // namespace sylk2tav
