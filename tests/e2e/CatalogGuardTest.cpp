@@ -108,6 +108,14 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     "sylk2tav: 'data.slk' declares 3e+38 records, too many for the catalog's "
                     "number format\n"},
+        // Before: -5 stored as the header's record count, exit 0.
+        RefusalCase{"negativeRecordCount",
+                    [] {
+                      oldCatalog();
+                      writeFile("data.slk", "ID;PWXL\r\nB;Y-5;X2\r\nC;Y1;X1;K\"a\"\r\nE\r\n");
+                    },
+                    "sylk2tav: 'data.slk' declares -5 records; a record count cannot be "
+                    "negative\n"},
         // Before: the first 336 bytes of the link's target overwritten, exit 0.
         RefusalCase{"namesLinkToAFile",
                     [] {
