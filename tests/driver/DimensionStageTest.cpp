@@ -87,7 +87,9 @@ TEST_F(DimensionStage, RefusesANegativeRecordCount) {
   }
   for (const char* bounds : {"B;Y0;X2", "B;Y-0;X2"}) {
     writeFile("data.slk", std::string("ID;P\r") + bounds + "\r");
-    EXPECT_NO_THROW(runDimensionStage(console, state)) << bounds;
+    ConversionState accepted;  // its rows read from its own reader
+    accepted.sourcePath = accepted.openPath = "data.slk";
+    EXPECT_NO_THROW(runDimensionStage(console, accepted)) << bounds;
   }
 }
 
