@@ -2,12 +2,14 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <optional>
 #include <utility>
 
 #include "base/Failure.h"
 #include "base/Signals.h"
 #include "base/StandardStreams.h"
+#include "base/SystemFile.h"
 #include "console/Console.h"
 #include "console/SystemConsole.h"
 #include "console/Unattended.h"
@@ -17,7 +19,12 @@
 namespace sylk2tav {
 
 std::unique_ptr<Directory> openCatalogDirectory(const std::optional<std::string>& path) {
-  if (!path) return nullptr;
+  if (!path) {
+    // The catalog goes to the current directory, checked as -C's is: else the dialogue would
+    // ask the path and the confirmation only to fail on a file that is not there.
+    if (!directoryWritable(".")) raiseSystemFailure("cannot write in the directory '.'", errno);
+    return nullptr;
+  }
   auto directory = std::make_unique<Directory>(*path);
   directory->checkWritable();
   return directory;

@@ -42,11 +42,13 @@ bool isSpreadsheetRecord(const std::string& item) {
   return type == "P" || type == "F" || type == "O" || type == "NN" || type == "C";
 }
 
+bool isBoundsRecord(const std::string& item) { return item.starts_with("B;"); }
+
 // Says what is wrong with a file the stage could not take, in the file's own terms: a
 // second line that is no bounds record. Otherwise `detail` stands as it is.
 std::string diagnosis(const ConversionState& state, const std::optional<std::string>& bounds,
                       const std::string& detail) {
-  if (bounds && bounds->rfind("B;", 0) != 0) {
+  if (bounds && !isBoundsRecord(*bounds)) {
     return "the second line of '" + state.openPath +
            "' is not a bounds record (B;Y<rows>;X<fields>): " + quotedItem(*bounds) +
            (isSpreadsheetRecord(*bounds) ? kGeneralHint : "");
@@ -124,10 +126,22 @@ void runDimensionStage(Console& console, ConversionState& state) {
                            "'" + state.openPath + "' declares " + count +
                                " fields; the catalog holds 1 to 21"));
   }
+  // The counts are read by position whatever the line holds, so a cell there (LibreOffice's
+  // SYLK begins with one) would pass for the bounds, and the old catalog would be erased for
+  // garbage. A field count the catalog cannot hold has been refused as such just above.
+  if (!isBoundsRecord(*bounds)) {
+    console.printLine("The second line is not a bounds record; this file cannot be converted.");
+    raiseFailure(diagnosis(state, bounds, ""));
+  }
+  char count[32];
+  std::snprintf(count, sizeof count, "%g", static_cast<double>(dimensions.recordCount));
+  if (dimensions.recordCount < 0) {
+    console.printLine("The catalog cannot hold this record count; this file cannot be converted.");
+    raiseFailure("'" + state.openPath + "' declares " + count +
+                 " records; a record count cannot be negative");
+  }
   if (!CatalogDataFile::holdsRecordCount(dimensions.recordCount)) {
     console.printLine("The catalog cannot hold this record count; this file cannot be converted.");
-    char count[32];
-    std::snprintf(count, sizeof count, "%g", static_cast<double>(dimensions.recordCount));
     raiseFailure("'" + state.openPath + "' declares " + count +
                  " records, too many for the catalog's number format");
   }

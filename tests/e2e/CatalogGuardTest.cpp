@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "support/Process.h"
 #include "support/WholeProgram.h"
@@ -29,9 +30,9 @@ const std::string kOldNames = std::string(336, 'n');
 const std::string kOldData = std::string(54 + 117, 'd');
 
 // The directory's entries with what each holds: a file's bytes, a link's target.
-std::string listing() {
+std::string listing(const fs::path& directory = ".") {
   std::string text;
-  for (const auto& entry : fs::directory_iterator(".")) {
+  for (const auto& entry : fs::directory_iterator(directory)) {
     std::string name = entry.path().filename().string();
     if (name.rfind(".process-", 0) == 0) continue;
     text += name + ": ";
@@ -86,11 +87,6 @@ void readOnlyNames() {
   makeReadOnly("CONVERT.SET");
 }
 
-void readOnlyDirectory() {
-  oldCatalog();
-  makeReadOnly(".");
-}
-
 INSTANTIATE_TEST_SUITE_P(
     Catalogs, Refusals,
     ::testing::Values(
@@ -98,8 +94,6 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"readOnlyNames", readOnlyNames,
                     "sylk2tav: cannot write to 'CONVERT.SET': the file is read-only to this user\n",
                     kNobody},
-        RefusalCase{"readOnlyDirectory", readOnlyDirectory,
-                    "sylk2tav: cannot open 'CONVERT.DAT': Permission denied\n", kNobody},
         // Before: the names asked, CONVERT.DAT left empty, and then the failure.
         RefusalCase{"recordCountBeyondTheHeader",
                     [] {
@@ -108,6 +102,14 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     "sylk2tav: 'data.slk' declares 3e+38 records, too many for the catalog's "
                     "number format\n"},
+        // Before: -5 stored as the header's record count, exit 0.
+        RefusalCase{"negativeRecordCount",
+                    [] {
+                      oldCatalog();
+                      writeFile("data.slk", "ID;PWXL\r\nB;Y-5;X2\r\nC;Y1;X1;K\"a\"\r\nE\r\n");
+                    },
+                    "sylk2tav: 'data.slk' declares -5 records; a record count cannot be "
+                    "negative\n"},
         // Before: the first 336 bytes of the link's target overwritten, exit 0.
         RefusalCase{"namesLinkToAFile",
                     [] {
@@ -154,6 +156,38 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     "sylk2tav: cannot open 'CONVERT.SET': it is the file being converted\n"}),
     [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
+
+// In a directory this user may not write, both forms say so before anything is asked or read,
+// with the line -C gives for its directory. Before, the dialogue asked the path and the
+// confirmation and then failed with "cannot open 'CONVERT.DAT': Permission denied", a file
+// that was not there.
+TEST(UnwritableDirectory, IsSaidBeforeTheDialogueAsksAnything) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+  };
+  for (const Case& c : {Case{"dialogue", {}}, Case{"names", {"-n", "one", "-n", "two", "data.slk"}},
+                        Case{"header", {"--header", "data.slk"}},
+                        Case{"dryRun", {"--dry-run", "data.slk"}}}) {
+    SharedDirectory directory;
+    fs::create_directory("here");
+    writeFile("here/data.slk", kSylk);
+    writeFile("here/CONVERT.SET", kOldNames);
+    writeFile("here/CONVERT.DAT", kOldData);
+    makeReadOnly("here");
+    std::string before = listing("here");
+    // Dropped to nobody when run as root, who could write there anyway.
+    ProcessOptions options{RLIM_INFINITY, false, kNobody};
+    options.workingDirectory = "here";
+    auto result = runSylk2tav(directory.path(), "data.slk\nyone\ntwo\n", options, c.arguments);
+    EXPECT_EQ(result.exitStatus, 1) << c.name;
+    EXPECT_EQ(result.err, "sylk2tav: cannot write in the directory '.': Permission denied\n")
+        << c.name;
+    EXPECT_EQ(result.out, "") << c.name;
+    EXPECT_EQ(listing("here"), before) << c.name;
+    fs::permissions("here", fs::perms::owner_all);  // so that the directory can be removed
+  }
+}
 
 }  // namespace
 }  // namespace sylk2tav

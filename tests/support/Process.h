@@ -45,6 +45,9 @@ struct ProcessOptions {
   int signalWhenOutputIsFull = 0;
   // Told the child's pid as soon as it runs, so that a test on another thread can signal it.
   std::function<void(pid_t)> onStart;
+  // When given, a directory below the run's in which the child runs: one that it may not
+  // write in, while its scratch files stay in the run's directory, where they can be made.
+  std::filesystem::path workingDirectory;
 };
 
 // The child runs as another user from a copy of the binary inside its own directory, named
@@ -110,9 +113,13 @@ inline ProcessResult runSylk2tav(const std::filesystem::path& directory, const s
   }
   std::string binary = SYLK2TAV_BINARY;
   if (options.runAs != 0 && ::geteuid() == 0) binary = binaryForOtherUser(scratch);
+  std::filesystem::path workIn = directory / options.workingDirectory;
+  if (!options.workingDirectory.empty() && binary != SYLK2TAV_BINARY) {
+    binary = (std::filesystem::relative(directory, workIn) / binary).lexically_normal().string();
+  }
   pid_t child = ::fork();
   if (child == 0) {
-    if (::chdir(directory.c_str()) != 0) _exit(120);
+    if (::chdir(workIn.c_str()) != 0) _exit(120);
     int in = ::open((scratch / "in").c_str(), O_RDONLY);
     int err = ::open((scratch / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     ::dup2(in, 0);
