@@ -90,6 +90,25 @@ TEST_F(SystemFileTest, IdentityTellsTheSameFileUnderTwoNamesFromAnother) {
   for (int fd : {source, link, other}) closeFile(fd);
 }
 
+// The names a file has: what refuses a catalog file shared with another name.
+TEST_F(SystemFileTest, TheLinkCountGivesTheNamesOfAFile) {
+  writeFile("one.dat", "bytes");
+  FileStatus status;
+  ASSERT_TRUE(pathStatus("one.dat", status));
+  EXPECT_EQ(status.links, 1u);
+  std::filesystem::create_hard_link("one.dat", "two.dat");
+  std::filesystem::create_hard_link("one.dat", "three.dat");
+  ASSERT_TRUE(pathStatus("one.dat", status));
+  EXPECT_EQ(status.links, 3u);
+  int fd = openForUpdate("two.dat", FileAccess::ReadWrite);
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(statusOf(fd).links, 3u);
+  closeFile(fd);
+  std::filesystem::remove("three.dat");
+  ASSERT_TRUE(pathStatus("two.dat", status));
+  EXPECT_EQ(status.links, 2u);
+}
+
 TEST_F(SystemFileTest, FailuresSetTheErrnoOfTheirCause) {
   errno = 0;
   EXPECT_LT(openForReading("missing.slk"), 0);
