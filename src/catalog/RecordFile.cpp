@@ -70,8 +70,10 @@ std::optional<FileStatus> checkStanding(const std::string& path,
 }
 
 // An existing file is opened for writing, neither created nor truncated, and closed again:
-// nothing changes. Root passes where the mode bits say no, as its writes would.
-void checkOpensForWriting(const std::string& path) {
+// nothing changes. A file that gives writing to no one is refused without it, also to a
+// user whose rights pass the mode by (root), as Windows refuses it to every user.
+void checkMayWrite(const std::string& path, const FileStatus& status) {
+  if (status.readOnly) raiseReadOnly(path);
   int fd = openExistingForWriting(path);
   if (fd < 0) {
     if (errno == EACCES || errno == EPERM) raiseReadOnly(path);
@@ -227,22 +229,26 @@ void RecordFile::put(std::int64_t number) {
 }
 
 void RecordFile::checkWritable(const std::string& path, std::optional<FileIdentity> guarded) {
-  if (!checkStanding(path, guarded)) {
+  std::optional<FileStatus> status = checkStanding(path, guarded);
+  if (!status) {
     checkDirectoryWritable(path);
     return;
   }
-  checkOpensForWriting(path);
+  checkMayWrite(path, *status);
 }
 
 // A read-only file is refused although its directory would let it be deleted: Windows
 // refuses to delete it, and a user who took writing away from it meant it to stay.
 void RecordFile::checkReplaceable(const std::string& path, std::optional<FileIdentity> guarded) {
-  bool exists = checkStanding(path, guarded).has_value();
+  std::optional<FileStatus> status = checkStanding(path, guarded);
   checkDirectoryWritable(path);
-  if (exists) checkOpensForWriting(path);
+  if (status) checkMayWrite(path, *status);
 }
 
 void RecordFile::erase(const std::string& path, std::optional<FileIdentity> guarded) {
+  // A file this user may not write stays, as checkReplaceable says of it.
+  std::optional<FileStatus> status = standing(path);
+  if (status && status->kind == FileKind::Regular && status->readOnly) raiseReadOnly(path);
   // Opened with the length of CONVERT.DAT's header, the file a conversion erases; opened
   // and closed, a file keeps its bytes whatever the length.
   RecordFile file(path, catalog::kHeaderLength, guarded);

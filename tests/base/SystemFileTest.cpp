@@ -109,6 +109,27 @@ TEST_F(SystemFileTest, TheLinkCountGivesTheNamesOfAFile) {
   EXPECT_EQ(status.links, 2u);
 }
 
+// A file that gives writing to no one, as chmod a-w and Windows' read-only attribute leave
+// it, whoever may write it anyway.
+TEST_F(SystemFileTest, AFileWithoutWritingForAnyoneIsReadOnly) {
+  namespace fs = std::filesystem;
+  writeFile("c.dat", "bytes");
+  FileStatus status;
+  ASSERT_TRUE(pathStatus("c.dat", status));
+  EXPECT_FALSE(status.readOnly);
+  fs::permissions("c.dat", fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  ASSERT_TRUE(pathStatus("c.dat", status));
+  EXPECT_TRUE(status.readOnly);
+  int fd = openForReading("c.dat");
+  ASSERT_GE(fd, 0);
+  EXPECT_TRUE(statusOf(fd).readOnly);
+  closeFile(fd);
+  fs::permissions("c.dat", fs::perms::owner_write, fs::perm_options::add);
+  ASSERT_TRUE(pathStatus("c.dat", status));
+  EXPECT_FALSE(status.readOnly);
+}
+
 TEST_F(SystemFileTest, FailuresSetTheErrnoOfTheirCause) {
   errno = 0;
   EXPECT_LT(openForReading("missing.slk"), 0);

@@ -217,18 +217,14 @@ TEST_F(RecordFileTest, AFileOfTwoNamesIsRefusedEveryWay) {
   EXPECT_FALSE(std::filesystem::exists("c.dat"));
 }
 
-// A read-only file is not erased to be made anew, as it is not written: on every system, so
-// that a catalog kept from writing stays whole. Open alone lets it be read.
+// A read-only file is not erased to be made anew, as it is not written: on every system and
+// for every user (root too, whom the mode does not stop), so that a catalog kept from
+// writing stays whole. Open alone lets it be read.
 TEST_F(RecordFileTest, AReadOnlyFileIsNeitherWrittenNorErased) {
   namespace fs = std::filesystem;
   writeFile("c.dat", "kept");
   fs::permissions("c.dat", fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                   fs::perm_options::remove);
-  if (std::ofstream("c.dat", std::ios::binary | std::ios::app).is_open()) {
-    fs::permissions("c.dat", fs::perms::owner_write, fs::perm_options::add);
-    GTEST_SKIP() << "this user writes a read-only file (root on POSIX); the whole-program tests "
-                    "run this as another user";
-  }
   const std::string refused = "cannot write to 'c.dat': the file is read-only to this user";
   EXPECT_EQ(failureOf(Way::Open, "c.dat"), "");
   EXPECT_EQ(failureOf(Way::Erase, "c.dat"), refused);

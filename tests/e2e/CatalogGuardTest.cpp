@@ -126,6 +126,13 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"readOnlyData", readOnlyData,
                     "sylk2tav: cannot write to 'CONVERT.DAT': the file is read-only to this user\n",
                     kNobody},
+        // Run as the files' owner, root when the tests run as root: the mode binds root too,
+        // as the read-only attribute binds every user of Windows. Before, for root: the names
+        // written through the mode, and CONVERT.DAT made anew.
+        RefusalCase{"readOnlyNamesToTheOwner", readOnlyNames,
+                    "sylk2tav: cannot write to 'CONVERT.SET': the file is read-only to this user\n"},
+        RefusalCase{"readOnlyDataToTheOwner", readOnlyData,
+                    "sylk2tav: cannot write to 'CONVERT.DAT': the file is read-only to this user\n"},
         // Before: the new names written over the old ones of the other name too.
         RefusalCase{"namesHardLinked",
                     [] {
