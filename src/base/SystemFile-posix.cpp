@@ -46,6 +46,8 @@ FileKind kindOf(mode_t mode) {
 void describe(const struct stat& found, FileStatus& status) {
   status.kind = kindOf(found.st_mode);
   status.size = static_cast<std::uint64_t>(found.st_size);
+  status.links = static_cast<std::uint64_t>(found.st_nlink);
+  status.readOnly = (found.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
   status.identity = {static_cast<std::uint64_t>(found.st_dev),
                      static_cast<std::uint64_t>(found.st_ino)};
 }

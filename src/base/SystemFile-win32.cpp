@@ -130,6 +130,8 @@ bool describe(HANDLE handle, FileStatus& status) {
                 : (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? FileKind::Directory
                                                              : FileKind::Regular;
   status.size = (std::uint64_t{information.nFileSizeHigh} << 32) | information.nFileSizeLow;
+  status.links = information.nNumberOfLinks;
+  status.readOnly = (attributes & FILE_ATTRIBUTE_READONLY) != 0;
   status.identity = {information.dwVolumeSerialNumber,
                      (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow};
   return true;

@@ -17,6 +17,9 @@ enum class FileKind { Regular, Directory, SymbolicLink, Fifo, Device, Socket, Ot
 struct FileStatus {
   FileKind kind = FileKind::Other;
   std::uint64_t size = 0;  // for a regular file
+  std::uint64_t links = 1;  // the names it has in the file system (hard links), for a file on disk
+  // Writing given to no one: no write bit on POSIX, the read-only attribute on Windows.
+  bool readOnly = false;
   FileIdentity identity;
 };
 

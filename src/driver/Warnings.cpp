@@ -9,6 +9,10 @@
 namespace sylk2tav {
 namespace {
 
+// Blank rows are warned of when they are most of the records, and at least this many: a
+// stray cell far below the sheet, or a row number mistyped, rather than a few empty rows.
+constexpr std::uint32_t kFewestBlankRowsWarnedOf = 100;
+
 // Room for the longest count a single holds: a sign and the 39 digits of 3.4e38.
 std::string number(double value) {
   char text[48];
@@ -110,6 +114,12 @@ std::vector<std::string> warningLines(const ConversionState& state) {
                         ? "1 record of an unknown type was skipped: " + line
                         : std::to_string(losses.reading.unknownRecords) +
                               " records of unknown types were skipped; the first on " + line);
+  }
+  const std::uint32_t blankRows = losses.reading.blankRows;
+  if (blankRows >= kFewestBlankRowsWarnedOf && 2.0 * blankRows > losses.recordsWritten) {
+    lines.push_back(std::to_string(blankRows) + " of the " + number(losses.recordsWritten) +
+                    " records were left blank: their rows in '" + state.openPath +
+                    "' hold no cell");
   }
   // The declared count as the screen shows it (a fraction is rounded there), in a field wide
   // enough for the largest single with its sign and digit groups, so that it is never cut.

@@ -42,6 +42,7 @@ class HeaderRowSource final : public RowSource {
  private:
   std::unique_ptr<RowSource> rows_;
   bool namesRowWasLast_ = false;
+  bool namesRowBlank_ = false;  // counted by the rows as a blank row, though no record
 };
 
 }  // namespace sylk2tav

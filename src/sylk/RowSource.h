@@ -35,6 +35,9 @@ struct ReadLosses {
   Counted formatsNotShown;   // numbers whose format could not be applied
   int unknownRecords = 0;    // records of unknown types, skipped
   std::uint64_t firstUnknownLine = 0;
+  // Records left blank because their row holds no cell of the fields (rows between those
+  // that do): a few bytes of the file can make most of a large catalog so.
+  std::uint32_t blankRows = 0;
 };
 
 // Where a place that the losses name stands in the file, for the lines that tell the user:

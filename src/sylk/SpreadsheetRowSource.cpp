@@ -252,7 +252,9 @@ bool SpreadsheetRowSource::nextRecord() {
   if (row_ > survey_.lastRow) return false;
   readRecords();
   held_->release(row_ - 1);  // the row shown last: its values were views of it
-  render(held_->find(row_));
+  const std::vector<HeldCell>* cells = held_->find(row_);
+  if (cells == nullptr) ++losses_.blankRows;
+  render(cells);
   return true;
 }
 

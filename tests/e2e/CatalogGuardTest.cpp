@@ -60,7 +60,8 @@ void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.name; }
 
 class Refusals : public ::testing::TestWithParam<RefusalCase> {};
 
-// Refused after the counts and before the names are asked: every file is as it was.
+// Refused after the counts and before the names are asked: every file is as it was. The
+// batch form and its dry run are refused with the same line, changing nothing either.
 TEST_P(Refusals, ChangeNothingOnDisk) {
   const RefusalCase& c = GetParam();
   SharedDirectory directory;
@@ -68,23 +69,43 @@ TEST_P(Refusals, ChangeNothingOnDisk) {
   writeFile("outside", "outside the catalog");
   c.setUp();
   std::string before = listing();
-  auto result = runSylk2tav(directory.path(), "data.slk\nyone\ntwo\n", ProcessOptions{RLIM_INFINITY, false, c.runAs});
+  ProcessOptions options{RLIM_INFINITY, false, c.runAs};
+  auto result = runSylk2tav(directory.path(), "data.slk\nyone\ntwo\n", options);
   EXPECT_EQ(result.exitStatus, 1);
   EXPECT_EQ(result.err, c.err);
   EXPECT_EQ(result.out.find("Enter the name of field number"), std::string::npos);
   EXPECT_EQ(result.out.substr(result.out.size() - kClosing.size()), kClosing);
   EXPECT_EQ(listing(), before);
   EXPECT_EQ(readFile("outside"), "outside the catalog");
+  for (std::vector<std::string> arguments :
+       {std::vector<std::string>{"-n", "one", "-n", "two", "data.slk"},
+        std::vector<std::string>{"--dry-run", "-n", "one", "-n", "two", "data.slk"}}) {
+    auto batch = runSylk2tav(directory.path(), "", options, arguments);
+    EXPECT_EQ(batch.exitStatus, 1) << arguments[0];
+    EXPECT_EQ(batch.err, c.err) << arguments[0];
+    EXPECT_EQ(batch.out, "") << arguments[0];
+    EXPECT_EQ(listing(), before) << arguments[0];
+  }
 }
 
+// Both files writable by every user, as the user's own would be, so that a run as nobody
+// meets only what a case takes away.
 void oldCatalog() {
   writeFile("CONVERT.SET", kOldNames);
   writeFile("CONVERT.DAT", kOldData);
+  for (const char* file : {"CONVERT.SET", "CONVERT.DAT"}) {
+    fs::permissions(file, fs::perms::group_write | fs::perms::others_write, fs::perm_options::add);
+  }
 }
 
 void readOnlyNames() {
   oldCatalog();
   makeReadOnly("CONVERT.SET");
+}
+
+void readOnlyData() {
+  oldCatalog();
+  makeReadOnly("CONVERT.DAT");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -94,6 +115,36 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"readOnlyNames", readOnlyNames,
                     "sylk2tav: cannot write to 'CONVERT.SET': the file is read-only to this user\n",
                     kNobody},
+        // Before: CONVERT.DAT deleted and made anew, writable, exit 0.
+        RefusalCase{"readOnlyData", readOnlyData,
+                    "sylk2tav: cannot write to 'CONVERT.DAT': the file is read-only to this user\n",
+                    kNobody},
+        // Run as the files' owner, root when the tests run as root: the mode binds root too,
+        // as the read-only attribute binds every user of Windows. Before, for root: the names
+        // written through the mode, and CONVERT.DAT made anew.
+        RefusalCase{"readOnlyNamesToTheOwner", readOnlyNames,
+                    "sylk2tav: cannot write to 'CONVERT.SET': the file is read-only to this user\n"},
+        RefusalCase{"readOnlyDataToTheOwner", readOnlyData,
+                    "sylk2tav: cannot write to 'CONVERT.DAT': the file is read-only to this user\n"},
+        // Before: the new names written over the old ones of the other name too.
+        RefusalCase{"namesHardLinked",
+                    [] {
+                      oldCatalog();
+                      fs::create_hard_link("CONVERT.SET", "CONVERT.SET.snapshot");
+                    },
+                    "sylk2tav: 'CONVERT.SET' has 2 hard links; sylk2tav writes only a file with "
+                    "no other name there\n"},
+        // Before: CONVERT.DAT parted from its other names, which kept the old records, while
+        // the names went through to theirs: a `cp -al` copy of the catalog, and one more.
+        RefusalCase{"catalogHardLinked",
+                    [] {
+                      oldCatalog();
+                      fs::create_hard_link("CONVERT.SET", "copy.SET");
+                      fs::create_hard_link("CONVERT.DAT", "copy.DAT");
+                      fs::create_hard_link("CONVERT.DAT", "again.DAT");
+                    },
+                    "sylk2tav: 'CONVERT.DAT' has 3 hard links; sylk2tav writes only a file with "
+                    "no other name there\n"},
         // Before: the names asked, CONVERT.DAT left empty, and then the failure.
         RefusalCase{"recordCountBeyondTheHeader",
                     [] {

@@ -268,6 +268,69 @@ TEST(GeneralRun, TheNewWarningsSayWhatHappened) {
             "sylk2tav: warning: 1 record of an unknown type was skipped: line 5\n");
 }
 
+// Rows from `first` to `last` of the sheet, each with a cell in column `column`.
+std::string rowsOfCells(int first, int last, int column = 1) {
+  std::string text;
+  for (int row = first; row <= last; ++row) {
+    text += "C;Y" + std::to_string(row) + ";X" + std::to_string(column) + ";K\"r" +
+            std::to_string(row) + "\"\r\n";
+  }
+  return text;
+}
+
+// A few bytes that name a far row make a large catalog of blank records: said when the rows
+// without a cell are more than half of the records and at least 100 of them. The sheets sit
+// at either side of both bounds; the dialogue and the batch form say the same.
+TEST(GeneralRun, BlankRowsAreWarnedOfWhenMostOfTheRecords) {
+  struct Case {
+    const char* name;
+    std::string sylk;
+    std::string err;
+    int records;
+    std::vector<std::string> columns = {};  // --columns and its list, or none
+    bool header = false;  // the names from the first row: the batch form alone takes them
+  };
+  const std::string head = "ID;PWXL;N;E\r\n";
+  const std::string blanks = " records were left blank: their rows in 'sheet.slk' hold no cell\n";
+  for (const Case& c : {
+           Case{"oneFarCell", head + "C;Y101;X1;K1\r\nE\r\n",
+                "sylk2tav: warning: 100 of the 101" + blanks, 101},
+           Case{"oneFarCellJustShortOfTheFewest", head + "C;Y100;X1;K1\r\nE\r\n", "", 100},
+           Case{"moreThanHalf", head + rowsOfCells(1, 99) + rowsOfCells(201, 201),
+                "sylk2tav: warning: 101 of the 201" + blanks, 201},
+           Case{"exactlyHalf", head + rowsOfCells(1, 99) + rowsOfCells(200, 200), "", 200},
+           // The names row is no record, blank or not.
+           Case{"blankNamesRow", head + "C;Y101;X1;K1\r\nE\r\n", "", 100, {}, true},
+           Case{"blankNamesRowAndMore", head + "C;Y102;X1;K1\r\nE\r\n",
+                "sylk2tav: warning: 100 of the 101" + blanks, 101, {}, true},
+           // A row whose cells lie in columns not chosen is a blank record as well.
+           Case{"cellsOutsideTheColumnsChosen",
+                head + rowsOfCells(1, 150) + rowsOfCells(150, 150, 2),
+                "sylk2tav: warning: 149 of the 150" + blanks, 150, {"--columns", "2"}},
+       }) {
+    TempDirectory directory;
+    writeFile("sheet.slk", c.sylk);
+    std::vector<std::string> general{"-g"};
+    general.insert(general.end(), c.columns.begin(), c.columns.end());
+    std::vector<std::string> batch = general;
+    for (const char* option : c.header ? std::vector<const char*>{"--header"}
+                                       : std::vector<const char*>{"-n", "f1"}) {
+      batch.push_back(option);
+    }
+    batch.push_back("sheet.slk");
+    std::vector<std::pair<std::string, std::vector<std::string>>> runs{{"", batch}};
+    if (!c.header) runs.emplace_back(answers("sheet.slk", 1), general);
+    for (const auto& [input, arguments] : runs) {
+      std::filesystem::remove("CONVERT.DAT");
+      auto result = runSylk2tav(directory.path(), input, {}, arguments);
+      const char* form = input.empty() ? " batch" : " dialogue";
+      EXPECT_EQ(result.exitStatus, 0) << c.name << form << result.err;
+      EXPECT_EQ(result.err, c.err) << c.name << form;
+      EXPECT_EQ(std::filesystem::file_size("CONVERT.DAT"), 67u * (c.records + 1)) << c.name << form;
+    }
+  }
+}
+
 TEST(GeneralRun, OnATerminalTheRecordsAreShownAsForTheOtherReading) {
   TempDirectory directory;
   writeFile("sheet.slk", kSheet);

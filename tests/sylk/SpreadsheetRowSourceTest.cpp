@@ -212,6 +212,21 @@ TEST(SheetCounts, FormulasWithoutAStoredValueAreCounted) {
   EXPECT_EQ(source.losses().formulasOnly.field, 1);
 }
 
+// Rows without a cell of the fields: between rows that have one, in reverse order, and with
+// a holding so small that the rows are read again; each blank record is counted once.
+TEST(SheetCounts, RowsWithoutACellAreCountedOnceEach) {
+  TempDirectory directory;
+  writeFile("sheet.slk", "ID;P\nC;Y9;X1;K9\nC;Y6;X2;K6\nC;Y4;X1;K4\nC;Y2;X1;K2\nC;Y1;X1;K1\n");
+  for (std::size_t holding : {std::size_t{32} << 20, std::size_t{1}}) {
+    SpreadsheetRowSource all("sheet.slk", {"CP1252", {}, holding});
+    EXPECT_EQ(readRows(all).size(), 9u);
+    EXPECT_EQ(all.losses().blankRows, 4u) << holding;  // rows 3, 5, 7 and 8
+    SpreadsheetRowSource first("sheet.slk", {"CP1252", {1}, holding});
+    readRows(first);
+    EXPECT_EQ(first.losses().blankRows, 5u) << holding;  // and row 6, whose cell is not chosen
+  }
+}
+
 struct RefusalCase {
   const char* name;
   std::string bytes;
