@@ -221,7 +221,7 @@ TEST(SheetCounts, RowsWithoutACellAreCountedOnceEach) {
     SpreadsheetRowSource all("sheet.slk", {"CP1252", {}, holding});
     EXPECT_EQ(readRows(all).size(), 9u);
     EXPECT_EQ(all.losses().blankRows, 4u) << holding;  // rows 3, 5, 7 and 8
-    SpreadsheetRowSource first("sheet.slk", {"CP1252", {1}, holding});
+    SpreadsheetRowSource first("sheet.slk", {"CP1252", std::vector<int>{1}, holding});
     readRows(first);
     EXPECT_EQ(first.losses().blankRows, 5u) << holding;  // and row 6, whose cell is not chosen
   }
