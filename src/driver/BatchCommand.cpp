@@ -26,6 +26,7 @@ std::unique_ptr<Directory> openCatalogDirectory(const std::optional<std::string>
 RunOutcome runBatchCommand(const CommandLine& commandLine) {
   BatchRun batch;
   batch.file = commandLine.file;
+  batch.standardInput = commandLine.standardInput;
   if (commandLine.namesGiven) batch.names = commandLine.names;
   batch.dryRun = commandLine.dryRun;
   try {

@@ -40,6 +40,7 @@ struct RunOutcome {
 // A conversion without the dialogue, as the command line asks for it.
 struct BatchRun {
   std::string file;                               // named from the current directory
+  bool standardInput = false;                     // the file is standard input ("-")
   std::optional<std::vector<std::string>> names;  // none: -H, or a dry run without names
   bool dryRun = false;
   std::unique_ptr<Directory> catalogDirectory;  // -C, opened and known writable

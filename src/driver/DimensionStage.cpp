@@ -62,7 +62,8 @@ void showCounts(Console& console, float records, float fields) {
 
 // The general reading: the counts are those of the cells that hold values.
 void runSpreadsheetDimensionStage(Console& console, ConversionState& state) {
-  auto rows = std::make_unique<SpreadsheetRowSource>(state.openPath, state.spreadsheet);
+  auto rows = std::make_unique<SpreadsheetRowSource>(state.openPath, state.spreadsheet,
+                                                     state.sourceOrigin);
   state.recordCount = rows->recordCount();
   int fields = rows->fieldCount();
   showCounts(console, state.recordCount, static_cast<float>(fields));
@@ -85,7 +86,7 @@ void runSpreadsheetDimensionStage(Console& console, ConversionState& state) {
 
 void runDimensionStage(Console& console, ConversionState& state) {
   if (state.general) return runSpreadsheetDimensionStage(console, state);
-  state.reader = std::make_unique<ItemReader>(state.openPath);
+  state.reader = std::make_unique<ItemReader>(state.openPath, state.sourceOrigin);
   std::optional<std::string> bounds;
   BoundsRecord dimensions;
   try {

@@ -26,10 +26,9 @@ std::ptrdiff_t readSome(int fd, char* into, std::size_t count, const std::string
 
 }  // namespace
 
-SpreadsheetFile::SpreadsheetFile(const std::string& path) : path_(path) {
-  checkSourcePath(path);
+SpreadsheetFile::SpreadsheetFile(const std::string& path, SourceOrigin origin) : path_(path) {
   // A FIFO without a writer cannot hang the open.
-  int fd = openForReading(path);
+  int fd = openSource(path, origin, FifoOpen::WithoutWaiting);
   if (fd < 0) raiseSystemFailure("cannot open '" + path + "'", errno);
   FileStatus status;
   if (!fileStatus(fd, status) || status.kind == FileKind::Directory) {
@@ -39,7 +38,10 @@ SpreadsheetFile::SpreadsheetFile(const std::string& path) : path_(path) {
   }
   identity_ = status.identity;
   buffer_ = std::make_unique_for_overwrite<char[]>(kBufferSize);
-  if (status.kind == FileKind::Regular) {
+  // A regular file on standard input may have been read in part before: the readings
+  // start where it stood, which a rewind would not find again.
+  bool readsFromItsStart = origin == SourceOrigin::NamedFile || atStartOfFile(fd);
+  if (status.kind == FileKind::Regular && readsFromItsStart) {
     fd_ = fd;
     fileSize_ = status.size;
     return;

@@ -11,6 +11,7 @@
 
 #include "base/ByteScan.h"
 #include "base/FileIdentity.h"
+#include "sylk/SourcePath.h"
 
 namespace sylk2tav {
 
@@ -72,8 +73,9 @@ class SpreadsheetFile {
   static constexpr std::size_t kMostRecordBytes = 1024 * 1024;
 
   // Opens the file for reading; an empty path, wildcards, a directory or any refusal fails,
-  // as does a copy that cannot be made.
-  explicit SpreadsheetFile(const std::string& path);
+  // as does a copy that cannot be made. From standard input, `path` is what the lines call
+  // it; it is copied as a pipe is, unless it is a regular file read from its start.
+  explicit SpreadsheetFile(const std::string& path, SourceOrigin origin = SourceOrigin::NamedFile);
   ~SpreadsheetFile();
   SpreadsheetFile(const SpreadsheetFile&) = delete;
   SpreadsheetFile& operator=(const SpreadsheetFile&) = delete;
