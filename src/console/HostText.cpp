@@ -13,9 +13,9 @@ namespace {
 
 constexpr const char* kWide = "UTF-32LE";
 
-void* openConversion(const std::string& to, const std::string& from, const std::string& host) {
-  CharsetConversion conversion = openCharsetConversion(to.c_str(), from.c_str());
-  if (conversion == nullptr) raiseFailure("the system cannot convert from the charset '" + host + "'");
+void* openConversion(const char* to, const std::string& from) {
+  CharsetConversion conversion = openCharsetConversion(to, from.c_str());
+  if (conversion == nullptr) raiseFailure("the system cannot convert from the charset '" + from + "'");
   return conversion;
 }
 
@@ -24,20 +24,12 @@ char32_t characterAt(const std::uint8_t* wide) {
          static_cast<char32_t>(wide[2]) << 16 | static_cast<char32_t>(wide[3]) << 24;
 }
 
-void putCharacter(char32_t character, std::vector<char>& wide) {
-  for (int shift = 0; shift < 32; shift += 8) wide.push_back(static_cast<char>(character >> shift));
-}
-
 }  // namespace
 
 HostText::HostText(const std::string& charset)
-    : fromHost_(openConversion(kWide, charset, charset)),
-      toHost_(openConversion(charset, kWide, charset)) {}
+    : fromHost_(openConversion(kWide, charset)), toHost_(charset) {}
 
-HostText::~HostText() {
-  closeCharsetConversion(fromHost_);
-  closeCharsetConversion(toHost_);
-}
+HostText::~HostText() { closeCharsetConversion(fromHost_); }
 
 int HostText::toCp437(std::string_view text, std::string& out) {
   int lacking = 0;
@@ -75,36 +67,8 @@ int HostText::toCp437(std::string_view text, std::string& out) {
 
 std::string HostText::fromCp437(std::string_view text) {
   std::string out;
-  std::vector<char> wide;
-  auto flush = [&] {
-    char* from = wide.data();
-    std::size_t fromLeft = wide.size();
-    while (fromLeft > 0) {
-      char bytes[256];
-      char* into = bytes;
-      std::size_t intoLeft = sizeof bytes;
-      std::size_t done = convertCharset(toHost_, &from, &fromLeft, &into, &intoLeft);
-      int error = errno;
-      out.append(bytes, static_cast<std::size_t>(into - bytes));
-      if (done != static_cast<std::size_t>(-1) || error == E2BIG) continue;
-      out += '?';  // a character the host's charset lacks
-      from += 4;
-      fromLeft -= 4;
-    }
-    wide.clear();
-  };
-  convertCharset(toHost_, nullptr, nullptr, nullptr, nullptr);
-  for (char byte : text) {
-    auto code = static_cast<std::uint8_t>(byte);
-    putCharacter(code < 0x80 ? char32_t{code} : cp437Glyph(code), wide);
-  }
-  flush();
-  // The shift back to the initial state, for a charset that has states.
-  char bytes[64];
-  char* into = bytes;
-  std::size_t intoLeft = sizeof bytes;
-  convertCharset(toHost_, nullptr, nullptr, &into, &intoLeft);
-  out.append(bytes, static_cast<std::size_t>(into - bytes));
+  toHost_.append(text, out);
+  toHost_.finish(out);
   return out;
 }
 

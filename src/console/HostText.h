@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "console/Cp437Encoder.h"
+
 namespace sylk2tav {
 
 class HostText {
@@ -25,7 +27,7 @@ class HostText {
 
  private:
   void* fromHost_;  // the host's charset to UTF-32LE
-  void* toHost_;    // UTF-32LE to the host's charset
+  Cp437Encoder toHost_;
 };
 
 }  // namespace sylk2tav

@@ -124,7 +124,7 @@ int main(int argc, char** argv) {
         reportLine(failure.what());
         return 1;
       }
-      return runShowCommand(commandLine.showDirectory);
+      return runShowCommand(commandLine.showDirectory, commandLine.charset);
     case Action::Run:
     case Action::Batch:
       break;

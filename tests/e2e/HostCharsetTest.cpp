@@ -85,5 +85,34 @@ TEST(GivenNames, InAnAsciiLocaleKeepOnlyAscii) {
   EXPECT_EQ(readFile("CONVERT.SET").substr(0, 14), "Gr????e       ");
 }
 
+// The catalog's code page 437 as CSV in the charset asked for; the default stays the bytes.
+TEST(ShowInACharset, WritesTheCsvInIt) {
+  TempDirectory directory;
+  writeFile("data.slk", "ID;P\r\nB;Y1;X2\r\nC;Y1;X1;K\"caf\x82\"\r\nC;X2;K\"\xb3 1\"\r\nE\r\n");
+  ASSERT_EQ(runSylk2tav(directory.path(), "data.slk\nyID\nGr\x94\xe1" "e\n").exitStatus, 0);
+  Catalog before = catalogHere();
+
+  auto stored = runSylk2tav(directory.path(), "", {}, {"--show"});
+  EXPECT_EQ(stored.exitStatus, 0);
+  EXPECT_EQ(stored.out, "\"ID\",Gr\x94\xe1" "e\r\ncaf\x82,\xb3 1\r\n");
+
+  auto utf8 = runSylk2tav(directory.path(), "", {}, {"--show", "--charset=UTF-8"});
+  EXPECT_EQ(utf8.exitStatus, 0);
+  EXPECT_EQ(utf8.err, "");
+  EXPECT_EQ(utf8.out, "\"ID\",Gr\u00f6\u00dfe\r\ncaf\u00e9,\u2502 1\r\n");
+
+  auto latin1 = runSylk2tav(directory.path(), "", {}, {"--charset", "ISO-8859-1", "--show", "."});
+  EXPECT_EQ(latin1.exitStatus, 0);
+  EXPECT_EQ(latin1.out, "\"ID\",Gr\xf6\xdf" "e\r\ncaf\xe9,? 1\r\n");
+  EXPECT_EQ(latin1.err, "sylk2tav: warning: 1 character that ISO-8859-1 lacks was written as '?'\n");
+
+  auto unknown = runSylk2tav(directory.path(), "", {}, {"--show", "--charset", "NO-SUCH"});
+  EXPECT_EQ(unknown.exitStatus, 1);
+  EXPECT_EQ(unknown.out, "");
+  EXPECT_EQ(unknown.err,
+            "sylk2tav: unknown charset 'NO-SUCH': 'iconv -l' lists the names it knows\n");
+  EXPECT_EQ(catalogHere(), before);
+}
+
 }  // namespace
 }  // namespace sylk2tav

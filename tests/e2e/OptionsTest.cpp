@@ -163,11 +163,31 @@ TEST(Options, APipeWhoseReaderIsGoneExits1WithALine) {
   ASSERT_EQ(runSylk2tav(directory.path(), "data.slk\nyname\n").err, "");
   testing::ProcessOptions closed;
   closed.closedStdout = true;
-  for (const char* argument : {"--show", "--help", "-V"}) {
+  for (const char* argument : {"--help", "-V"}) {
     auto result = runSylk2tav(directory.path(), "", closed, {argument});
     EXPECT_EQ(result.exitStatus, 1) << argument;
     EXPECT_EQ(result.err, "sylk2tav: cannot write to standard output: Broken pipe\n") << argument;
   }
+}
+
+// `sylk2tav --show | head -1`: the CSV ends where its reader stopped, with nothing said and
+// the status that cat has in that pipeline (128 + SIGPIPE), in either charset.
+TEST(Options, ShowIntoAPipeWhoseReaderIsGoneEndsQuietly) {
+  TempDirectory directory;
+  testing::writeFile("data.slk", "ID;P\r\nB;Y1;X1\r\nC;Y1;X1;K\"a\"\r\nE\r\n");
+  ASSERT_EQ(runSylk2tav(directory.path(), "data.slk\nyname\n").err, "");
+  std::string set = readFile("CONVERT.SET");
+  std::string dat = readFile("CONVERT.DAT");
+  testing::ProcessOptions closed;
+  closed.closedStdout = true;
+  for (const std::vector<std::string>& arguments :
+       std::vector<std::vector<std::string>>{{"--show"}, {"--show", "--charset", "UTF-8"}}) {
+    auto result = runSylk2tav(directory.path(), "", closed, arguments);
+    EXPECT_EQ(result.exitStatus, 141) << arguments.size();
+    EXPECT_EQ(result.err, "") << arguments.size();
+  }
+  EXPECT_EQ(readFile("CONVERT.SET"), set);
+  EXPECT_EQ(readFile("CONVERT.DAT"), dat);
 }
 
 }  // namespace
