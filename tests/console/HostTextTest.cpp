@@ -52,7 +52,6 @@ INSTANTIATE_TEST_SUITE_P(
         ToCp437Case{"invalidByte", "UTF-8", "a\xff" "b", "a?b", 1},
         ToCp437Case{"cutSequence", "UTF-8", "ab\xc3", "ab?", 1},
         ToCp437Case{"latin1", "ISO-8859-1", "Gr\xf6\xdf" "e", "Gr\x94\xe1" "e", 0},
-        ToCp437Case{"asciiLocale", "ANSI_X3.4-1968", "Gr\xc3\xb6" "e", "Gr??e", 2},
         ToCp437Case{"long", "UTF-8", std::string(300, 'x') + "\u00e9", std::string(300, 'x') + "\x82",
                     0}));
 

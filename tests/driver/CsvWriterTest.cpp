@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "base/Failure.h"
 
 namespace sylk2tav {
 namespace {
@@ -83,8 +86,13 @@ TEST(CsvWriter, QuotesAFirstFieldThatBeginsWithID) {
 TEST(CsvWriter, WritesInTheEncodersCharset) {
   Cp437Encoder utf8("UTF-8");
   EXPECT_EQ(csvOf({{"caf\x82", "\xb3\"x"}}, &utf8), "caf\u00e9,\"\u2502\"\"x\"\r\n");
-  Cp437Encoder utf16("UTF-16LE");
-  EXPECT_EQ(csvOf({{"\x82", "a"}}, &utf16), std::string("\xe9\0,\0a\0\r\0\n\0", 10));
+  std::unique_ptr<Cp437Encoder> utf16;
+  try {
+    utf16 = std::make_unique<Cp437Encoder>("UTF-16LE");
+  } catch (const Failure&) {
+    GTEST_SKIP() << "no conversion to UTF-16LE here (Windows' converters read it only)";
+  }
+  EXPECT_EQ(csvOf({{"\x82", "a"}}, utf16.get()), std::string("\xe9\0,\0a\0\r\0\n\0", 10));
 }
 
 TEST(CsvWriter, RowsFollowEachOtherAndABufferBeyondItsFlushSizeGoesOutWhole) {
