@@ -1,5 +1,5 @@
 // The program's command line: no operand runs the dialogue; a FILE converts that file without
-// it; --show prints a catalog; --help and --version tell; -q keeps the warnings off standard
+// it (FILE "-": standard input); --show prints a catalog; --help and --version tell; -q keeps the warnings off standard
 // error; -C puts the catalog in another directory.
 #pragma once
 
