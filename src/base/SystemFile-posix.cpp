@@ -111,6 +111,10 @@ bool truncateFile(int fd, std::uint64_t size) {
 
 bool rewindFile(int fd) { return ::lseek(fd, 0, SEEK_SET) == 0; }
 
+bool atStartOfFile(int fd) { return ::lseek(fd, 0, SEEK_CUR) == 0; }
+
+int openStandardInput() { return ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0); }
+
 std::string temporaryDirectory() {
   const char* directory = std::getenv("TMPDIR");
   return directory != nullptr && *directory != '\0' ? directory : "/tmp";

@@ -275,6 +275,14 @@ bool rewindFile(int fd) {
          failWithLastError(false);
 }
 
+bool atStartOfFile(int fd) {
+  LARGE_INTEGER position{};
+  return ::SetFilePointerEx(handleOf(fd), LARGE_INTEGER{}, &position, FILE_CURRENT) != 0 &&
+         position.QuadPart == 0;
+}
+
+int openStandardInput() { return ::_dup(0); }
+
 int createTemporaryFile() {
   wchar_t folder[MAX_PATH + 1];
   wchar_t name[MAX_PATH + 1];

@@ -30,6 +30,8 @@ enum class FifoOpen { WithoutWaiting, WaitingForAWriter };
 // writer only when asked to (a signal from outside ends the wait with EINTR); anything else
 // is opened without waiting, so that a device or a FIFO put there meanwhile cannot hang it.
 int openForReading(const std::string& path, FifoOpen fifo = FifoOpen::WithoutWaiting);
+// A descriptor of its own on the program's standard input, for reading it as a file is read.
+int openStandardInput();
 // Opens a file with `access`, creating it when missing and never truncating it. A symbolic
 // link is not followed (its open fails, or opens the link itself), and a FIFO does not hold
 // the open up: what was opened is for the caller to check with fileStatus.
@@ -56,6 +58,8 @@ std::ptrdiff_t writeAt(int fd, const void* bytes, std::size_t size, std::uint64_
 bool truncateFile(int fd, std::uint64_t size);
 // Puts the position of sequential reads and writes back at the start of the file.
 bool rewindFile(int fd);
+// True when the position of sequential reads is at the start of the file.
+bool atStartOfFile(int fd);
 
 // A new empty file for reading and writing that goes when its descriptor closes, however
 // the process ends: in TMPDIR or /tmp without a name on POSIX, deleted on close in the

@@ -11,12 +11,30 @@
 #include "base/StandardStreams.h"
 #include "base/SystemFile.h"
 #include "console/Console.h"
+#include "console/HostText.h"
 #include "console/SystemConsole.h"
 #include "console/Unattended.h"
 #include "driver/ProgressLine.h"
 #include "driver/Stages.h"
 
 namespace sylk2tav {
+namespace {
+
+// Names typed in the dialogue are stored in code page 437, the catalog's, whatever the
+// terminal's charset: given on the command line, in the host's charset, they are too.
+void takeNames(const std::vector<std::string>& given, BatchRun& batch) {
+  HostText host(hostCharset());
+  batch.names.emplace();
+  for (std::size_t field = 0; field < given.size(); ++field) {
+    std::string name;
+    if (host.toCp437(given[field], name) > 0 && batch.namesLackingCp437++ == 0) {
+      batch.firstNameLackingCp437 = static_cast<int>(field) + 1;
+    }
+    batch.names->push_back(std::move(name));
+  }
+}
+
+}  // namespace
 
 std::unique_ptr<Directory> openCatalogDirectory(const std::optional<std::string>& path) {
   if (!path) {
@@ -33,10 +51,12 @@ std::unique_ptr<Directory> openCatalogDirectory(const std::optional<std::string>
 RunOutcome runBatchCommand(const CommandLine& commandLine) {
   BatchRun batch;
   batch.file = commandLine.file;
-  if (commandLine.namesGiven) batch.names = commandLine.names;
+  batch.standardInput = commandLine.standardInput;
   batch.dryRun = commandLine.dryRun;
+  useEnvironmentLocale();
   try {
     batch.catalogDirectory = openCatalogDirectory(commandLine.catalogDirectory);
+    if (commandLine.namesGiven) takeNames(commandLine.names, batch);
   } catch (const Failure& failure) {
     return RunOutcome{1, {failure.what()}, {}};
   }

@@ -69,7 +69,8 @@ void runSpreadsheetDimensionStage(Console& console, ConversionState& state) {
   SpreadsheetOptions options = state.spreadsheet;
   options.copyBounds.mostBytes = catalog::kAddressedBytes;
   options.copyBounds.mostBytesReason = "the 4 GiB a catalog can address";
-  auto rows = std::make_unique<SpreadsheetRowSource>(state.openPath, std::move(options));
+  auto rows = std::make_unique<SpreadsheetRowSource>(state.openPath, std::move(options),
+                                                     state.sourceOrigin);
   // Columns chosen that the sheet lacks would be empty fields, or take every row away: the
   // choice is refused as the names given are, before anything is shown or changed.
   const std::int64_t columns = rows->columnCount();
@@ -103,7 +104,7 @@ void runSpreadsheetDimensionStage(Console& console, ConversionState& state) {
 
 void runDimensionStage(Console& console, ConversionState& state) {
   if (state.general) return runSpreadsheetDimensionStage(console, state);
-  state.reader = std::make_unique<ItemReader>(state.openPath);
+  state.reader = std::make_unique<ItemReader>(state.openPath, state.sourceOrigin);
   std::optional<std::string> bounds;
   BoundsRecord dimensions;
   try {

@@ -71,6 +71,12 @@ std::vector<std::string> warningLines(const ConversionState& state) {
                             "field names were longer than 14 bytes and were cut to 14",
                             "field " + std::to_string(losses.firstLongName)));
   }
+  if (losses.namesLackingCp437 > 0) {
+    lines.push_back(counted(losses.namesLackingCp437,
+                            "field name held characters that code page 437 lacks, written as '?'",
+                            "field names held characters that code page 437 lacks, written as '?'",
+                            "field " + std::to_string(losses.firstNameLackingCp437)));
+  }
   if (losses.cellsOutside > 0) {
     std::string fields = "fields 1 to " + std::to_string(state.fieldCount);
     lines.push_back(counted(losses.cellsOutside, "cell named a column outside " + fields,

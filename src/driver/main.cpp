@@ -16,6 +16,8 @@
 #include <utility>
 
 #include "console/Console.h"
+#include "console/Screen.h"
+#include "console/TerminalSize.h"
 #include "console/StreamDisplay.h"
 #include "console/StreamKeyboard.h"
 #include "console/SystemConsole.h"
@@ -41,6 +43,17 @@ bool outputIsTerminal() {
   return takesTerminalSequences(STDOUT_FILENO);
 }
 
+// A terminal smaller than the screen shows what fits, and the run goes on; said once, at the
+// start, since the cut rows may hold what is asked.
+void warnOfACutScreen() {
+  int rows = Screen::kRows, columns = Screen::kColumns;
+  queryTerminalSize(STDOUT_FILENO, rows, columns);
+  if (rows >= Screen::kRows && columns >= Screen::kColumns) return;
+  reportLine("the terminal has " + std::to_string(columns) + " columns and " +
+                 std::to_string(rows) + " rows: the screen of 80 x 25 is cut to them",
+             "warning: ");
+}
+
 // `quiet` silences the progress line and the warnings, never a failure.
 RunOutcome convert(const CommandLine& commandLine) {
   bool quiet = commandLine.quiet;
@@ -64,6 +77,7 @@ RunOutcome convert(const CommandLine& commandLine) {
   std::unique_ptr<Display> display;
   if (outputIsTerminal()) {
     display = openTerminalDisplay(STDOUT_FILENO, utf8);
+    if (!quiet) warnOfACutScreen();
   } else {
     display = std::make_unique<StreamDisplay>(STDOUT_FILENO);
   }
@@ -124,7 +138,7 @@ int main(int argc, char** argv) {
         reportLine(failure.what());
         return 1;
       }
-      return runShowCommand(commandLine.showDirectory);
+      return runShowCommand(commandLine.showDirectory, commandLine.charset);
     case Action::Run:
     case Action::Batch:
       break;

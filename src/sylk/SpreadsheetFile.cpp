@@ -26,14 +26,14 @@ std::ptrdiff_t readSome(int fd, char* into, std::size_t count, const std::string
 
 }  // namespace
 
-SpreadsheetFile::SpreadsheetFile(const std::string& path, const CopyBounds& bounds)
+SpreadsheetFile::SpreadsheetFile(const std::string& path, const CopyBounds& bounds,
+                                 SourceOrigin origin)
     : path_(path) {
-  checkSourcePath(path);
   // A FIFO's data ends only when its writer closes it, so its open waits for a writer,
   // however late it comes; anything else is opened without waiting.
   int fd = -1;
   for (;;) {
-    fd = openForReading(path, FifoOpen::WaitingForAWriter);
+    fd = openSource(path, origin, FifoOpen::WaitingForAWriter);
     if (fd >= 0 || errno != EINTR) break;
     checkForTerminationSignal();
   }
@@ -46,7 +46,10 @@ SpreadsheetFile::SpreadsheetFile(const std::string& path, const CopyBounds& boun
   }
   identity_ = status.identity;
   buffer_ = std::make_unique_for_overwrite<char[]>(kBufferSize);
-  if (status.kind == FileKind::Regular) {
+  // A regular file on standard input may have been read in part before: the readings
+  // start where it stood, which a rewind would not find again.
+  bool readsFromItsStart = origin == SourceOrigin::NamedFile || atStartOfFile(fd);
+  if (status.kind == FileKind::Regular && readsFromItsStart) {
     fd_ = fd;
     fileSize_ = status.size;
     return;

@@ -13,6 +13,7 @@
 #include "base/ByteScan.h"
 #include "base/FileIdentity.h"
 #include "sylk/SpreadsheetOptions.h"
+#include "sylk/SourcePath.h"
 
 namespace sylk2tav {
 
@@ -76,7 +77,10 @@ class SpreadsheetFile {
   // Opens the file for reading; an empty path, wildcards, a directory or any refusal fails,
   // as does a copy that cannot be made or that goes beyond `bounds`. A FIFO's open waits
   // for its writer, and its reads for its data, until a signal from outside ends the run.
-  explicit SpreadsheetFile(const std::string& path, const CopyBounds& bounds = {});
+  // From standard input, `path` is what the lines call it; it is copied as a pipe is,
+  // unless it is a regular file read from its start.
+  explicit SpreadsheetFile(const std::string& path, const CopyBounds& bounds = {},
+                           SourceOrigin origin = SourceOrigin::NamedFile);
   ~SpreadsheetFile();
   SpreadsheetFile(const SpreadsheetFile&) = delete;
   SpreadsheetFile& operator=(const SpreadsheetFile&) = delete;

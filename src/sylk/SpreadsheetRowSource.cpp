@@ -125,8 +125,9 @@ bool appendFixed(std::string_view text, int decimals, std::string& out) {
 
 }  // namespace
 
-SpreadsheetRowSource::SpreadsheetRowSource(const std::string& path, SpreadsheetOptions options)
-    : file_(path, options.copyBounds), options_(std::move(options)) {
+SpreadsheetRowSource::SpreadsheetRowSource(const std::string& path, SpreadsheetOptions options,
+                                           SourceOrigin origin)
+    : file_(path, options.copyBounds, origin), options_(std::move(options)) {
   // An unknown charset is refused before the file is read.
   if (!options_.charset.empty()) decoder_ = std::make_unique<TextDecoder>(options_.charset);
   std::vector<bool> chosen;

@@ -22,8 +22,10 @@ class TextDecoder;
 
 class SpreadsheetRowSource final : public RowSource {
  public:
-  // Opens the file and reads it once: the counts are known when this returns.
-  SpreadsheetRowSource(const std::string& path, SpreadsheetOptions options);
+  // Opens the file and reads it once: the counts are known when this returns. From standard
+  // input, `path` is what the lines call it.
+  SpreadsheetRowSource(const std::string& path, SpreadsheetOptions options,
+                       SourceOrigin origin = SourceOrigin::NamedFile);
   ~SpreadsheetRowSource() override;
 
   float recordCount() const override { return static_cast<float>(survey_.lastRow); }
