@@ -163,6 +163,24 @@ TEST(TerminalSize, ASmallerTerminalIsSaidToCutTheScreenOnce) {
             "is cut to them\n");
 }
 
+// On the terminal itself the screen would draw over the line at once: it comes after the
+// run, below the last screen, where it can be read.
+TEST(TerminalSize, OnTheTerminalItselfTheLineComesAfterTheRun) {
+  TempDirectory directory;
+  TmuxSession session(directory.path(), "", "", TmuxSession::Start::Foreground, 70, 20);
+  ASSERT_TRUE(session.waitFor("filebname extension):")) << session.text();
+  EXPECT_EQ(session.text().find("cut to them"), std::string::npos) << session.text();
+  session.press("Enter");
+  ASSERT_TRUE(session.waitFor("OK to continue?")) << session.text();
+  session.type("n");
+  ASSERT_TRUE(session.waitFor("EXIT:0")) << session.text();
+  std::string text = session.text();
+  std::size_t aborted = text.find("Conversion aborted.");
+  std::size_t said = text.find("of 80 x 25 is cut to them");
+  ASSERT_NE(said, std::string::npos) << text;
+  EXPECT_LT(aborted, said) << text;
+}
+
 TEST(TerminalSize, AFullSizedTerminalIsNotSaidToCutIt) {
   TempDirectory directory;
   TmuxSession session(directory.path(), "", "2> err.txt");
