@@ -218,7 +218,9 @@ void nearestFraction(double x, std::int64_t most, std::int64_t& numerator, std::
   double rest = x;
   for (int step = 0; step < 64; ++step) {
     double whole = std::floor(rest);
-    if (whole > 1e9) break;
+    // The first term is the whole part, below 1E+15: always taken, so that a number beyond
+    // the denominators' reach is its whole part over 1, never over 0.
+    if (step > 0 && whole > 1e9) break;
     std::int64_t term = static_cast<std::int64_t>(whole);
     std::int64_t p2 = term * p1 + p0, q2 = term * q1 + q0;
     if (q2 > most) {

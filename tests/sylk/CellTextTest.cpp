@@ -146,7 +146,12 @@ TEST(CellText, Fractions) {
                  Case{"?/?", 1.5, "3/2"}, Case{"0 ?/?", 0.5, "0 1/2"}, Case{"# ?/8", 1.3, "1 2/8"},
                  Case{"# ?/8", 0, "0   "}, Case{"# ?/8", 0.7, " 6/8"}, Case{"# ?/4", 0.99, "1   "},
                  Case{"#\" and \"?/?", 2.5, "2 and 1/2"}, Case{"# ?/?\" in\"", 1.5, "1 1/2 in"},
-                 Case{"# ??\?/???", 0.123, " 100/813"}, Case{"# ??\?/???", 1.0 / 3, "   1/3  "}}) {
+                 Case{"# ??\?/???", 0.123, " 100/813"}, Case{"# ??\?/???", 1.0 / 3, "   1/3  "},
+                 // Beyond the denominators' reach: the whole part over 1, as Gnumeric shows it.
+                 Case{"?/?", 1e10, "10000000000/1"}, Case{"?/?", 10000000000.5, "20000000001/2"},
+                 Case{"?\?/??", 1e10, "10000000000/1 "}, Case{"?/?", 123456789.25, "493827157/4"},
+                 Case{"?/8", 1e10, "80000000000/8"}, Case{"?/?", 0.01, "0/1"},
+                 Case{"?/?", 999999999999999, "999999999999999/1"}}) {
     EXPECT_EQ(picture(c.picture, c.value), c.text) << c.picture << " of " << c.value;
   }
 }
@@ -162,7 +167,14 @@ TEST(CellText, DatesAndTimes) {
   for (Case c : {
            Case{"dd/mm/yyyy", 45000, k1900, "15/03/2023"},
            Case{"dd/mm/yyyy", 45000.99, k1900, "15/03/2023"},
-           Case{"yyyy-mm-dd", 0, k1900, "1900-01-00"}, Case{"yyyy-mm-dd", 1, k1900, "1900-01-01"},
+           Case{"yyyy-mm-dd", 0, k1900, "1899-12-31"}, Case{"yyyy-mm-dd", 1, k1900, "1900-01-01"},
+           // A time alone is of day 0: December 1899 in both spreadsheets, its 31st in
+           // Gnumeric's count, a Saturday in LibreOffice's.
+           Case{"mmm-yy", 0.25, k1900, "Dec-99"}, Case{"yyyy", 0.25, k1900, "1899"},
+           Case{"mmmm", 0.25, k1900, "December"}, Case{"dd", 0.25, k1900, "31"},
+           Case{"dddd", 0.25, k1900, "Saturday"}, Case{"yyyy-mm-dd hh:mm", 0.25, k1900, "1899-12-31 06:00"},
+           Case{"mmm-yy", 0.999, k1900, "Dec-99"}, Case{"mmm-yy", 1, k1900, "Jan-00"},
+           Case{"yyyy-mm-dd", 0.25, k1904, "1904-01-01"},
            Case{"yyyy-mm-dd", 31, k1900, "1900-01-31"}, Case{"yyyy-mm-dd", 32, k1900, "1900-02-01"},
            Case{"yyyy-mm-dd", 59, k1900, "1900-02-28"}, Case{"yyyy-mm-dd", 60, k1900, "1900-02-29"},
            Case{"yyyy-mm-dd", 61, k1900, "1900-03-01"},
