@@ -17,6 +17,15 @@ constexpr char kEscape = '\x1b';
 constexpr const char* kEscapeCharset = "ISO_6937";
 constexpr const char* kWideCharset = "UTF-32LE";
 
+// ISO 6937 has the dollar and number signs at A4h and A6h, where the C library's table
+// (and so the one of the Windows build) holds nothing; Excel and Gnumeric write and read them.
+char characterTheTableLacks(unsigned char escaped) {
+  return escaped == 0x24 ? '$' : escaped == 0x26 ? '#' : '\0';
+}
+// C9h and CCh are accents of the standard's first edition (umlaut, underline) that the table
+// lacks: Gnumeric shows the letter without them.
+constexpr unsigned char kUnknownAccents[2] = {0x49, 0x4c};
+
 void* openConversion(const char* to, const std::string& from) {
   CharsetConversion cd = openCharsetConversion(to, from.c_str());
   if (cd == nullptr) {
@@ -112,8 +121,17 @@ int TextDecoder::appendCp437(std::string_view text, std::string& out) {
     if (second == 'N' && third >= 0x20 && third < 0x80) {
       // ESC N and a character; an accent (A to O) takes the letter after it too.
       flushPlain();
-      escaped += static_cast<char>(third | 0x80);
       at += 3;
+      if (char filled = characterTheTableLacks(third)) {
+        flushEscaped();
+        out += filled;
+        continue;
+      }
+      if ((third == kUnknownAccents[0] || third == kUnknownAccents[1]) && at < text.size()) {
+        escaped += text[at++];  // the letter, as Gnumeric shows it
+        continue;
+      }
+      escaped += static_cast<char>(third | 0x80);
       if (third >= 'A' && third <= 'O' && at < text.size()) escaped += text[at++];
     } else if (second >= 0x20 && second <= 0x2f && third >= 0x30 && third <= 0x3f) {
       // ESC and two characters that carry the high and the low half of one byte of the file.

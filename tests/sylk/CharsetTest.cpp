@@ -65,6 +65,10 @@ TEST(Charset, TheEscapesThatExcelWrites) {
            Case{"\x1bN#5", "\x9c" "5", 0},              // pound sign
            Case{"\x1bN{\x1bN0\x1bN1", "\xe1\xf8\xf1", 0},  // sharp s, degree, plus-minus
            Case{"\x1bNa", "\x92", 0},                   // AE
+           // What the C library's table lacks, as Gnumeric reads it: dollar (A4h) and number
+           // (A6h) signs, the letter under an accent of C9h or CCh; nothing at C0h or D8h.
+           Case{"\x1bN$5 \x1bN&1", "$5 #1", 0}, Case{"\x1bNIa\x1bNLe", "ae", 0},
+           Case{"x\x1bN@\x1bNX", "x??", 2}, Case{"\x1bNI", "?", 1},
            Case{"caf\x1b.9", "caf\x82", 0},             // a byte as two halves: E9h of CP1252
            Case{"a\x1b#;b", "a;b", 0},
            Case{"\x1b", "?", 1}, Case{"\x1bQ!", "?Q!", 1},  // ESC alone, and unknown escapes
