@@ -278,6 +278,14 @@ void SpreadsheetRowSource::readRecordTheLongWay() {
       HeldCell* target = heldCell(cursor_);
       if (target == nullptr) break;
       if (cell.hasValue) {
+        // NUL bytes in a value are dropped, as the line-by-line reading drops them.
+        if (cell.value.find('\0') != std::string_view::npos) {
+          withoutNuls_.clear();
+          for (char c : cell.value) {
+            if (c != '\0') withoutNuls_ += c;
+          }
+          cell.value = withoutNuls_;
+        }
         storeValue(*target, cell.value, cell.escaped, false);
       } else {
         target->kind = HeldCell::Kind::FormulaOnly;

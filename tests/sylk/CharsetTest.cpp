@@ -43,7 +43,7 @@ TEST(Charset, TextBecomesCodePage437) {
            Case{"MACINTOSH", "Caf\x8e", "Caf\x82", 0},
            Case{"CP850", "Caf\x82 \x9c", "Caf\x82 \x9c", 0},
            Case{"CP437", "\xb0\xb1\xb2", "\xb0\xb1\xb2", 0},
-           Case{"UTF-16LE", std::string_view("A\0\xe9\0", 4), "A\x82", 0},
+           Case{"SHIFT_JIS", "a\x82\xa0", "a?", 1},   // a hiragana: two bytes, one character
        }) {
     Decoded decoded = decode(c.charset, c.text);
     EXPECT_EQ(decoded.text, c.cp437) << c.charset << ": " << c.text;
@@ -95,6 +95,24 @@ TEST(Charset, AnUnknownCharsetFailsNamingIt) {
     FAIL();
   } catch (const Failure& failure) {
     EXPECT_NE(std::string(failure.what()).find("'NO-SUCH-CHARSET'"), std::string::npos);
+  }
+}
+
+// A SYLK file's records are ASCII: a charset that reads its bytes otherwise would find no cell.
+TEST(Charset, ACharsetThatDoesNotReadAsciiAsAsciiIsRefused) {
+  for (const char* charset : {"UTF-16LE", "UTF-16BE", "UTF-32LE", "UTF-7", "CP037"}) {
+    try {
+      TextDecoder decoder(charset);
+      FAIL() << charset;
+    } catch (const Failure& failure) {
+      EXPECT_EQ(std::string(failure.what()),
+                std::string("charset '") + charset +
+                    "' does not read ASCII bytes as ASCII, as the records of a SYLK file are written");
+    }
+  }
+  // Shift_JIS reads the backslash as the yen sign: its records read as ASCII all the same.
+  for (const char* charset : {"SHIFT_JIS", "GB18030", "BIG5", "GBK", "EUC-KR", "KOI8-R", "ISO_6937"}) {
+    EXPECT_NO_THROW(TextDecoder decoder(charset)) << charset;
   }
 }
 

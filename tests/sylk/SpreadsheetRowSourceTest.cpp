@@ -155,6 +155,11 @@ INSTANTIATE_TEST_SUITE_P(
                    {"0.12", "0.12", "1.230E-01"},
                    {"1.230E-01", "", ""},
                    {"12.3%", "", ""}}},
+        // As the line-by-line reading drops them.
+        SheetCase{"NulBytesInValuesAreDropped",
+                  std::string("ID;P\r\nC;Y1;X1;K\"a\0b\"\r\nC;X2;K1\0\0.5\r\nC;X3;K\"\0\"\r\n"
+                              "C;X4;K\"x;;\0y\"\r\nE\r\n", 64),
+                  {{"ab", "1.5", "", "x;y"}}},
         SheetCase{"AStringAsLongAsTheLongestCellIsTaken",
                   "ID;P\nC;Y1;X1;K\"" + std::string(32767, 'a') + "\"\n",
                   {{std::string(32767, 'a')}}},
