@@ -358,6 +358,9 @@ INSTANTIATE_TEST_SUITE_P(
                       FixtureCase{"libreoffice-wide", {"--columns=1-21"}},
                       FixtureCase{"gnumeric-formats", {}},
                       FixtureCase{"gnumeric-dates1904", {}},
+                      FixtureCase{"gnumeric-digits", {}},
+                      FixtureCase{"libreoffice-digits", {}},
+                      FixtureCase{"excel-codes", {}},
                       FixtureCase{"gnumeric-wide", {"--columns=1-21"}},
                       FixtureCase{"excel-shaped", {}}),
     [](const auto& param) {
