@@ -320,7 +320,7 @@ std::size_t convertCharset(CharsetConversion conversion, char** in, std::size_t*
 void closeCharsetConversion(CharsetConversion conversion) { delete static_cast<Conversion*>(conversion); }
 
 const char* knownCharsetNames() {
-  return "the Windows build knows UTF-8, UTF-16LE, UTF-16BE, MACINTOSH, ISO_6937, ISO-8859-1 to "
+  return "the Windows build knows UTF-8, MACINTOSH, ISO_6937, ISO-8859-1 to "
          "ISO-8859-16, KOI8-R, KOI8-U, SHIFT_JIS, GBK, GB18030, BIG5, EUC-KR and the "
          "Windows code pages as CPnnn (CP1252, CP850...)";
 }
