@@ -134,9 +134,10 @@ void SheetFormats::setRowFormat(std::int64_t row, int format) {
 }
 
 void SheetFormats::settleRows() {
-  // A row given twice has the format given last.
-  std::stable_sort(rows_.begin(), rows_.end(),
-                   [](const GivenFormat& a, const GivenFormat& b) { return a.row < b.row; });
+  // A row given twice has the format given last: by row, then in the file's order.
+  std::sort(rows_.begin(), rows_.end(), [](const GivenFormat& a, const GivenFormat& b) {
+    return a.row != b.row ? a.row < b.row : a.order < b.order;
+  });
   auto last = std::unique(rows_.rbegin(), rows_.rend(), [](const GivenFormat& a, const GivenFormat& b) {
     return a.row == b.row;
   });
