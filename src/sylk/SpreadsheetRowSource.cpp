@@ -277,6 +277,14 @@ void SpreadsheetRowSource::readRecordTheLongWay() {
       HeldCell* target = heldCell(cursor_);
       if (target == nullptr) break;
       if (cell.hasValue) {
+        // NUL bytes in a value are dropped, as the line-by-line reading drops them.
+        if (cell.value.find('\0') != std::string_view::npos) {
+          withoutNuls_.clear();
+          for (char c : cell.value) {
+            if (c != '\0') withoutNuls_ += c;
+          }
+          cell.value = withoutNuls_;
+        }
         storeValue(*target, cell.value, cell.escaped, false);
       } else {
         target->kind = HeldCell::Kind::FormulaOnly;
@@ -289,8 +297,7 @@ void SpreadsheetRowSource::readRecordTheLongWay() {
       highestRow_ = std::max(highestRow_, cursor_.row);
       // Only a cell's format is taken here; the sheet's and the columns' are known already.
       bool forCell = format.column <= 0 && !format.forRow &&
-                     (format.moves || format.defaultCode.empty()) &&
-                     (format.picture >= 0 || !format.code.empty());
+                     (format.moves || format.defaultCode.empty()) && format.picture >= 0;
       if (!forCell) break;
       if (HeldCell* target = heldCell(cursor_))
         target->format = formatOfRecord(format, survey_.formats);
@@ -407,7 +414,7 @@ void SpreadsheetRowSource::render(const std::vector<HeldCell>* cells) {
       }
       if (cell.plainDecimal) {
         // General shows it as written, and so does a format of as many fixed decimals.
-        int format = formats.formatOf(cell.format, fieldColumns_[field]);
+        int format = formats.formatOf(cell.format, fieldColumns_[field], row_);
         if (formats.isGeneral(format) || formats.fixedDecimals(format) == cell.decimals) {
           views_[field] = cell.text.view();
           continue;
@@ -429,7 +436,7 @@ void SpreadsheetRowSource::render(const std::vector<HeldCell>* cells) {
           count(losses_.formulasOnly, field);
           break;
         case HeldCell::Kind::Number: {
-          int format = formats.formatOf(cell.format, fieldColumns_[field]);
+          int format = formats.formatOf(cell.format, fieldColumns_[field], row_);
           if (cell.plainDecimal &&
               appendFixed(cell.text.view(), formats.fixedDecimals(format), out)) {
             break;

@@ -88,6 +88,7 @@ class SpreadsheetRowSource final : public RowSource {
   bool passEnded_ = false;
   std::int64_t heldRow_ = 0;  // the row of the cell heldCell gave last
   std::string unescaped_;
+  std::string withoutNuls_;   // a value read the long way, its NUL bytes dropped
 
   std::int64_t row_ = 1;    // the record being built
   bool asciiSame_ = false;  // the charset's bytes 20h to 7Eh are those of code page 437

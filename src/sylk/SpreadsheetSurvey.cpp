@@ -127,10 +127,10 @@ void checkPlace(const SheetCursor& cursor, const SpreadsheetFile& file) {
   }
 }
 
+// Neither spreadsheet applies an F record's format codes (its F field, or its D field's
+// code): a number takes the picture that its cell, row, column or sheet names, else General.
 int formatOfRecord(const FormatFields& fields, SheetFormats& formats) {
-  int picture = formats.picture(fields.picture);
-  if (picture != SheetFormats::kNone) return picture;
-  return fields.code.empty() ? SheetFormats::kNone : formats.code(fields.code);
+  return formats.picture(fields.picture);
 }
 
 SpreadsheetSurvey surveySpreadsheet(SpreadsheetFile& file, const std::vector<bool>& chosen,
@@ -207,14 +207,14 @@ SpreadsheetSurvey surveySpreadsheet(SpreadsheetFile& file, const std::vector<boo
         FormatFields format;
         readFormatFields(fields, cursor, format);
         namePlace();
+        int picture = formatOfRecord(format, survey.formats);
+        if (picture == SheetFormats::kNone) break;
         if (format.column > 0) {
-          survey.formats.setColumnFormat(format.column, formatOfRecord(format, survey.formats));
-        } else if (!format.defaultCode.empty() && !format.moves && !format.forRow) {
-          int picture = survey.formats.picture(format.picture);
-          survey.formats.setDefaultFormat(
-              picture != SheetFormats::kNone ? picture : survey.formats.code(format.defaultCode));
-        } else {
-          formatOfRecord(format, survey.formats);  // a cell's: known before the cells come
+          survey.formats.setColumnFormat(format.column, picture);
+        } else if (format.forRow) {
+          if (format.row <= kLastSheetRow) survey.formats.setRowFormat(format.row, picture);
+        } else if (!format.defaultCode.empty() && !format.moves) {
+          survey.formats.setDefaultFormat(picture);
         }
         break;
       }
@@ -234,6 +234,7 @@ SpreadsheetSurvey surveySpreadsheet(SpreadsheetFile& file, const std::vector<boo
         break;
     }
   }
+  survey.formats.settleRows();
   survey.charset = guess.charset();
   return survey;
 }

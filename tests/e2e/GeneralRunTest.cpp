@@ -224,6 +224,19 @@ TEST(GeneralRun, AnUnknownCharsetIsRefusedBeforeTheDialogue) {
   EXPECT_FALSE(std::filesystem::exists("CONVERT.DAT"));
 }
 
+// A UTF-16 file's records hold NUL bytes between their letters: no cell could be read.
+TEST(GeneralRun, ACharsetThatDoesNotReadAsciiAsAsciiIsRefusedBeforeTheDialogue) {
+  TempDirectory directory;
+  writeFile("sheet.slk", "ID;P\rC;Y1;X1;K\"a\"\rE\r");
+  auto result = runSylk2tav(directory.path(), answers("sheet.slk", 1), {},
+                            {"-g", "--charset=UTF-16LE"});
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, "sylk2tav: charset 'UTF-16LE' does not read ASCII bytes as ASCII, as the "
+                        "records of a SYLK file are written\n");
+  EXPECT_FALSE(std::filesystem::exists("CONVERT.DAT"));
+}
+
 // A FIFO is read twice through a copy, which is gone when the run ends.
 TEST(GeneralRun, AFifoIsCopiedAndTheCopyLeavesNothingBehind) {
   TempDirectory directory;
@@ -408,6 +421,9 @@ INSTANTIATE_TEST_SUITE_P(
                       FixtureCase{"libreoffice-wide", {"--columns=1-21"}},
                       FixtureCase{"gnumeric-formats", {}},
                       FixtureCase{"gnumeric-dates1904", {}},
+                      FixtureCase{"gnumeric-digits", {}},
+                      FixtureCase{"libreoffice-digits", {}},
+                      FixtureCase{"excel-codes", {}},
                       FixtureCase{"gnumeric-wide", {"--columns=1-21"}},
                       FixtureCase{"excel-shaped", {}}),
     [](const auto& param) {

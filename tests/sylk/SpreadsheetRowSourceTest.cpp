@@ -124,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {"2"},
                    {"0"},
                    {"0.000001"},
-                   {"1.2345678901234568E+17"},
+                   {"1.23456789012346E+17"},
                    {"0.5"},
                    {"12a"}}},
         SheetCase{
@@ -133,6 +133,33 @@ INSTANTIATE_TEST_SUITE_P(
             "C;Y1;X1;K12\nC;X2;K1234.5\nC;X3;K7\nC;Y2;X1;K-0.125\nC;X2;K-1234567.891\n"
             "C;X3;K2.5\nC;Y3;X1;K3.5\nC;X2;K0\nC;X3;K-7\n",
             {{"12.00", "1,234.50", "7"}, {"-0.13", "-1,234,567.89", "3"}, {"3.50", "0.00", "-7"}}},
+        // Neither spreadsheet applies an F record's codes: only the pictures it names.
+        SheetCase{"FormatCodesWithoutAPictureAreNotApplied",
+                  "ID;P\r\nP;P0.00\r\nF;DF0G9\r\nF;FF3G;C2\r\nC;Y1;X1;K0.3\r\nC;X2;K0.25\r\n"
+                  "F;X5;FF6R\r\nC;K0.227\r\nF;F%1G;Y2;X1\r\nC;K0.227\r\nF;P0;FF6R;X2\r\n"
+                  "C;K0.227\r\nF;FE2G;X5\r\nC;K12345.678\r\nE\r\n",
+                  {{"0.3", "0.25", "", "", "0.227"}, {"0.227", "0.23", "", "", "12345.678"}}},
+        // As Gnumeric shows this sheet (LibreOffice gives each F record to the cell where the
+        // last record left off): a row's picture serves its cells, the later of a row's and
+        // a column's wins, a cell's own picture and a row's win over the sheet's.
+        SheetCase{"RowFormatsServeTheirRows",
+                  "ID;P\r\nP;PGeneral\r\nP;P0.00\r\nP;P0.0%\r\nP;P0.000E+00\r\n"
+                  "F;P3;DG0G8\r\nF;P1;FG0G;R2\r\nF;P2;FG0G;C2\r\nF;P2;FG0G;C3\r\n"
+                  "F;P1;FG0G;R3\r\nF;P0;FG0G;R5\r\nF;P2;FG0G;R5\r\nF;FF3G;R4\r\n"
+                  "C;Y1;X1;K0.123\r\nC;X2;K0.123\r\nC;X3;K0.123\r\n"
+                  "C;Y2;X1;K0.123\r\nC;X2;K0.123\r\nC;X3;K0.123\r\n"
+                  "C;Y3;X1;K0.123\r\nC;X2;K0.123\r\nF;P3;FG0G;X3\r\nC;K0.123\r\n"
+                  "C;Y4;X1;K0.123\r\nC;Y5;X1;K0.123\r\nF;P1;R6\r\n",
+                  {{"1.230E-01", "12.3%", "12.3%"},
+                   {"0.12", "12.3%", "12.3%"},
+                   {"0.12", "0.12", "1.230E-01"},
+                   {"1.230E-01", "", ""},
+                   {"12.3%", "", ""}}},
+        // As the line-by-line reading drops them.
+        SheetCase{"NulBytesInValuesAreDropped",
+                  std::string("ID;P\r\nC;Y1;X1;K\"a\0b\"\r\nC;X2;K1\0\0.5\r\nC;X3;K\"\0\"\r\n"
+                              "C;X4;K\"x;;\0y\"\r\nE\r\n", 64),
+                  {{"ab", "1.5", "", "x;y"}}},
         SheetCase{"AStringAsLongAsTheLongestCellIsTaken",
                   "ID;P\nC;Y1;X1;K\"" + std::string(32767, 'a') + "\"\n",
                   {{std::string(32767, 'a')}}},
