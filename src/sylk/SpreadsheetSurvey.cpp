@@ -15,7 +15,8 @@ std::string lineOf(const SpreadsheetFile& file) {
 }
 
 [[noreturn]] void failLongValue(const SpreadsheetFile& file) {
-  raiseFailure(lineOf(file) + " holds a value longer than 32767 bytes");
+  raiseFailure(lineOf(file) + " holds a value longer than " + std::to_string(kMostValueBytes) +
+               " bytes");
 }
 
 // A picture record's first field is the picture (P); fonts (F, E) are no pictures. The
@@ -51,12 +52,12 @@ void readOptions(std::string_view fields, SheetFormats& formats) {
   }
 }
 
-// A row or column number as a refusal names it: numbers are read up to 2^40 and held there.
+// A row or column number as a refusal names it: numbers are read up to kMostWhole and held
+// there.
 std::string placeNumber(std::int64_t number) {
-  constexpr std::int64_t kMost = std::int64_t{1} << 40;
   std::string text = std::to_string(number);
-  if (number >= kMost) text += " or more";
-  if (number <= -kMost) text += " or less";
+  if (number >= kMostWhole) text += " or more";
+  if (number <= -kMostWhole) text += " or less";
   return text;
 }
 
