@@ -101,6 +101,27 @@ TEST(HeaderRowSource, PlacesOfLossesAreCountedAsTheRecordsAre) {
   EXPECT_EQ(seen[Loss::LastCellLost].count, 1u);
 }
 
+// Every kind's first place is renumbered, and a names row that the reading counted blank is
+// no blank record.
+TEST(HeaderRowSource, EveryPlaceOfTheReadingIsRenumbered) {
+  LossTable losses;
+  for (std::size_t k = 0; k < kLossKinds; ++k) {
+    losses.note(static_cast<Loss>(k), {.record = 3, .field = 2, .column = 7, .line = 9}, 5);
+  }
+  HeaderRowSource rows(
+      std::make_unique<GivenRows>(2, std::vector<std::vector<std::string>>{{"a", "b"}}, losses));
+  ASSERT_TRUE(rows.readNames());
+  LossTable seen = rows.losses();
+  for (std::size_t k = 0; k < kLossKinds; ++k) {
+    const LossTally& tally = seen[static_cast<Loss>(k)];
+    EXPECT_EQ(tally.count, static_cast<Loss>(k) == Loss::BlankRow ? 4u : 5u) << k;
+    EXPECT_EQ(tally.first.record, 2) << k;
+    EXPECT_EQ(tally.first.field, 2) << k;
+    EXPECT_EQ(tally.first.column, 7) << k;
+    EXPECT_EQ(tally.first.line, 9u) << k;
+  }
+}
+
 // A place as the records are numbered: record 0 is the names row, and the sheet below is
 // asked for the row after it.
 class SheetRows final : public RowSource {
