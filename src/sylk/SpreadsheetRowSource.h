@@ -68,8 +68,9 @@ class SpreadsheetRowSource final : public RowSource {
   }
   void letGoOfHighestRows();
   void render(const std::vector<HeldCell>* cells);
-  // A loss in field `field` (from 0) of the record being rendered.
-  void count(Loss kind, std::size_t field);
+  // A loss in field `field` (from 0) of the record being rendered: rare, and kept out of
+  // the rendering loop's way.
+  [[gnu::cold, gnu::noinline]] void count(Loss kind, std::size_t field);
 
   SpreadsheetFile file_;
   SpreadsheetOptions options_;
