@@ -30,7 +30,7 @@ std::vector<std::string> warningsOf(const LossTable& losses) {
 }
 
 // Each kind's line for one loss and for more, with its place.
-TEST(Warnings, EachKindSaysItsCountAndFirstPlace) {
+TEST(WarningLines, EachKindSaysItsCountAndFirstPlace) {
   const WarningCase cases[] = {
       {Loss::LongValue, {.record = 3, .field = 2}, 1,
        "1 value was longer than 50 bytes and was cut to 50: record 3, field 2"},
@@ -88,7 +88,7 @@ TEST(Warnings, EachKindSaysItsCountAndFirstPlace) {
 }
 
 // A few blank rows, or fewer than half the records, are no mistake worth a line.
-TEST(Warnings, BlankRowsAreSaidOnlyWhenManyAndMost) {
+TEST(WarningLines, BlankRowsAreSaidOnlyWhenManyAndMost) {
   for (std::uint64_t blank : {1u, 75u, 99u}) {
     LossTable losses;
     losses.note(Loss::BlankRow, {}, blank);
@@ -97,7 +97,7 @@ TEST(Warnings, BlankRowsAreSaidOnlyWhenManyAndMost) {
 }
 
 // Every kind at once: one line each, in the order of the kinds, the first place of each kept.
-TEST(Warnings, KindsAreSaidInTheirOrder) {
+TEST(WarningLines, KindsAreSaidInTheirOrder) {
   LossTable losses;
   for (std::size_t k = kLossKinds; k-- > 0;) {
     losses.note(static_cast<Loss>(k), {.record = 2, .field = 1, .column = 9, .line = 5}, 120);
