@@ -373,8 +373,12 @@ class SectionParser {
 
   bool dateStep() {
     char c = lower(text_[at_]);
+    // Only a code letter's run is counted: counting the rest of a literal run again at
+    // each of its characters made a long run of one literal quadratic.
     std::size_t run = 1;
-    while (at_ + run < text_.size() && lower(text_[at_ + run]) == c) ++run;
+    if (c == 'y' || c == 'm' || c == 'd' || c == 'h' || c == 's') {
+      while (at_ + run < text_.size() && lower(text_[at_ + run]) == c) ++run;
+    }
     int width = static_cast<int>(run);
     auto piece = [&](DatePiece::Kind kind, int shown) {
       flushLiteral();
