@@ -4,9 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
-#include <utility>
+#include <unordered_map>
 #include <vector>
 
 #include "sylk/CellText.h"
@@ -19,10 +20,20 @@ class SheetFormats {
   static constexpr int kNone = -1;
   static constexpr int kGeneral = 0;
 
+  // What a file's formats may hold, so that its first reading takes bounded memory and
+  // work whatever it gives: the spreadsheets that write SYLK keep a few hundred formats of
+  // a few dozen bytes each. A picture may be as long as a cell's value.
+  static constexpr std::size_t kMostPictureBytes = 32767;
+  static constexpr std::size_t kMostPictures = 65536;     // P records, repeated ones too
+  static constexpr std::size_t kMostFormats = 16384;      // distinct pictures and codes
+  static constexpr std::size_t kMostFormatBytes = 1 << 20;  // their texts together
+
   SheetFormats();
 
   // A P record's picture, with its ";;" undone, as the next picture number. Its format is
-  // read from it by decodePictures, once the file's charset is known.
+  // read from it by decodePictures, once the file's charset is known; a picture given
+  // before is held once. addPicture and code fail past the bounds above, with a detail
+  // that follows the place of the record ("holds a picture longer than 32767 bytes").
   void addPicture(std::string_view picture);
   void decodePictures(TextDecoder& decoder);
   // The format of picture `number`; kNone when there is no such picture.
@@ -59,14 +70,24 @@ class SheetFormats {
   DateSystem dates = DateSystem::From1900;
 
  private:
+  struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+  };
+  using FormatsByText = std::unordered_map<std::string, int, TextHash, std::equal_to<>>;
+
   int add(NumberFormat format);
+  // Counts a text met for the first time against the bounds.
+  void holdText(std::string_view text);
 
   std::vector<NumberFormat> formats_;
   std::vector<int> fixed_;
   std::vector<bool> lacking_;
   std::vector<int> pictures_;
-  std::vector<std::pair<int, std::string>> pictureTexts_;  // a format, and its picture
-  std::vector<std::pair<std::string, int>> codes_;
+  FormatsByText pictureTexts_;  // each distinct picture not decoded yet, and its format
+  FormatsByText codes_;
+  std::size_t texts_ = 0;  // distinct pictures and codes met
+  std::size_t textBytes_ = 0;
   std::vector<int> columns_;
   int default_ = kGeneral;
 };
