@@ -252,5 +252,32 @@ TEST(CellText, HostilePicturesStayBounded) {
   }
 }
 
+// A picture is read in one pass, whatever runs of one character it holds: at the cost of a
+// pass per character, as a date section's literal run once took, these 4 MiB pictures would
+// take days. A run of literal text longer than a cell may show is not applied (General).
+TEST(CellText, PicturesWithLongRunsAreReadInOnePass) {
+  constexpr std::size_t kRun = 4 * 1024 * 1024;
+  struct Case {
+    std::string picture;
+    const char* shown;  // of 1.5 on 1900-01-01 12:00
+  };
+  for (const Case& c : {Case{"yy" + std::string(kRun, '-'), "1.5"},
+                        Case{"d" + std::string(kRun, 'y'), "11900"},
+                        Case{std::string(kRun, 'm'), "J"},
+                        Case{"hh:" + std::string(kRun, ':') + "ss", "1.5"},
+                        Case{"yy" + std::string(kRun, '_'), "1.5"},
+                        Case{"[h]" + std::string(kRun, ' ') + "mm", "1.5"},
+                        Case{"\\" + std::string(kRun, '"'), "\""},
+                        Case{"0" + std::string(kRun, 'x'), "1.5"},
+                        Case{"0" + std::string(kRun, ',') + "x", "1.5"},
+                        Case{"0." + std::string(kRun, '0'), "1.5"},
+                        Case{"# ?/?" + std::string(kRun, ' '), "1.5"}}) {
+    NumberFormat format = NumberFormat::fromPicture(c.picture);
+    std::string out;
+    appendNumber(1.5, format, DateSystem::From1900, out);
+    EXPECT_EQ(out, c.shown) << c.picture.substr(0, 8);
+  }
+}
+
 }  // namespace
 }  // namespace sylk2tav

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "base/Failure.h"
 #include "support/TempDirectory.h"
+#include "sylk/SpreadsheetFile.h"
 #include "sylk/SpreadsheetRowSource.h"
+#include "sylk/SpreadsheetSurvey.h"
 
 namespace sylk2tav {
 namespace {
@@ -18,6 +21,32 @@ std::string repeated(const std::string& text, int times) {
   std::string out;
   for (int time = 0; time < times; ++time) out += text;
   return out;
+}
+
+// C records of rows `first` to `last`, each with its number in column 1, `format` before each.
+std::string cellsInRows(int first, int last, const std::string& format) {
+  std::string records;
+  for (int row = first; row <= last; ++row) {
+    records += format + "C;Y" + std::to_string(row) + ";X1;K" + std::to_string(row) + "\n";
+  }
+  return records;
+}
+
+// F records of `count` distinct codes, each the format of cell (1, 1).
+std::string distinctCodes(int count) {
+  std::string records;
+  for (int code = 0; code < count; ++code) records += "F;FF" + std::to_string(code) + "G;Y1;X1\n";
+  return records;
+}
+
+// P records of `count` distinct pictures of the longest, each of 32767 bytes.
+std::string distinctLongPictures(int count) {
+  std::string records;
+  for (int picture = 0; picture < count; ++picture) {
+    std::string number = std::to_string(picture);
+    records += "P;P0.0" + std::string(32767 - 3 - number.size(), '-') + number + "\n";
+  }
+  return records;
 }
 
 // Every record the source gives, each as its values.
@@ -146,6 +175,27 @@ INSTANTIATE_TEST_SUITE_P(
         SheetCase{"DoubledSemicolonsCountOnceWithinTheFile",
                   "ID;P\r\nC;Y1;X1;K\"" + std::string(40000, ';') + "\"\r\nE\r\n",
                   {{std::string(20000, ';')}}},
+        // A record that holds no value names a row far ahead: the rows before it do not wait.
+        SheetCase{"AFormatAndAnEmptyCellNamingAFarRow",
+                  "ID;P\nF;FF2G;Y9;X1\nC;Y12;X2\n" + cellsInRows(1, 9, "") + "C;Y8;X2;K1\nE\n",
+                  {{"1", ""},
+                   {"2", ""},
+                   {"3", ""},
+                   {"4", ""},
+                   {"5", ""},
+                   {"6", ""},
+                   {"7", ""},
+                   {"8", "1"},
+                   {"9.00", ""}}},
+        // The formats of cells whose rows may have been shown are held apart: the last wins.
+        SheetCase{"FormatsAfterTheirRows",
+                  "ID;P\n" + cellsInRows(1, 5, "") + "F;FF2G;Y1;X1\nF;FF1G;Y3;X1\nF;FF0G;X1\n"
+                  "F;FF3G\nF;FF1G;Y5;X1\nE\n",
+                  {{"1.00"}, {"2"}, {"3.000"}, {"4"}, {"5.0"}}},
+        SheetCase{"FormatsAfterTheirRowsAmongCellsOutOfOrder",
+                  "ID;P\nC;Y3;X1;K3\nC;Y1;X1;K1\nC;Y2;X1;K2\nC;Y6;X1;K6\nF;FF2G;Y2;X1\n"
+                  "F;FF1G;Y4;X1\nC;Y4;X1;K4\nF;FF3G;Y4;X1\nC;Y5;X1;K5\nF;FF1G;Y1;X1\n",
+                  {{"1.0"}, {"2.00"}, {"3"}, {"4.000"}, {"5"}, {"6"}}},
         SheetCase{"ChosenColumnsInTheirOrder",
                   "ID;P\nC;Y1;X1;K\"a\"\nC;X2;K\"b\"\nC;X3;K\"c\"\nC;Y2;X4;K\"d\"\n",
                   {{"c", "a", "c"}},
@@ -212,6 +262,98 @@ TEST(SheetCounts, FormulasWithoutAStoredValueAreCounted) {
   EXPECT_EQ(source.losses().formulasOnly.field, 1);
 }
 
+// The first reading measures how far back cells come from the cells with a value or a
+// formula alone: an in-order sheet of 100,000 rows that a format and an empty cell at its
+// top send to its last row waits for no row, and holds no format apart.
+TEST(SheetSurvey, RecordsWithoutAValueNamingAFarRowMeasureNoLag) {
+  constexpr int kRows = 100000;
+  const std::string last = std::to_string(kRows);
+  TempDirectory directory;
+  writeFile("sheet.slk", "ID;P\nF;FF2G;Y" + last + ";X1\nC;Y" + last + ";X2\n" +
+                             cellsInRows(1, kRows, "") + "E\n");
+  SpreadsheetFile file("sheet.slk");
+  SpreadsheetSurvey survey = surveySpreadsheet(file, {}, false);
+  EXPECT_EQ(survey.lag, 0);
+  EXPECT_TRUE(survey.formatsApart.empty());
+  EXPECT_EQ(survey.lastRow, kRows);
+  SpreadsheetRowSource source("sheet.slk", {"CP1252", {}});
+  Rows rows = readRows(source);
+  ASSERT_EQ(rows.size(), static_cast<std::size_t>(kRows));
+  EXPECT_EQ(rows.front(), Rows::value_type{"1"});
+  EXPECT_EQ(rows.back(), Rows::value_type{last + ".00"});
+}
+
+// Each of 100,000 rows is given its format after the cells of all rows: the formats are
+// held apart, in row order, and the rows still wait for nothing.
+TEST(SheetSurvey, FormatsAfterTheirRowsAreHeldApart) {
+  constexpr int kRows = 100000;
+  std::string formats;
+  for (int row = kRows; row >= 1; --row) formats += "F;FF2G;Y" + std::to_string(row) + ";X1\n";
+  TempDirectory directory;
+  writeFile("sheet.slk", "ID;P\n" + cellsInRows(1, kRows, "") + formats + "E\n");
+  SpreadsheetFile file("sheet.slk");
+  SpreadsheetSurvey survey = surveySpreadsheet(file, {}, false);
+  EXPECT_EQ(survey.lag, 0);
+  ASSERT_EQ(survey.formatsApart.size(), static_cast<std::size_t>(kRows - 1));
+  EXPECT_EQ(survey.formatsApart.front().row, 1);
+  EXPECT_EQ(survey.formatsApart.back().row, kRows - 1);
+  SpreadsheetRowSource source("sheet.slk", {"CP1252", {}});
+  Rows rows = readRows(source);
+  ASSERT_EQ(rows.size(), static_cast<std::size_t>(kRows));
+  for (int row : {1, 2, kRows / 2, kRows}) {
+    EXPECT_EQ(rows[static_cast<std::size_t>(row - 1)], Rows::value_type{std::to_string(row) + ".00"});
+  }
+}
+
+// Past 2^18 formats to hold apart (here 2^18 + 1 rows, each given its format after all the
+// cells), none is: the rows wait for their formats as for cells.
+TEST(SheetSurvey, PastTheMostFormatsHeldApartTheRowsWaitForThem) {
+  constexpr int kRows = (1 << 18) + 2;
+  std::string formats;
+  for (int row = 1; row <= kRows; ++row) formats += "F;FF1G;Y" + std::to_string(row) + ";X1\n";
+  TempDirectory directory;
+  writeFile("sheet.slk", "ID;P\n" + cellsInRows(1, kRows, "") + formats + "E\n");
+  SpreadsheetFile file("sheet.slk");
+  SpreadsheetSurvey survey = surveySpreadsheet(file, {}, false);
+  EXPECT_EQ(survey.lag, kRows - 1);
+  EXPECT_TRUE(survey.formatsApart.empty());
+  SpreadsheetRowSource source("sheet.slk", {"CP1252", {}});
+  Rows rows = readRows(source);
+  ASSERT_EQ(rows.size(), static_cast<std::size_t>(kRows));
+  for (int row : {1, kRows / 2, kRows}) {
+    EXPECT_EQ(rows[static_cast<std::size_t>(row - 1)], Rows::value_type{std::to_string(row) + ".0"});
+  }
+}
+
+// 256 pictures of 32767 bytes, 8 MiB, of which 32 are distinct: each is held once, so they
+// stay within the 1 MiB that a file's distinct formats may hold.
+TEST(SheetFormatsBounds, EachDistinctPictureIsHeldOnce) {
+  std::string pictures;
+  for (int time = 0; time < 8; ++time) pictures += distinctLongPictures(32);
+  TempDirectory directory;
+  writeFile("sheet.slk", "ID;P\n" + pictures + "P;P0.00\nF;P255;FG0G;Y1;X1\nC;K1.5\n"
+                             "F;P256;FG0G;Y2;X1\nC;K1.5\nE\n");
+  SpreadsheetRowSource source("sheet.slk", {"CP1252", {}});
+  EXPECT_EQ(readRows(source), (Rows{{"1.5"}, {"1.50"}}));
+}
+
+// The most distinct codes a file may give, each looked up again by 50,000 cells' formats.
+TEST(SheetFormatsBounds, TheMostDistinctCodesAreLookedUp) {
+  constexpr int kRows = 50000;
+  std::string cells;
+  Rows expected;
+  for (int row = 1; row <= kRows; ++row) {
+    int code = (row * 7919) % 16384;
+    cells += "F;FF" + std::to_string(code) + "G;Y" + std::to_string(row) + ";X1\nC;K0.5\n";
+    int decimals = std::min(code, 30);
+    expected.push_back({decimals == 0 ? "1" : "0." + std::string(1, '5') + std::string(static_cast<std::size_t>(decimals - 1), '0')});
+  }
+  TempDirectory directory;
+  writeFile("sheet.slk", "ID;P\n" + distinctCodes(16384) + cells + "E\n");
+  SpreadsheetRowSource source("sheet.slk", {"CP1252", {}});
+  EXPECT_EQ(readRows(source), expected);
+}
+
 struct RefusalCase {
   const char* name;
   std::string bytes;
@@ -271,7 +413,23 @@ INSTANTIATE_TEST_SUITE_P(
                     "line 2 of 'sheet.slk' is longer than 1 MiB"},
         RefusalCase{"AValueBeyondTheLongestCell",
                     "ID;P\nC;Y1;X1;K\"" + std::string(40000, 'a') + "\"\n",
-                    "line 2 of 'sheet.slk' holds a value longer than 32767 bytes"}),
+                    "line 2 of 'sheet.slk' holds a value longer than 32767 bytes"},
+        // A picture may be as long as a value, ";;" counted once.
+        RefusalCase{"APictureBeyondTheLongestValue",
+                    "ID;P\nP;Pyy" + std::string(32766, '-') + "\nC;Y1;X1;K1\n",
+                    "line 2 of 'sheet.slk' holds a picture longer than 32767 bytes"},
+        RefusalCase{"APictureBeyondTheLongestValueOnceItsSemicolonsAreUndone",
+                    "ID;P\nP;P0;;" + std::string(65534, ';') + "\n",
+                    "line 2 of 'sheet.slk' holds a picture longer than 32767 bytes"},
+        RefusalCase{"MorePicturesThanAFileMayGive", "ID;P\n" + repeated("P;P0.0\n", 65537),
+                    "line 65538 of 'sheet.slk' gives more than 65536 pictures"},
+        RefusalCase{"MoreDistinctFormatsThanAFileMayGive",
+                    "ID;P\n" + distinctCodes(16384) + "P;P0.0\n",
+                    "line 16386 of 'sheet.slk' gives more than 16384 distinct number formats"},
+        // 32 distinct pictures of the longest fill 1 MiB but for 32 bytes.
+        RefusalCase{"MoreTextOfDistinctFormatsThanAFileMayGive",
+                    "ID;P\n" + distinctLongPictures(32) + "F;FF2G;Y1;X1\nF;FF12345678901234567890123456789012G\n",
+                    "line 35 of 'sheet.slk' gives more than 1 MiB of distinct number formats"}),
     [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace
