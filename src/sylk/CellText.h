@@ -22,8 +22,8 @@ enum class DateSystem { From1900, From1904 };  // O;V4 in the file selects 1904
 // all give General: the caller resolves D to the default it knows. A picture or code this
 // reader cannot show (a bar of stars, a code letter it does not know such as I, native
 // digits, text between decimals, a fraction of more than four denominator places, more
-// than 30 decimals or 255 bytes of text) is kept, and appendNumber says so for each number
-// it shows by it.
+// than 30 decimals or 255 bytes of text, more than four sections) is kept, and appendNumber
+// says so for each number it shows by it.
 class NumberFormat {
  public:
   static NumberFormat general();

@@ -492,7 +492,15 @@ NumberFormat NumberFormat::fromPicture(std::string_view picture) {
     return general();
   }
   auto parts = std::make_shared<Parts>();
-  for (std::string_view text : splitSections(picture)) {
+  std::vector<std::string_view> texts = splitSections(picture);
+  // Spreadsheets give at most four (positive, negative, zero, text); a picture of thousands
+  // of empty sections would cost a section's memory for each ';'.
+  constexpr std::size_t kMostSections = 4;
+  if (texts.size() > kMostSections) {
+    parts->applicable = false;
+    texts.clear();
+  }
+  for (std::string_view text : texts) {
     NumberSection section;
     if (!SectionParser(text, section).parse()) {
       parts->applicable = false;

@@ -26,7 +26,7 @@ class SheetFormats {
   static constexpr std::size_t kMostPictureBytes = 32767;
   static constexpr std::size_t kMostPictures = 65536;     // P records, repeated ones too
   static constexpr std::size_t kMostFormats = 16384;      // distinct pictures and codes
-  static constexpr std::size_t kMostFormatBytes = 1 << 20;  // their texts together
+  static constexpr std::size_t kMostFormatBytes = 256 * 1024;  // their texts together
 
   SheetFormats();
 

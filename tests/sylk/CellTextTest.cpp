@@ -210,6 +210,8 @@ TEST(CellText, WhatCannotBeShownIsGeneralAndSaysSo) {
            Case{NumberFormat::fromPicture("h:mm"), 1e300, k1900, "1E+300"},
            Case{NumberFormat::fromPicture("d h:mm"), 123456789.987, k1900, "123456789.987"},
            Case{NumberFormat::fromPicture("[>5]0"), 1, k1900, "1"},
+           Case{NumberFormat::fromPicture("0.0;0.00;0.000;@;0"), 1.5, k1900, "1.5"},
+           Case{NumberFormat::fromPicture(std::string(20000, ';')), 1.5, k1900, "1.5"},
            Case{NumberFormat::fromCode("*0"), 3, k1900, "3"},
            Case{NumberFormat::fromCode("Q2"), 3, k1900, "3"},
        }) {

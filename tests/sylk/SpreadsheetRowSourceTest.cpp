@@ -325,11 +325,11 @@ TEST(SheetSurvey, PastTheMostFormatsHeldApartTheRowsWaitForThem) {
   }
 }
 
-// 256 pictures of 32767 bytes, 8 MiB, of which 32 are distinct: each is held once, so they
-// stay within the 1 MiB that a file's distinct formats may hold.
+// 256 pictures of 32767 bytes, 8 MiB, of which 8 are distinct: each is held once, so they
+// stay within the 256 KiB that a file's distinct formats may hold.
 TEST(SheetFormatsBounds, EachDistinctPictureIsHeldOnce) {
   std::string pictures;
-  for (int time = 0; time < 8; ++time) pictures += distinctLongPictures(32);
+  for (int time = 0; time < 32; ++time) pictures += distinctLongPictures(8);
   TempDirectory directory;
   writeFile("sheet.slk", "ID;P\n" + pictures + "P;P0.00\nF;P255;FG0G;Y1;X1\nC;K1.5\n"
                              "F;P256;FG0G;Y2;X1\nC;K1.5\nE\n");
@@ -426,10 +426,11 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"MoreDistinctFormatsThanAFileMayGive",
                     "ID;P\n" + distinctCodes(16384) + "P;P0.0\n",
                     "line 16386 of 'sheet.slk' gives more than 16384 distinct number formats"},
-        // 32 distinct pictures of the longest fill 1 MiB but for 32 bytes.
+        // 8 distinct pictures of the longest fill 256 KiB but for 8 bytes.
         RefusalCase{"MoreTextOfDistinctFormatsThanAFileMayGive",
-                    "ID;P\n" + distinctLongPictures(32) + "F;FF2G;Y1;X1\nF;FF12345678901234567890123456789012G\n",
-                    "line 35 of 'sheet.slk' gives more than 1 MiB of distinct number formats"}),
+                    "ID;P\n" + distinctLongPictures(8) +
+                        "F;FF2G;Y1;X1\nF;FF12345678901234567890123456789012G\n",
+                    "line 11 of 'sheet.slk' gives more than 256 KiB of distinct number formats"}),
     [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace
