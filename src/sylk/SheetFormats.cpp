@@ -123,7 +123,14 @@ int SheetFormats::picture(std::int64_t number) const {
 
 int SheetFormats::code(std::string_view code) {
   code = withoutWidth(code);
-  if (auto known = codes_.find(code); known != codes_.end()) return known->second;
+  // Most files give a few codes, which are found fastest by looking at each in turn.
+  if (codes_.empty()) {
+    for (const auto& [text, format] : fewCodes_) {
+      if (text == code) return format;
+    }
+  } else if (auto known = codes_.find(code); known != codes_.end()) {
+    return known->second;
+  }
   holdText(code);
   // G is General; D is whatever the column or the sheet gives.
   int format = kNone;
@@ -132,6 +139,11 @@ int SheetFormats::code(std::string_view code) {
   } else if (code[0] != 'D') {
     format = add(NumberFormat::fromCode(code));
   }
+  if (codes_.empty() && fewCodes_.size() < kFewCodes) {
+    fewCodes_.emplace_back(std::string(code), format);
+    return format;
+  }
+  if (codes_.empty()) codes_.insert(fewCodes_.begin(), fewCodes_.end());
   codes_.emplace(std::string(code), format);
   return format;
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "sylk/CellText.h"
@@ -85,6 +86,9 @@ class SheetFormats {
   std::vector<bool> lacking_;
   std::vector<int> pictures_;
   FormatsByText pictureTexts_;  // each distinct picture not decoded yet, and its format
+  // The first codes, then all of them by hash once there are more.
+  static constexpr std::size_t kFewCodes = 8;
+  std::vector<std::pair<std::string, int>> fewCodes_;
   FormatsByText codes_;
   std::size_t texts_ = 0;  // distinct pictures and codes met
   std::size_t textBytes_ = 0;

@@ -44,7 +44,7 @@ class FormatsApart {
     const std::uint64_t key = static_cast<std::uint64_t>(cell.row) << 16 |
                               static_cast<std::uint64_t>(cell.column);
     // A later format of a cell held apart replaces the one held, wherever its row is.
-    auto held = index_.find(key);
+    auto held = index_.empty() ? index_.end() : index_.find(key);
     if (held != index_.end()) {
       formats_[held->second].format = format;
     } else if (cell.row < highestRow - lag) {
