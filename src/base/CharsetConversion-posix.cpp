@@ -18,4 +18,8 @@ void closeCharsetConversion(CharsetConversion conversion) {
   ::iconv_close(static_cast<iconv_t>(conversion));
 }
 
+const char* knownCharsetNames() {
+  return "'iconv -l' lists the names it knows";
+}
+
 }  // namespace sylk2tav

@@ -16,6 +16,7 @@ constexpr std::size_t kFailed = static_cast<std::size_t>(-1);
 constexpr UINT kIso6937 = 20269;  // the code page number, though not the code page's own converter
 // UTF-16 has code page numbers that MultiByteToWideChar does not take: read here.
 constexpr UINT kUtf16Little = 1200, kUtf16Big = 1201;
+constexpr UINT kGb18030 = 54936;  // characters of one, two or four bytes
 
 // ISO 6937 as glibc's converter reads it: bytes A0h-FFh but the accents (0: no character),
 // then each accent (C1h-CFh) with the byte after it that it combines with.
@@ -113,6 +114,21 @@ UINT codePageNamed(const std::string& name) {
   if (name == "UTF-16BE") return kUtf16Big;
   if (name == "LATIN1" || name == "L1") return 28591;
   if (name == "LATIN9") return 28605;
+  // The charsets of the East and of Cyrillic under the names iconv gives them, read as
+  // Windows reads its code pages of them.
+  if (name == "KOI8-R" || name == "CSKOI8R") return 20866;
+  if (name == "KOI8-U") return 21866;
+  if (name == "SHIFT_JIS" || name == "SHIFT-JIS" || name == "SJIS" || name == "MS_KANJI" ||
+      name == "CSSHIFTJIS") {
+    return 932;
+  }
+  if (name == "GBK" || name == "GB2312" || name == "EUC-CN" || name == "EUCCN") return 936;
+  if (name == "GB18030") return kGb18030;
+  if (name == "BIG5" || name == "BIG-5" || name == "BIG-FIVE" || name == "CN-BIG5" ||
+      name == "CSBIG5") {
+    return 950;
+  }
+  if (name == "EUC-KR" || name == "EUCKR" || name == "CSEUCKR" || name == "UHC") return 949;
   for (const char* prefix : {"ISO-8859-", "ISO8859-", "ISO_8859-", "ISO8859_"}) {
     if (UINT part = numberAfter(prefix); part >= 1 && part <= 16) return 28590 + part;
   }
@@ -220,6 +236,13 @@ std::size_t toWide(UINT codePage, char** in, std::size_t* inLeft, char** out, st
       continue;
     }
     std::size_t length = characterLength(codePage, first);
+    if (codePage == kGb18030 && first >= 0x81 && first <= 0xFE) {
+      // A second byte of 30h-39h makes a four-byte character.
+      length = *inLeft >= 2 && static_cast<std::uint8_t>((*in)[1]) >= 0x30 &&
+                       static_cast<std::uint8_t>((*in)[1]) <= 0x39
+                   ? 4
+                   : 2;
+    }
     if (length == 0) return fail(EILSEQ);
     if (length > *inLeft) {
       // Cut off at the end, unless a byte already there cannot continue it.
@@ -295,5 +318,11 @@ std::size_t convertCharset(CharsetConversion conversion, char** in, std::size_t*
 }
 
 void closeCharsetConversion(CharsetConversion conversion) { delete static_cast<Conversion*>(conversion); }
+
+const char* knownCharsetNames() {
+  return "the Windows build knows UTF-8, MACINTOSH, ISO_6937, ISO-8859-1 to "
+         "ISO-8859-16, KOI8-R, KOI8-U, SHIFT_JIS, GBK, GB18030, BIG5, EUC-KR and the "
+         "Windows code pages as CPnnn (CP1252, CP850...)";
+}
 
 }  // namespace sylk2tav

@@ -20,4 +20,7 @@ std::size_t convertCharset(CharsetConversion conversion, char** in, std::size_t*
                            std::size_t* outLeft);
 void closeCharsetConversion(CharsetConversion conversion);
 
+// Where the names of the charsets this system knows are listed, for a line that refuses one.
+const char* knownCharsetNames();
+
 }  // namespace sylk2tav

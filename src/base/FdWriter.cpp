@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <string>
 
 #include "base/Failure.h"
@@ -24,7 +25,9 @@ void writeAll(int fd, std::string_view bytes, const char* what) {
         checkForTerminationSignal();
         continue;
       }
-      raiseSystemFailure(std::string("cannot write to ") + what, errno);
+      std::string failed = std::string("cannot write to ") + what;
+      if (errno == EPIPE) throw ReaderGone(failed + ": " + std::strerror(EPIPE));
+      raiseSystemFailure(failed, errno);
     }
     bytes.remove_prefix(static_cast<std::size_t>(written));
     // A signal that comes once part of the bytes are written cuts the write short instead.

@@ -4,7 +4,16 @@
 #include <cstddef>
 #include <string_view>
 
+#include "base/Failure.h"
+
 namespace sylk2tav {
+
+// What writeAll throws when the output is a pipe whose reader has gone: a failure like any
+// other, told apart where that ends a run quietly (--show into head).
+class ReaderGone : public Failure {
+ public:
+  using Failure::Failure;
+};
 
 // Throws a Failure naming `what` (for example "standard output") when the write fails, and
 // SignalExit when a terminating signal interrupts it (a reader that never reads must not

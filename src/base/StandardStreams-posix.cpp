@@ -18,4 +18,6 @@ bool useEnvironmentLocale() {
   return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
 }
 
+std::string hostCharset() { return nl_langinfo(CODESET); }
+
 }  // namespace sylk2tav

@@ -19,4 +19,6 @@ bool isTerminal(int fd) {
 
 bool useEnvironmentLocale() { return true; }
 
+std::string hostCharset() { return "UTF-8"; }
+
 }  // namespace sylk2tav

@@ -3,6 +3,8 @@
 // process.
 #pragma once
 
+#include <string>
+
 namespace sylk2tav {
 
 // Call first: ignores SIGPIPE on POSIX; on Windows puts the three streams in binary mode,
@@ -16,5 +18,9 @@ bool isTerminal(int fd);
 // Sets the C library's locale from the environment; true when the host's texts and file
 // names are UTF-8 (always on Windows, whose file names the program keeps in UTF-8).
 bool useEnvironmentLocale();
+
+// The charset of the host's texts (the command line's words), as iconv names it: the
+// locale's, once useEnvironmentLocale has set it; UTF-8 on Windows.
+std::string hostCharset();
 
 }  // namespace sylk2tav

@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -45,6 +46,8 @@ FileKind kindOf(mode_t mode) {
 void describe(const struct stat& found, FileStatus& status) {
   status.kind = kindOf(found.st_mode);
   status.size = static_cast<std::uint64_t>(found.st_size);
+  status.links = static_cast<std::uint64_t>(found.st_nlink);
+  status.readOnly = (found.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
   status.identity = {static_cast<std::uint64_t>(found.st_dev),
                      static_cast<std::uint64_t>(found.st_ino)};
 }
@@ -108,13 +111,28 @@ bool truncateFile(int fd, std::uint64_t size) {
 
 bool rewindFile(int fd) { return ::lseek(fd, 0, SEEK_SET) == 0; }
 
-int createTemporaryFile() {
+bool atStartOfFile(int fd) { return ::lseek(fd, 0, SEEK_CUR) == 0; }
+
+int openStandardInput() { return ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0); }
+
+std::string temporaryDirectory() {
   const char* directory = std::getenv("TMPDIR");
-  std::string pattern = std::string(directory != nullptr && *directory != '\0' ? directory : "/tmp") +
-                        "/sylk2tav-XXXXXX";
+  return directory != nullptr && *directory != '\0' ? directory : "/tmp";
+}
+
+int createTemporaryFile() {
+  std::string pattern = temporaryDirectory() + "/sylk2tav-XXXXXX";
   int fd = ::mkstemp(pattern.data());
   if (fd >= 0) ::unlink(pattern.c_str());
   return fd;
+}
+
+bool freeSpace(const std::string& directory, std::uint64_t& bytes) {
+  struct statvfs found {};
+  if (::statvfs(directory.c_str(), &found) != 0) return false;
+  // What an unprivileged writer may use: the blocks kept for root do not count.
+  bytes = static_cast<std::uint64_t>(found.f_bavail) * found.f_frsize;
+  return true;
 }
 
 bool waitUntilWritable(int fd, int milliseconds) {

@@ -130,6 +130,8 @@ bool describe(HANDLE handle, FileStatus& status) {
                 : (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? FileKind::Directory
                                                              : FileKind::Regular;
   status.size = (std::uint64_t{information.nFileSizeHigh} << 32) | information.nFileSizeLow;
+  status.links = information.nNumberOfLinks;
+  status.readOnly = (attributes & FILE_ATTRIBUTE_READONLY) != 0;
   status.identity = {information.dwVolumeSerialNumber,
                      (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow};
   return true;
@@ -273,6 +275,14 @@ bool rewindFile(int fd) {
          failWithLastError(false);
 }
 
+bool atStartOfFile(int fd) {
+  LARGE_INTEGER position{};
+  return ::SetFilePointerEx(handleOf(fd), LARGE_INTEGER{}, &position, FILE_CURRENT) != 0 &&
+         position.QuadPart == 0;
+}
+
+int openStandardInput() { return ::_dup(0); }
+
 int createTemporaryFile() {
   wchar_t folder[MAX_PATH + 1];
   wchar_t name[MAX_PATH + 1];
@@ -290,6 +300,24 @@ int createTemporaryFile() {
     return fd;
   }
   return adopt(handle, false);
+}
+
+std::string temporaryDirectory() {
+  wchar_t folder[MAX_PATH + 1];
+  DWORD length = ::GetTempPathW(MAX_PATH + 1, folder);
+  if (length == 0 || length > MAX_PATH) return {};
+  // Without the separator GetTempPathW ends with, as a line names a directory.
+  if (length > 3 && folder[length - 1] == L'\\') folder[length - 1] = L'\0';
+  return utf8FromWide(folder);
+}
+
+bool freeSpace(const std::string& directory, std::uint64_t& bytes) {
+  ULARGE_INTEGER available{};
+  if (::GetDiskFreeSpaceExW(widePath(directory).c_str(), &available, nullptr, nullptr) == 0) {
+    return failWithLastError(false);
+  }
+  bytes = available.QuadPart;  // what this user may use, within any quota
+  return true;
 }
 
 // A pipe cannot be watched for room on Windows; a write that blocks on the way out is cut

@@ -17,6 +17,9 @@ enum class FileKind { Regular, Directory, SymbolicLink, Fifo, Device, Socket, Ot
 struct FileStatus {
   FileKind kind = FileKind::Other;
   std::uint64_t size = 0;  // for a regular file
+  std::uint64_t links = 1;  // the names it has in the file system (hard links), for a file on disk
+  // Writing given to no one: no write bit on POSIX, the read-only attribute on Windows.
+  bool readOnly = false;
   FileIdentity identity;
 };
 
@@ -27,6 +30,8 @@ enum class FifoOpen { WithoutWaiting, WaitingForAWriter };
 // writer only when asked to (a signal from outside ends the wait with EINTR); anything else
 // is opened without waiting, so that a device or a FIFO put there meanwhile cannot hang it.
 int openForReading(const std::string& path, FifoOpen fifo = FifoOpen::WithoutWaiting);
+// A descriptor of its own on the program's standard input, for reading it as a file is read.
+int openStandardInput();
 // Opens a file with `access`, creating it when missing and never truncating it. A symbolic
 // link is not followed (its open fails, or opens the link itself), and a FIFO does not hold
 // the open up: what was opened is for the caller to check with fileStatus.
@@ -53,11 +58,18 @@ std::ptrdiff_t writeAt(int fd, const void* bytes, std::size_t size, std::uint64_
 bool truncateFile(int fd, std::uint64_t size);
 // Puts the position of sequential reads and writes back at the start of the file.
 bool rewindFile(int fd);
+// True when the position of sequential reads is at the start of the file.
+bool atStartOfFile(int fd);
 
 // A new empty file for reading and writing that goes when its descriptor closes, however
 // the process ends: in TMPDIR or /tmp without a name on POSIX, deleted on close in the
 // user's temporary folder on Windows.
 int createTemporaryFile();
+// The directory createTemporaryFile makes its files in, as the lines that name it write it.
+std::string temporaryDirectory();
+// The bytes this user may still write on the file system that holds `directory`; false, with
+// errno set, when the system cannot tell.
+bool freeSpace(const std::string& directory, std::uint64_t& bytes);
 
 // Waits up to `milliseconds` until a write to `fd` can take bytes without blocking; false
 // when it cannot.

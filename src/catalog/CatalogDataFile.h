@@ -20,7 +20,8 @@ class CatalogDataFile {
 
   // Deletes CONVERT.DAT from the current directory, whether or not it exists.
   static void erase(std::optional<FileIdentity> guarded);
-  // Fails, changing nothing, when CONVERT.DAT could not be erased and created anew.
+  // Fails, changing nothing, when CONVERT.DAT could not be erased and created anew, or is
+  // one this user may not write or that has another name too.
   static void checkReplaceable(std::optional<FileIdentity> guarded);
   // True when the header can hold `recordCount` (MbfSingle holds magnitudes below 2^127).
   static bool holdsRecordCount(float recordCount);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "catalog/MbfSingle.h"
@@ -15,6 +16,8 @@ namespace sylk2tav::catalog {
 inline constexpr int kSlots = 21;
 // Counts, widths and record lengths are 16-bit signed little-endian integers.
 inline constexpr int kInt16Length = 2;
+// Readers reach a record of either file by a 32-bit offset: no byte lies beyond 4 GiB.
+inline constexpr std::uint64_t kAddressedBytes = std::uint64_t{1} << 32;
 
 // CONVERT.SET: no header, one record per slot: the name, then a 16-bit value.
 inline constexpr const char* kNameFileName = "CONVERT.SET";

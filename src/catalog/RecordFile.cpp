@@ -13,7 +13,7 @@
 namespace sylk2tav {
 namespace {
 
-constexpr std::uint64_t kAddressedBytes = std::uint64_t{1} << 32;  // record offsets are 32-bit
+using catalog::kAddressedBytes;
 
 std::string quoted(const std::string& path) { return "'" + path + "'"; }
 
@@ -43,6 +43,13 @@ const char* kindOtherThanRegular(FileKind kind) {
   raiseFailure("cannot write to " + quoted(path) + ": the file is read-only to this user");
 }
 
+// A file with another name too: writing it would change what that name holds, and replacing
+// it would part the two.
+[[noreturn]] void raiseHardLinked(const std::string& path, std::uint64_t links) {
+  raiseFailure(quoted(path) + " has " + std::to_string(links) +
+               " hard links; sylk2tav writes only a file with no other name there");
+}
+
 // The file as it stands, without following a link; nullopt when there is none.
 std::optional<FileStatus> standing(const std::string& path) {
   FileStatus status;
@@ -51,14 +58,28 @@ std::optional<FileStatus> standing(const std::string& path) {
   raiseSystemFailure("cannot open " + quoted(path), errno);
 }
 
-// A regular file that is not the guarded one, or none; else the failure.
+// A regular file of one name that is not the guarded one, or none; else the failure.
 std::optional<FileStatus> checkStanding(const std::string& path,
                                         std::optional<FileIdentity> guarded) {
   std::optional<FileStatus> status = standing(path);
   if (!status) return status;
   if (const char* kind = kindOtherThanRegular(status->kind)) raiseNotRegular(path, kind);
   if (guarded && status->identity == *guarded) raiseGuarded(path);
+  if (status->links > 1) raiseHardLinked(path, status->links);
   return status;
+}
+
+// An existing file is opened for writing, neither created nor truncated, and closed again:
+// nothing changes. A file that gives writing to no one is refused without it, also to a
+// user whose rights pass the mode by (root), as Windows refuses it to every user.
+void checkMayWrite(const std::string& path, const FileStatus& status) {
+  if (status.readOnly) raiseReadOnly(path);
+  int fd = openExistingForWriting(path);
+  if (fd < 0) {
+    if (errno == EACCES || errno == EPERM) raiseReadOnly(path);
+    raiseSystemFailure("cannot open " + quoted(path), errno);
+  }
+  closeFile(fd);
 }
 
 // The directory of a catalog file (the current one) lets this user create and delete files.
@@ -119,11 +140,12 @@ RecordFile::RecordFile(std::string path, int recordLength, std::optional<FileIde
   }
   const char* kind = kindOtherThanRegular(status.kind);
   bool isGuarded = guarded && status.identity == *guarded;
-  if (kind != nullptr || isGuarded) {
+  if (kind != nullptr || isGuarded || status.links > 1) {
     closeFile(fd_);
     fd_ = -1;
     if (kind != nullptr) raiseNotRegular(path_, kind);
-    raiseGuarded(path_);
+    if (isGuarded) raiseGuarded(path_);
+    raiseHardLinked(path_, status.links);
   }
   fileSize_ = status.size;
   buffer_.assign(static_cast<std::size_t>(recordLength_), 0);
@@ -207,28 +229,30 @@ void RecordFile::put(std::int64_t number) {
 }
 
 void RecordFile::checkWritable(const std::string& path, std::optional<FileIdentity> guarded) {
-  if (!checkStanding(path, guarded)) {
+  std::optional<FileStatus> status = checkStanding(path, guarded);
+  if (!status) {
     checkDirectoryWritable(path);
     return;
   }
-  // Opened for writing, neither created nor truncated, and closed again: nothing changes.
-  int fd = openExistingForWriting(path);
-  if (fd < 0) {
-    if (errno == EACCES || errno == EPERM) raiseReadOnly(path);
-    raiseSystemFailure("cannot open " + quoted(path), errno);
-  }
-  closeFile(fd);
+  checkMayWrite(path, *status);
 }
 
+// A read-only file is refused although its directory would let it be deleted: Windows
+// refuses to delete it, and a user who took writing away from it meant it to stay.
 void RecordFile::checkReplaceable(const std::string& path, std::optional<FileIdentity> guarded) {
-  checkStanding(path, guarded);
+  std::optional<FileStatus> status = checkStanding(path, guarded);
   checkDirectoryWritable(path);
+  if (status) checkMayWrite(path, *status);
 }
 
 void RecordFile::erase(const std::string& path, std::optional<FileIdentity> guarded) {
+  // A file this user may not write stays, as checkReplaceable says of it.
+  std::optional<FileStatus> status = standing(path);
+  if (status && status->kind == FileKind::Regular && status->readOnly) raiseReadOnly(path);
   // Opened with the length of CONVERT.DAT's header, the file a conversion erases; opened
   // and closed, a file keeps its bytes whatever the length.
   RecordFile file(path, catalog::kHeaderLength, guarded);
+  if (!file.writable_) raiseReadOnly(path);
   file.close();
   if (!removeFile(path)) {
     raiseSystemFailure("cannot delete " + quoted(path), errno);

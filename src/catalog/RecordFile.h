@@ -44,7 +44,8 @@ class RecordFile {
 
   // Opens the file for reading and writing, creating it when missing, never truncating it.
   // A file that is `guarded` (the conversion's source) is refused, and so is anything but
-  // a regular file (a symbolic link is not followed, a FIFO's open does not wait).
+  // a regular file (a symbolic link is not followed, a FIFO's open does not wait) and a
+  // file with more than one name (hard link).
   RecordFile(std::string path, int recordLength,
              std::optional<FileIdentity> guarded = std::nullopt);
   ~RecordFile();
@@ -71,14 +72,17 @@ class RecordFile {
   void close();
 
   // Deletes a file that may or may not exist: opened (created when missing), closed, deleted.
+  // A file this user may not write, or that gives writing to no one, is refused, as
+  // checkReplaceable refuses it.
   static void erase(const std::string& path, std::optional<FileIdentity> guarded = std::nullopt);
 
   // Checks, changing nothing, that the open of `path` would succeed and its records could
-  // be written: a regular file that is not `guarded` and that this user may write, or no
-  // file in a directory where this user may create one. Fails as the open or write would.
+  // be written: a regular file of one name that is not `guarded`, that gives writing to
+  // someone and that this user may write, or no file in a directory where this user may
+  // create one. Fails as the open or write would.
   static void checkWritable(const std::string& path, std::optional<FileIdentity> guarded);
-  // The same for a file that is to be erased and created anew: a regular file that is not
-  // `guarded`, or none, in a directory where this user may delete and create files.
+  // The same for a file that is to be erased and created anew: such a file, or none, in a
+  // directory where this user may delete and create files.
   static void checkReplaceable(const std::string& path, std::optional<FileIdentity> guarded);
 
  private:

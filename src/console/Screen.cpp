@@ -1,5 +1,6 @@
 #include "console/Screen.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "base/ByteCopy.h"
@@ -99,7 +100,7 @@ Screen::Written Screen::write(std::string_view text) {
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
   if (text.empty()) return written;
   // Most texts are glyphs only and fit in what is left of the row: one copy.
-  std::size_t rowLeft = wrapPending_ ? 0 : static_cast<std::size_t>(kColumns - column_ + 1);
+  std::size_t rowLeft = wrapPending_ ? 0 : roomInRow();
   if (text.size() <= rowLeft && findControlOr(bytes, bytes + text.size(), 0) == bytes + text.size()) {
     copyIntoRow(bytes, text.size());
     ++version_;
@@ -116,7 +117,7 @@ Screen::Written Screen::write(std::string_view text) {
     std::size_t end = endOfGlyphs(bytes, at, text.size());
     while (at < end) {
       if (wrapPending_) advanceToNextRow();
-      std::size_t room = kColumns - column_ + 1;
+      std::size_t room = roomInRow();
       std::size_t count = end - at < room ? end - at : room;
       copyIntoRow(bytes + at, count);
       at += count;
@@ -143,6 +144,12 @@ void Screen::writeLinesOverBlanks(int firstRow, int blankWidth,
   column_ = 1;
   wrapPending_ = false;
   ++version_;
+}
+
+// The cursor's column lies in the row, so this is 1 to kColumns; said so to the compiler
+// too, which otherwise takes a row's copy for one that may run past a short text.
+std::size_t Screen::roomInRow() const {
+  return static_cast<std::size_t>(kColumns - std::clamp(column_, 1, kColumns) + 1);
 }
 
 void Screen::copyIntoRow(const std::uint8_t* bytes, std::size_t count) {

@@ -60,6 +60,7 @@ class Screen {
  private:
   void advanceToNextRow();
   // Copies glyphs that fit in what is left of the cursor's row and moves the cursor on.
+  std::size_t roomInRow() const;
   void copyIntoRow(const std::uint8_t* bytes, std::size_t count);
   void control(std::uint8_t byte);
 

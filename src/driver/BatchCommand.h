@@ -12,7 +12,8 @@
 
 namespace sylk2tav {
 
-// -C's directory, opened and known writable; nullptr without -C. Throws Failure.
+// -C's directory, opened and known writable; nullptr without -C, once the current directory
+// is known writable. Throws Failure.
 std::unique_ptr<Directory> openCatalogDirectory(const std::optional<std::string>& path);
 
 // Converts `commandLine.file`; the outcome is reported as the dialogue's is.

@@ -12,7 +12,9 @@
 #include "base/Failure.h"
 #include "base/FdWriter.h"
 #include "catalog/CatalogFormat.h"
+#include "base/StandardStreams.h"
 #include "console/Console.h"
+#include "console/HostText.h"
 #include "driver/ConversionState.h"
 #include "driver/Diagnostic.h"
 #include "driver/Stages.h"
@@ -26,7 +28,7 @@ std::string counted(std::size_t count, const std::string& one, const std::string
 }
 
 // What a dry run found: "'people.slk': 4 records of 3 fields, named 'Name', 'City', 'Note'",
-// each name as CONVERT.SET would hold it.
+// each name as CONVERT.SET would hold it, its code page 437 shown in the host's charset.
 std::string dryRunReport(const ConversionState& state) {
   char records[32];
   std::snprintf(records, sizeof records, "%.0f", static_cast<double>(state.losses.recordsWritten));
@@ -35,10 +37,11 @@ std::string dryRunReport(const ConversionState& state) {
                      std::to_string(state.fieldCount) +
                      (state.fieldCount == 1 ? " field" : " fields");
   if (state.givenNames) {
+    HostText host(hostCharset());
     const char* separator = ", named '";
     for (const std::string& name : *state.givenNames) {
-      line +=
-          separator + printable(std::string_view(name).substr(0, catalog::kNameWidth)) + "'";
+      std::string_view stored = std::string_view(name).substr(0, catalog::kNameWidth);
+      line += separator + printable(host.fromCp437(stored)) + "'";
       separator = ", '";
     }
   }

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <utility>
 
+#include "catalog/CatalogFormat.h"
 #include "sylk/ColumnList.h"
 
 namespace sylk2tav {
@@ -65,10 +66,16 @@ constexpr Option kOptions[] = {
      }},
     {'\0', "columns", Takes::Value, false,
      [](CommandLine& line, Value value) {
-       std::optional<std::vector<int>> columns = parseColumnList(*value);
+       std::optional<ColumnList> columns = parseColumnList(*value);
        if (!columns) {
          return "invalid column list '" + std::string(*value) +
                 "' (numbers and ranges from 1 to 16384, as in 1,3,5-9)";
+       }
+       // A list that chooses too many whatever the sheet holds is known wrong before reading.
+       if (std::size_t count = columns->columns(0).size();
+           !columns->runsToTheLast() && count > static_cast<std::size_t>(catalog::kSlots)) {
+         return "--columns " + std::string(*value) + " chooses " + std::to_string(count) +
+                " columns; the catalog holds 1 to 21";
        }
        line.columns = std::move(*columns);
        return std::string();
@@ -119,6 +126,14 @@ bool endsTheReading(Action action) {
   return action == Action::Help || action == Action::Version;
 }
 
+// What only a conversion heeds: with --show, whose output is the catalog as it is, these
+// would be ignored, so they are refused (its --charset is the CSV's own).
+bool onlyForAConversion(const Option& option) {
+  return option.letter == 'g' || option.letter == 'q' || option.name == "columns";
+}
+
+constexpr const char* kShowWithFile = "option '--show' cannot be given with a FILE to convert";
+
 }  // namespace
 
 CommandLine parseCommandLine(int argc, const char* const* argv) {
@@ -132,6 +147,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
   bool optionsEnded = false;        // after "--" every word is an operand
   bool fileGiven = false;
   std::string firstFileOption;  // as typed, for the line that says it needs a FILE
+  std::string firstConversionOption;  // as typed, for the line that refuses it with --show
   int at = 1;
   // The value of an option that takes one: `attached` when the word holds it, else the next
   // word. False when there is none.
@@ -142,6 +158,9 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
   // Applies `option`, typed as `spelled`; what is wrong, or nothing.
   auto use = [&](const Option& option, const std::string& spelled, Value value) {
     if (option.needsFile && firstFileOption.empty()) firstFileOption = spelled;
+    if (onlyForAConversion(option) && firstConversionOption.empty()) {
+      firstConversionOption = spelled;
+    }
     directoryMayFollow = option.takes == Takes::ShowDirectory && !value;
     return option.apply(line, value);
   };
@@ -151,12 +170,18 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
     if (optionsEnded || isOperand(word)) {
       if (directoryHere) {
         line.showDirectory = word;
-      } else if (line.action == Action::Show || fileGiven || word.empty() ||
-                 (word == "-" && !optionsEnded)) {
+      } else if (line.action == Action::Show) {
+        // Not right after --show, a word can only be a FILE: said as when it comes first.
+        return misuse(kShowWithFile);
+      } else if (fileGiven) {
         return misuse("unexpected argument '" + std::string(word) + "'");
+      } else if (word.empty()) {
+        return misuse("the file name is empty");
       } else {
         line.file = word;
         fileGiven = true;
+        // "-" is standard input, after "--" too, as cat and cut take it; ./- names a file.
+        line.standardInput = word == "-";
       }
       continue;
     }
@@ -200,11 +225,12 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
       if (endsTheReading(line.action)) return line;
     }
   }
-  if (line.action == Action::Show && fileGiven) {
-    return misuse("option '--show' cannot be given with a FILE to convert");
-  }
+  if (line.action == Action::Show && fileGiven) return misuse(kShowWithFile);
   if (!fileGiven && !firstFileOption.empty()) {
     return misuse("option '" + firstFileOption + "' needs a FILE to convert");
+  }
+  if (line.action == Action::Show && !firstConversionOption.empty()) {
+    return misuse("option '" + firstConversionOption + "' cannot be given with --show");
   }
   if (line.namesGiven && line.header) {
     return misuse("give the names with -n or take them from the first row with --header, not both");
@@ -221,36 +247,40 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
 std::string usageText() {
   return "Usage: sylk2tav [OPTIONS] FILE\n"
          "  or:  sylk2tav [-q] [-g [--charset NAME] [--columns LIST]] [-C DIR]\n"
-         "  or:  sylk2tav [-C DIR] --show [DIR]\n"
-         "Converts a SYLK file written by FileMaker's \"Output to...\" into a CONVERT catalog in\n"
-         "the TAV format: CONVERT.SET (the field names) and CONVERT.DAT (a header and one\n"
-         "fixed-length record per row), written in the current directory or in -C's DIR.\n"
+         "  or:  sylk2tav [-C DIR] [--charset NAME] --show [DIR]\n"
+         "Converts a SYLK file written by FileMaker's \"Output to...\" into a CONVERT\n"
+         "catalog in the TAV format: CONVERT.SET (the field names) and CONVERT.DAT (a\n"
+         "header and one fixed-length record per row), written in the current directory\n"
+         "or in -C's DIR.\n"
          "\n"
-         "With a FILE, it converts FILE at once, asking nothing, and replaces the catalog there.\n"
-         "Give one -n NAME per field, in order, or take the names from the file's first row:\n"
+         "With a FILE, it converts FILE at once, asking nothing, and replaces the catalog\n"
+         "there; FILE - is standard input. Give one -n NAME per field, in order, or take\n"
+         "the names from the file's first row:\n"
          "  sylk2tav -n Name -n City data.slk\n"
          "  sylk2tav --header people.slk\n"
          "\n"
-         "Without a FILE, it asks for the SYLK file's path, for a confirmation that the existing\n"
-         "catalog may be erased, and for one name per field. The answers may come from standard\n"
-         "input:\n"
+         "Without a FILE, it asks for the SYLK file's path, for a confirmation that the\n"
+         "existing catalog may be erased, and for one name per field. The answers may\n"
+         "come from standard input:\n"
          "  printf 'data.slk\\nyName\\nCity\\n' | sylk2tav\n"
          "\n"
          "Options:\n"
          "  -n, --name=NAME      the name of the next field; once per field, in order\n"
-         "  -H, --header         take the names from the first row, which is then no record\n"
+         "  -H, --header         take the names from the first row, then no record\n"
          "  -C, --directory=DIR  the catalog is in DIR; FILE is still named from here\n"
-         "      --dry-run        read FILE as a conversion would and say what it would write,\n"
-         "                       writing and deleting nothing\n"
-         "  -g, --general        read SYLK as spreadsheets write it (Excel, LibreOffice, ...):\n"
-         "                       row y is record y, column x field x, values as shown there\n"
-         "      --charset=NAME   the file's charset (CP1252, MACINTOSH, UTF-8, ...); without\n"
-         "                       it, UTF-8 when the file is valid UTF-8, else CP1252\n"
-         "      --columns=LIST   the columns that become fields, in order (1,3,5-9)\n"
+         "      --dry-run        read FILE as a conversion would and say what it would\n"
+         "                       write, writing and deleting nothing\n"
+         "  -g, --general        read SYLK as spreadsheets write it (Excel, LibreOffice):\n"
+         "                       row y is record y, column x field x, values as shown\n"
+         "      --charset=NAME   the file's charset (CP1252, MACINTOSH, UTF-8, ...);\n"
+         "                       without it, UTF-8 when the file is valid UTF-8, else\n"
+         "                       CP1252; with --show, the charset to write the CSV in\n"
+         "      --columns=LIST   the columns that become fields, in order (1,3,5-9;\n"
+         "                       2- to the last column, -3 from the first)\n"
          "  -q, --quiet          write no warnings and no progress line to standard error\n"
-         "      --show [DIR]     write the catalog in DIR (default: the current directory) to\n"
-         "                       standard output as CSV, checking it and changing nothing;\n"
-         "                       also --show=DIR\n"
+         "      --show [DIR]     write the catalog in DIR (default: the current\n"
+         "                       directory) to standard output as CSV, checking it and\n"
+         "                       changing nothing; also --show=DIR\n"
          "  -h, --help           show this text and exit\n"
          "  -V, --version        show the version and exit\n"
          "\n"
@@ -258,8 +288,9 @@ std::string usageText() {
          "  0      a normal run, \"Conversion aborted.\" and a break (Ctrl-C)\n"
          "  1      a run that failed; a catalog that --show could not trust; an output\n"
          "         that --help, --version, --show or --dry-run could not write\n"
-         "  2      misuse of the command line, or names that do not fit the file's fields\n"
-         "  128+n  ended by signal n\n"
+         "  2      misuse of the command line, names that do not fit the file's fields,\n"
+         "         or --columns that names a column the sheet lacks\n"
+         "  128+n  ended by signal n; 141 also when the reader of --show's CSV went away\n"
          "  255    a failure while the run was being closed\n";
 }
 

@@ -1,11 +1,13 @@
 // The program's command line: no operand runs the dialogue; a FILE converts that file without
-// it; --show prints a catalog; --help and --version tell; -q keeps the warnings off standard
+// it (FILE "-": standard input); --show prints a catalog; --help and --version tell; -q keeps the warnings off standard
 // error; -C puts the catalog in another directory.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "sylk/ColumnList.h"
 
 namespace sylk2tav {
 
@@ -18,6 +20,7 @@ struct CommandLine {
   std::string showDirectory = ".";  // where --show looks for the catalog, from -C's directory
   std::optional<std::string> catalogDirectory;  // -C: where the catalog is, when not here
   std::string file;                // for Batch: the SYLK file, named from the current directory
+  bool standardInput = false;      // FILE is "-": the SYLK file comes on standard input
   std::vector<std::string> names;  // -n, in the order given
   bool namesGiven = false;         // true after one -n, even of an empty name
   bool header = false;             // -H: the first row holds the names
@@ -25,8 +28,8 @@ struct CommandLine {
   std::string error;                // for Misuse: what was wrong, for "sylk2tav: ..."
   // -g/--general: SYLK as spreadsheets write it, with --charset and --columns.
   bool general = false;
-  std::string charset;       // empty: as the file's bytes suggest
-  std::vector<int> columns;  // empty: every column up to the last that holds a value
+  std::string charset;       // empty: as the file's bytes suggest; with --show, the CSV's
+  ColumnList columns;        // empty: every column up to the last that holds a value
 };
 
 // Options are read left to right, as GNU tools do: --help or --version ends the reading

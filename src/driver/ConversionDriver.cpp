@@ -1,6 +1,7 @@
 #include "driver/ConversionDriver.h"
 
 #include <new>
+#include <optional>
 #include <utility>
 
 #include "console/Console.h"
@@ -14,6 +15,15 @@ namespace {
 constexpr std::uint8_t kShade = 177;
 constexpr int kShadeWidth = 23;
 constexpr int kRuleWidth = 79;
+constexpr std::size_t kLongestShownPath = 60;
+
+// A SYLK file piped into the dialogue gives its first line as the path: say what was meant.
+std::optional<std::string> sylkOnInputNote(const std::string& path) {
+  if (path.rfind("ID;", 0) != 0) return std::nullopt;
+  std::string shown = path.size() <= kLongestShownPath ? path : path.substr(0, kLongestShownPath) + "...";
+  return "the path read was the first line of a SYLK file ('" + shown +
+         "'); to convert a SYLK file on standard input, run sylk2tav [OPTIONS] -";
+}
 
 }  // namespace
 
@@ -30,13 +40,19 @@ ConversionDriver::ConversionDriver(Console& console, std::vector<Stage> stages,
 RunOutcome ConversionDriver::run(std::unique_ptr<Directory> catalogDirectory) {
   ConversionState state;
   state.catalogDirectory = std::move(catalogDirectory);
-  return runStages(state, true);
+  RunOutcome outcome = runStages(state, true);
+  // Said however the run ended (mostly "Conversion aborted.", at the file's second line).
+  if (auto note = sylkOnInputNote(state.sourcePath)) outcome.warnings.push_back(*note);
+  return outcome;
 }
 
 RunOutcome ConversionDriver::runBatch(BatchRun batch) {
   ConversionState state;
-  state.sourcePath = state.openPath = batch.file;
+  state.sourcePath = state.openPath = batch.standardInput ? "standard input" : batch.file;
+  if (batch.standardInput) state.sourceOrigin = SourceOrigin::StandardInput;
   state.givenNames = std::move(batch.names);
+  state.losses.namesLackingCp437 = batch.namesLackingCp437;
+  state.losses.firstNameLackingCp437 = batch.firstNameLackingCp437;
   state.writesCatalog = !batch.dryRun;
   state.catalogDirectory = std::move(batch.catalogDirectory);
   return runStages(state, false);

@@ -40,7 +40,11 @@ struct RunOutcome {
 // A conversion without the dialogue, as the command line asks for it.
 struct BatchRun {
   std::string file;                               // named from the current directory
-  std::optional<std::vector<std::string>> names;  // none: -H, or a dry run without names
+  bool standardInput = false;                     // the file is standard input ("-")
+  std::optional<std::vector<std::string>> names;  // none: -H, or a dry run without names;
+                                                  // in code page 437, as typed ones are
+  int namesLackingCp437 = 0;  // how many of them held characters that CP437 lacks
+  int firstNameLackingCp437 = 0;
   bool dryRun = false;
   std::unique_ptr<Directory> catalogDirectory;  // -C, opened and known writable
 };

@@ -10,6 +10,7 @@
 #include "base/Directory.h"
 #include "base/FileIdentity.h"
 #include "driver/Warnings.h"
+#include "sylk/SourcePath.h"
 #include "sylk/SpreadsheetOptions.h"
 
 namespace sylk2tav {
@@ -35,6 +36,8 @@ struct ConversionState {
   std::string sourcePath;                       // exactly as typed
   std::string openPath;                         // the typed path as the host names the file;
                                                 // failure and warning lines name it so too
+  SourceOrigin sourceOrigin = SourceOrigin::NamedFile;  // or standard input, which the
+                                                        // paths then name for those lines
   std::unique_ptr<ItemReader> reader;           // the SYLK file, read for its bounds item
   std::unique_ptr<RowSource> rows;              // its rows, once the counts are known good;
                                                 // it may read through `reader`, so it goes first

@@ -9,6 +9,7 @@
 #include "catalog/CatalogDataFile.h"
 #include "catalog/CatalogFormat.h"
 #include "console/Console.h"
+#include "driver/ConversionDriver.h"
 #include "driver/ConversionState.h"
 #include "driver/Stages.h"
 #include "sylk/BoundsRecord.h"
@@ -41,11 +42,13 @@ bool isSpreadsheetRecord(const std::string& item) {
   return type == "P" || type == "F" || type == "O" || type == "NN" || type == "C";
 }
 
+bool isBoundsRecord(const std::string& item) { return item.starts_with("B;"); }
+
 // Says what is wrong with a file the stage could not take, in the file's own terms: a
 // second line that is no bounds record. Otherwise `detail` stands as it is.
 std::string diagnosis(const ConversionState& state, const std::optional<std::string>& bounds,
                       const std::string& detail) {
-  if (bounds && bounds->rfind("B;", 0) != 0) {
+  if (bounds && !isBoundsRecord(*bounds)) {
     return "the second line of '" + state.openPath +
            "' is not a bounds record (B;Y<rows>;X<fields>): " + quotedItem(*bounds) +
            (isSpreadsheetRecord(*bounds) ? kGeneralHint : "");
@@ -62,17 +65,33 @@ void showCounts(Console& console, float records, float fields) {
 
 // The general reading: the counts are those of the cells that hold values.
 void runSpreadsheetDimensionStage(Console& console, ConversionState& state) {
-  auto rows = std::make_unique<SpreadsheetRowSource>(state.openPath, state.spreadsheet);
+  // A pipe's copy beyond what CONVERT.DAT can address could not become a catalog.
+  SpreadsheetOptions options = state.spreadsheet;
+  options.copyBounds.mostBytes = catalog::kAddressedBytes;
+  options.copyBounds.mostBytesReason = "the 4 GiB a catalog can address";
+  auto rows = std::make_unique<SpreadsheetRowSource>(state.openPath, std::move(options),
+                                                     state.sourceOrigin);
+  // Columns chosen that the sheet lacks would be empty fields, or take every row away: the
+  // choice is refused as the names given are, before anything is shown or changed.
+  const std::int64_t columns = rows->columnCount();
+  const int highest = state.spreadsheet.columns.highestNamed();
+  if (columns >= 1 && highest > columns) {
+    throw MisuseFailure("'" + state.openPath + "' has " + std::to_string(columns) +
+                        (columns == 1 ? " column" : " columns") + "; --columns names column " +
+                        std::to_string(highest) + ": choose from 1 to " + std::to_string(columns));
+  }
   state.recordCount = rows->recordCount();
   int fields = rows->fieldCount();
   showCounts(console, state.recordCount, static_cast<float>(fields));
   if (fields < 1 || fields > catalog::kSlots) {
     console.printLine("The catalog holds 1 to 21 fields; this file cannot be converted.");
+  }
+  if (columns < 1) raiseFailure("'" + state.openPath + "' holds no cell with a value");
+  if (fields > catalog::kSlots) {
     if (!state.spreadsheet.columns.empty()) {
-      raiseFailure("--columns chooses " + std::to_string(fields) +
-                   " columns; the catalog holds 1 to 21");
+      throw MisuseFailure("--columns chooses " + std::to_string(fields) +
+                          " columns of '" + state.openPath + "'; the catalog holds 1 to 21");
     }
-    if (fields < 1) raiseFailure("'" + state.openPath + "' holds no cell with a value");
     raiseFailure("'" + state.openPath + "' has " + std::to_string(fields) +
                  " columns; the catalog holds 1 to 21: choose them with --columns (for "
                  "example --columns=1-21)");
@@ -85,7 +104,7 @@ void runSpreadsheetDimensionStage(Console& console, ConversionState& state) {
 
 void runDimensionStage(Console& console, ConversionState& state) {
   if (state.general) return runSpreadsheetDimensionStage(console, state);
-  state.reader = std::make_unique<ItemReader>(state.openPath);
+  state.reader = std::make_unique<ItemReader>(state.openPath, state.sourceOrigin);
   std::optional<std::string> bounds;
   BoundsRecord dimensions;
   try {
@@ -108,10 +127,22 @@ void runDimensionStage(Console& console, ConversionState& state) {
                            "'" + state.openPath + "' declares " + count +
                                " fields; the catalog holds 1 to 21"));
   }
+  // The counts are read by position whatever the line holds, so a cell there (LibreOffice's
+  // SYLK begins with one) would pass for the bounds, and the old catalog would be erased for
+  // garbage. A field count the catalog cannot hold has been refused as such just above.
+  if (!isBoundsRecord(*bounds)) {
+    console.printLine("The second line is not a bounds record; this file cannot be converted.");
+    raiseFailure(diagnosis(state, bounds, ""));
+  }
+  char count[32];
+  std::snprintf(count, sizeof count, "%g", static_cast<double>(dimensions.recordCount));
+  if (dimensions.recordCount < 0) {
+    console.printLine("The catalog cannot hold this record count; this file cannot be converted.");
+    raiseFailure("'" + state.openPath + "' declares " + count +
+                 " records; a record count cannot be negative");
+  }
   if (!CatalogDataFile::holdsRecordCount(dimensions.recordCount)) {
     console.printLine("The catalog cannot hold this record count; this file cannot be converted.");
-    char count[32];
-    std::snprintf(count, sizeof count, "%g", static_cast<double>(dimensions.recordCount));
     raiseFailure("'" + state.openPath + "' declares " + count +
                  " records, too many for the catalog's number format");
   }

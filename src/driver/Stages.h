@@ -11,7 +11,9 @@
 namespace sylk2tav {
 
 // Opens the SYLK file, skips its first item, parses the bounds item and shows the counts on
-// row 13. A field count that is not a whole number from 1 to 21 is refused.
+// row 13. Refused, before anything on disk changes: a second line that is no bounds record,
+// a field count that is not a whole number from 1 to 21, and a record count that is
+// negative or more than the header holds.
 void runDimensionStage(Console& console, ConversionState& state);
 // Deletes CONVERT.DAT, asks for one name per field and writes CONVERT.SET.
 void runFieldNameStage(Console& console, ConversionState& state);

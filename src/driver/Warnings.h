@@ -30,6 +30,8 @@ struct Losses {
   Place firstLongValue;
   int longNames = 0;  // field names beyond the 14 bytes of a name slot
   int firstLongName = 0;
+  int namesLackingCp437 = 0;  // names given with characters that code page 437 lacks
+  int firstNameLackingCp437 = 0;
   int cellsOutside = 0;  // cells whose column lies outside the fields
   CellPlace firstCellOutside;
   int unquotedCells = 0;  // cells without quotes, joined with the cell after them

@@ -16,6 +16,8 @@
 #include <utility>
 
 #include "console/Console.h"
+#include "console/Screen.h"
+#include "console/TerminalSize.h"
 #include "console/StreamDisplay.h"
 #include "console/StreamKeyboard.h"
 #include "console/SystemConsole.h"
@@ -41,6 +43,16 @@ bool outputIsTerminal() {
   return takesTerminalSequences(STDOUT_FILENO);
 }
 
+// A terminal smaller than the screen shows what fits, and the run goes on; said once, since
+// the cut rows may hold what is asked.
+std::optional<std::string> cutScreenWarning() {
+  int rows = Screen::kRows, columns = Screen::kColumns;
+  queryTerminalSize(STDOUT_FILENO, rows, columns);
+  if (rows >= Screen::kRows && columns >= Screen::kColumns) return std::nullopt;
+  return "the terminal has " + std::to_string(columns) + " columns and " + std::to_string(rows) +
+         " rows: the screen of 80 x 25 is cut to them";
+}
+
 // `quiet` silences the progress line and the warnings, never a failure.
 RunOutcome convert(const CommandLine& commandLine) {
   bool quiet = commandLine.quiet;
@@ -62,8 +74,16 @@ RunOutcome convert(const CommandLine& commandLine) {
     keyboard = std::make_unique<StreamKeyboard>(STDIN_FILENO);
   }
   std::unique_ptr<Display> display;
+  std::optional<std::string> cutScreen;
   if (outputIsTerminal()) {
     display = openTerminalDisplay(STDOUT_FILENO, utf8);
+    if (!quiet) cutScreen = cutScreenWarning();
+    // Said at once where it stays readable; a standard error on a terminal would have it
+    // drawn over by the screen, so there it comes with the run's other warnings, at the end.
+    if (cutScreen && !isTerminal(STDERR_FILENO)) {
+      reportLine(*cutScreen, "warning: ");
+      cutScreen.reset();
+    }
   } else {
     display = std::make_unique<StreamDisplay>(STDOUT_FILENO);
   }
@@ -79,7 +99,9 @@ RunOutcome convert(const CommandLine& commandLine) {
   Console console(*display, *keyboard);
   ConversionDriver driver(console, conversionStages(), progress.get());
   if (commandLine.general) driver.readAsSpreadsheet({commandLine.charset, commandLine.columns});
-  return driver.run(std::move(catalogDirectory));
+  RunOutcome outcome = driver.run(std::move(catalogDirectory));
+  if (cutScreen) outcome.warnings.insert(outcome.warnings.begin(), *cutScreen);
+  return outcome;
 }
 
 // Writes a --help or --version text; a standard output that takes it only in part (a full
@@ -124,7 +146,7 @@ int main(int argc, char** argv) {
         reportLine(failure.what());
         return 1;
       }
-      return runShowCommand(commandLine.showDirectory);
+      return runShowCommand(commandLine.showDirectory, commandLine.charset);
     case Action::Run:
     case Action::Batch:
       break;

@@ -10,6 +10,22 @@
 
 namespace sylk2tav {
 
+namespace {
+
+void roundDecimals(DecimalDigits& number, int decimals);
+
+// Spreadsheets show a number by its first 15 significant digits (0.1 + 0.2 is 0.3), but a
+// whole number below 2^53, which a double holds exactly, by all of its digits.
+DecimalDigits& toSpreadsheetDigits(DecimalDigits& number, double magnitude) {
+  constexpr int kSignificant = 15;
+  if (number.count > kSignificant && !(magnitude < 0x1p53 && magnitude == std::floor(magnitude))) {
+    roundDecimals(number, kSignificant - number.point);
+  }
+  return number;
+}
+
+}  // namespace
+
 DecimalDigits decimalDigits(double value) {
   DecimalDigits result;
   double magnitude = std::fabs(value);
@@ -28,7 +44,7 @@ DecimalDigits decimalDigits(double value) {
     result.count = static_cast<int>(written.ptr - result.digits);
     result.point = result.count - decimals;
     while (result.count > 0 && result.digits[result.count - 1] == '0') --result.count;
-    return result;
+    return toSpreadsheetDigits(result, magnitude);
   }
   char text[40];
   std::to_chars_result written =
@@ -43,7 +59,7 @@ DecimalDigits decimalDigits(double value) {
   if (at != end) std::from_chars(at + 1 + (at[1] == '+'), end, exponent);
   while (result.count > 0 && result.digits[result.count - 1] == '0') --result.count;
   result.point = exponent + 1;
-  return result;
+  return toSpreadsheetDigits(result, magnitude);
 }
 
 namespace {
@@ -202,7 +218,9 @@ void nearestFraction(double x, std::int64_t most, std::int64_t& numerator, std::
   double rest = x;
   for (int step = 0; step < 64; ++step) {
     double whole = std::floor(rest);
-    if (whole > 1e9) break;
+    // The first term is the whole part, below 1E+15: always taken, so that a number beyond
+    // the denominators' reach is its whole part over 1, never over 0.
+    if (step > 0 && whole > 1e9) break;
     std::int64_t term = static_cast<std::int64_t>(whole);
     std::int64_t p2 = term * p1 + p0, q2 = term * q1 + q0;
     if (q2 > most) {
@@ -399,7 +417,12 @@ void appendGeneral(double value, std::string& out) {
   if (value < 0) out += '-';
   int firstPower = number.point - 1;
   int decimals = number.count - number.point;
-  if (firstPower >= -7 && firstPower <= 15 && decimals <= 17) {
+  // From 1E+15 on, only a whole number shown with all its digits is plain; one rounded to 15
+  // digits takes the E form (1.23456789012346E+15), as LibreOffice has it.
+  double magnitude = std::fabs(value);
+  bool wholeShownExactly = magnitude < 0x1p53 && magnitude == std::floor(magnitude);
+  if (firstPower >= -7 && firstPower <= 15 && (magnitude < 1e15 || wholeShownExactly) &&
+      decimals <= 17) {
     char text[48];  // at most "0." and 7 zeros and 17 digits, or 16 digits, a point and 17
     char* at = text;
     if (number.point <= 0) {

@@ -48,9 +48,10 @@ class NumberFormat {
 // once `out` has room.
 bool appendNumber(double value, const NumberFormat& format, DateSystem dates, std::string& out);
 
-// The shortest text that reads back as the same double, as LibreOffice shows General
-// (no thousands separators, ASCII minus); plain from 1E-7 to below 1E+16 when at most 17
-// decimals are needed, else in E form with two exponent digits or more (1.5E+16, 1E-08).
+// General as LibreOffice shows it (no thousands separators, ASCII minus): the shortest text
+// of the number's first 15 significant digits, or of all of a whole number's below 2^53;
+// plain from 1E-7 to below 1E+15 (1E+16 for such a whole number) when at most 17 decimals
+// are needed, else in E form with two exponent digits or more (1.5E+16, 1E-08).
 void appendGeneral(double value, std::string& out);
 
 }  // namespace sylk2tav

@@ -12,7 +12,7 @@ namespace {
 struct CalendarDay {
   std::int64_t year;
   int month;    // 1-12
-  int day;      // 1-31; 0 only for the 1900 system's day 0, which it shows as 1900-01-00
+  int day;      // 1-31
   int weekday;  // 0 for Sunday
 };
 
@@ -52,7 +52,11 @@ CalendarDay dateOfSerial(std::int64_t serial, DateSystem dates) {
   // The 1900 system counts 1900-02-29 as day 60, as the first spreadsheets did, so that its
   // days before March 1900 are one less than the calendar's; its weekdays run on regardless.
   CalendarDay date;
-  if (serial < 60) {
+  if (serial == 0) {
+    // A time alone: both spreadsheets put day 0 in December 1899, and Gnumeric, whose days
+    // 1 to 59 are those above, on its 31st.
+    date = CalendarDay{1899, 12, 31, 0};
+  } else if (serial < 60) {
     date = CalendarDay{1900, serial <= 31 ? 1 : 2,
                        static_cast<int>(serial <= 31 ? serial : serial - 31), 0};
   } else if (serial == 60) {

@@ -17,10 +17,52 @@ constexpr char kEscape = '\x1b';
 constexpr const char* kEscapeCharset = "ISO_6937";
 constexpr const char* kWideCharset = "UTF-32LE";
 
+// ISO 6937 has the dollar and number signs at A4h and A6h, where the C library's table
+// (and so the one of the Windows build) holds nothing; Excel and Gnumeric write and read them.
+char characterTheTableLacks(unsigned char escaped) {
+  return escaped == 0x24 ? '$' : escaped == 0x26 ? '#' : '\0';
+}
+// C9h and CCh are accents of the standard's first edition (umlaut, underline) that the table
+// lacks: Gnumeric shows the letter without them.
+constexpr unsigned char kUnknownAccents[2] = {0x49, 0x4c};
+
 void* openConversion(const char* to, const std::string& from) {
   CharsetConversion cd = openCharsetConversion(to, from.c_str());
   if (cd == nullptr) {
-    raiseFailure("unknown charset '" + from + "': 'iconv -l' lists the names it knows");
+    raiseFailure("unknown charset '" + from + "': " + knownCharsetNames());
+  }
+  return cd;
+}
+
+// True when each byte 01h-7Fh alone is one character, and that character is the ASCII one
+// but for the backslash and the tilde, where national forms (as Shift_JIS's yen sign and
+// overline) stand. A SYLK file's records are ASCII: a charset that reads them otherwise
+// (UTF-16, EBCDIC, UTF-7 and ISO-2022's shifts) would read no cell of it.
+bool readsRecordsAsAscii(void* toWide) {
+  for (int byte = 1; byte < 0x80; ++byte) {
+    char alone = static_cast<char>(byte);
+    char* in = &alone;
+    std::size_t inLeft = 1;
+    unsigned char wide[8];
+    char* out = reinterpret_cast<char*>(wide);
+    std::size_t outLeft = sizeof wide;
+    convertCharset(toWide, nullptr, nullptr, nullptr, nullptr);
+    std::size_t done = convertCharset(toWide, &in, &inLeft, &out, &outLeft);
+    if (done == static_cast<std::size_t>(-1) || inLeft != 0 || outLeft != sizeof wide - 4) return false;
+    bool same = wide[0] == byte && wide[1] == 0 && wide[2] == 0 && wide[3] == 0;
+    if (!same && byte != '\\' && byte != '~') return false;
+  }
+  convertCharset(toWide, nullptr, nullptr, nullptr, nullptr);
+  return true;
+}
+
+// The file's charset, refused when it does not read the records' bytes as ASCII.
+void* openFileConversion(const std::string& charset) {
+  void* cd = openConversion(kWideCharset, charset);
+  if (!readsRecordsAsAscii(cd)) {
+    closeCharsetConversion(cd);
+    raiseFailure("charset '" + charset +
+                 "' does not read ASCII bytes as ASCII, as the records of a SYLK file are written");
   }
   return cd;
 }
@@ -70,7 +112,7 @@ bool readsAsciiAsAscii(void* toWide) {
 
 TextDecoder::TextDecoder(const std::string& charset)
     : cp437Of_(kCachedBelow, kNotAsked),
-      fromFile_(openConversion(kWideCharset, charset)),
+      fromFile_(openFileConversion(charset)),
       fromEscapes_(openConversion(kWideCharset, kEscapeCharset)),
       toCp437_(openConversion("CP437", kWideCharset)) {
   asciiSame_ = readsAsciiAsAscii(fromFile_);
@@ -112,8 +154,17 @@ int TextDecoder::appendCp437(std::string_view text, std::string& out) {
     if (second == 'N' && third >= 0x20 && third < 0x80) {
       // ESC N and a character; an accent (A to O) takes the letter after it too.
       flushPlain();
-      escaped += static_cast<char>(third | 0x80);
       at += 3;
+      if (char filled = characterTheTableLacks(third)) {
+        flushEscaped();
+        out += filled;
+        continue;
+      }
+      if ((third == kUnknownAccents[0] || third == kUnknownAccents[1]) && at < text.size()) {
+        escaped += text[at++];  // the letter, as Gnumeric shows it
+        continue;
+      }
+      escaped += static_cast<char>(third | 0x80);
       if (third >= 'A' && third <= 'O' && at < text.size()) escaped += text[at++];
     } else if (second >= 0x20 && second <= 0x2f && third >= 0x30 && third <= 0x3f) {
       // ESC and two characters that carry the high and the low half of one byte of the file.

@@ -12,6 +12,7 @@ std::optional<std::vector<std::string>> HeaderRowSource::readNames() {
   std::span<const std::string_view> values = rows_->values();
   std::vector<std::string> names(values.begin(), values.end());
   namesRowWasLast_ = rows_->ended();
+  namesRowBlank_ = rows_->losses().blankRows > 0;
   rows_->finishRecord();
   return names;
 }
@@ -25,11 +26,18 @@ ReadLosses HeaderRowSource::losses() const {
   ReadLosses losses = rows_->losses();
   if (losses.cellsOutside > 0) losses.firstOutsideRecord -= 1;
   if (losses.unquotedCells > 0) losses.firstUnquotedRecord -= 1;
+  if (namesRowBlank_) losses.blankRows -= 1;
   for (ReadLosses::Counted* counted :
        {&losses.lackingCp437, &losses.formulasOnly, &losses.formatsNotShown}) {
     if (counted->count > 0) counted->record -= 1;
   }
   return losses;
+}
+
+SourcePlace HeaderRowSource::sourcePlace(float record, int field) const {
+  SourcePlace place = rows_->sourcePlace(record + 1, field);
+  place.namesRow = record == 0;
+  return place;
 }
 
 }  // namespace sylk2tav

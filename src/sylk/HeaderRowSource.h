@@ -32,6 +32,8 @@ class HeaderRowSource final : public RowSource {
   // Places as the records are numbered: a cell outside the fields in the names row is in
   // record 0.
   ReadLosses losses() const override;
+  // Record 0 is the names row, the sheet's first.
+  SourcePlace sourcePlace(float record, int field) const override;
   std::uint64_t bytesRead() const override { return rows_->bytesRead(); }
   std::uint64_t fileSize() const override { return rows_->fileSize(); }
   FileIdentity identity() const override { return rows_->identity(); }
@@ -40,6 +42,7 @@ class HeaderRowSource final : public RowSource {
  private:
   std::unique_ptr<RowSource> rows_;
   bool namesRowWasLast_ = false;
+  bool namesRowBlank_ = false;  // counted by the rows as a blank row, though no record
 };
 
 }  // namespace sylk2tav

@@ -35,7 +35,8 @@ namespace {
 
 }  // namespace
 
-ItemReader::ItemReader(const std::string& path) : source_(path, [this] { beforeRefill(); }) {}
+ItemReader::ItemReader(const std::string& path, SourceOrigin origin)
+    : source_(path, [this] { beforeRefill(); }, origin) {}
 
 // Every long read passes through here, so this is where a signal from outside (in the
 // read) and an item without end are noticed, however few bytes of it are kept.

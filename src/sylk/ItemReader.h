@@ -31,7 +31,8 @@ class ItemReader {
   enum class Ending { Comma, LineEnd, EndOfData, NextItem };
 
   // Opens the file for reading; an empty path, wildcards, a directory or any refusal fails.
-  explicit ItemReader(const std::string& path);
+  // From standard input, `path` is what the lines call it.
+  explicit ItemReader(const std::string& path, SourceOrigin origin = SourceOrigin::NamedFile);
   ItemReader(const ItemReader&) = delete;
   ItemReader& operator=(const ItemReader&) = delete;
 

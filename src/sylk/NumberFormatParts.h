@@ -89,8 +89,9 @@ bool appendDateTime(double value, const NumberSection& section, DateSystem dates
 // out as zero.
 bool appendFraction(double magnitude, const NumberSection& section, std::string& out);
 
-// The decimal digits of |value| in shortest round-trip form and the power of ten of the
-// first one: value = 0.d1d2d3... x 10^point. No digits for zero.
+// The decimal digits of |value| as spreadsheets take them (the shortest round-trip form,
+// rounded to 15 significant digits unless it is a whole number below 2^53) and the power of
+// ten of the first one: value = 0.d1d2d3... x 10^point. No digits for zero.
 struct DecimalDigits {
   char digits[20];
   int count = 0;

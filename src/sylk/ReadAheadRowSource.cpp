@@ -215,6 +215,11 @@ ReadLosses ReadAheadRowSource::losses() const {
   return rows_->losses();
 }
 
+SourcePlace ReadAheadRowSource::sourcePlace(float record, int field) const {
+  stopAndJoin();
+  return rows_->sourcePlace(record, field);
+}
+
 void ReadAheadRowSource::close() {
   stopAndJoin();
   rows_->close();

@@ -30,10 +30,11 @@ std::string_view takeValue(std::string_view item) {
   return item.substr(static_cast<std::size_t>(quote - bytes) + 1);
 }
 
-float columnNumber(std::string_view text) {
-  if (text.size() < 2) raiseFailure("a cell of the file has no column number");
-  // A column of one or two digits before its ";" is the number of nearly every cell, and
-  // is what the general reading gives for it.
+namespace {
+
+// A column of one or two digits before its ";" is the number of nearly every cell, and is
+// what the general reading gives for it.
+std::optional<float> plainColumnNumber(std::string_view text) {
   auto digit = [](char c) { return c >= '0' && c <= '9'; };
   if (text.size() >= 3 && digit(text[1])) {
     if (text[2] == ';') return static_cast<float>(text[1] - '0');
@@ -41,6 +42,14 @@ float columnNumber(std::string_view text) {
       return static_cast<float>((text[1] - '0') * 10 + (text[2] - '0'));
     }
   }
+  return std::nullopt;
+}
+
+}  // namespace
+
+float columnNumber(std::string_view text) {
+  if (text.size() < 2) raiseFailure("a cell of the file has no column number");
+  if (std::optional<float> plain = plainColumnNumber(text)) return *plain;
   return toSingle(leadingNumber(text.substr(1)));
 }
 
@@ -116,10 +125,10 @@ inline void RecordBuilder::storeItem(float number) {
 }
 
 // Counted where the cell is stored, once, however often it is stored.
-void RecordBuilder::countUnquoted(std::size_t column) {
+void RecordBuilder::countUnquoted(float record, std::size_t column) {
   itemUnquoted_ = false;
   if (unquotedCells_++ == 0) {
-    firstUnquotedRecord_ = static_cast<float>(recordNumber_);
+    firstUnquotedRecord_ = record;
     firstUnquotedField_ = static_cast<int>(column);
   }
 }
@@ -128,14 +137,42 @@ void RecordBuilder::countUnquoted(std::size_t column) {
 void RecordBuilder::storeCopy(std::size_t column, std::string_view value) {
   stored_[column].assign(value);
   values_[column] = stored_[column].view();
-  if (itemUnquoted_) countUnquoted(column);
+  if (itemUnquoted_) countUnquoted(static_cast<float>(recordNumber_), column);
 }
 
 // The data ended with the item in hand: the record being built is the last, and a cell in
-// hand never reaches its slot.
-void RecordBuilder::endOfData() {
+// hand never reaches its slot. A value without quotes there took in the lines after it, the
+// line E among them when the file has one: that cell is counted with the others joined, and
+// only a file that truly ends without an E line is said to.
+void RecordBuilder::endOfData(float column) {
   dataEnded_ = true;
-  lastCellLost_ = item_.starts_with("C;");
+  if (!item_.starts_with("C;")) return;
+  lastCellLost_ = !(itemUnquoted_ && joinedEndLine_);
+  if (!itemUnquoted_) return;
+  // Its place is where the record loop would have stored it: a new row's cell opens the next
+  // record at the slot that record begins with, a cell after the last one stored takes the
+  // next field, any other opens the next record at its own column. Only a plain column
+  // number is read: a cell that is never stored must not fail the run.
+  auto record = static_cast<float>(recordNumber_);
+  std::string_view cell = item_.substr(2);
+  if (cell.starts_with('Y')) return countUnquoted(record + 1, placeOfSlot(startColumn_));
+  std::optional<float> number = plainColumnNumber(cell);
+  if (!number || *number == column + 1) return countUnquoted(record, placeOfSlot(column + 1));
+  countUnquoted(record + 1, placeOfSlot(*number));
+}
+
+// A piece that is a line of its own holding E, joined to a cell as any other piece is.
+void RecordBuilder::noteEndLine(bool pieceOpensLine, bool pieceIsE) {
+  ItemReader::Ending ending = reader_.lastEnding();
+  joinedEndLine_ |= pieceOpensLine && pieceIsE &&
+                    (ending == ItemReader::Ending::LineEnd || ending == ItemReader::Ending::EndOfData);
+}
+
+// The slot a number names, for a warning's place only: rounded as a stored cell's is, and
+// held to the slots.
+std::size_t RecordBuilder::placeOfSlot(float number) {
+  double whole = std::nearbyint(number);
+  return whole < 0 ? 0 : whole >= kSlots ? kSlots - 1 : static_cast<std::size_t>(whole);
 }
 
 bool RecordBuilder::atEndLine() const {
@@ -171,8 +208,10 @@ bool RecordBuilder::joinFurtherPieces() {
     endAtEndLine();
     return false;
   }
+  joinedEndLine_ = false;
   while (!endsInQuote(item_) || reader_.lastEnding() == ItemReader::Ending::Comma) {
     if (reader_.peekAtEnd()) return false;
+    bool pieceOpensLine = reader_.lastEnding() == ItemReader::Ending::LineEnd;
     // A cell that reaches its line end without a quote held a value without quotes (a
     // number): the next line, a cell of its own, is joined to it all the same.
     if (reader_.lastEnding() != ItemReader::Ending::Comma && !itemUnquoted_ &&
@@ -187,6 +226,7 @@ bool RecordBuilder::joinFurtherPieces() {
       if (whole->size() > kLongestJoin) raiseLongJoin();
       item_ = *whole;
       itemGlyphsOnly_ = itemGlyphsOnly_ && reader_.itemHoldsGlyphsOnly();
+      noteEndLine(pieceOpensLine, item_.ends_with(", E"));
       continue;
     }
     // The reader's view of the item ends with the next read: the cell is joined in a copy.
@@ -197,6 +237,7 @@ bool RecordBuilder::joinFurtherPieces() {
     joined_.append(", ");
     joined_.append(piece);
     item_ = joined_.view();
+    noteEndLine(pieceOpensLine, piece == "E");
   }
   return !reader_.peekAtEnd();
 }
@@ -222,7 +263,7 @@ bool RecordBuilder::buildRecord() {
     itemGlyphsOnly_ = reader_.itemHoldsGlyphsOnly();
     dataLeft_ = joinPieces();
     if (!dataLeft_) {
-      endOfData();
+      endOfData(column);
       break;
     }
     // The "C;" goes; an item shorter than that fails.

@@ -112,10 +112,13 @@ class RecordBuilder {
   [[noreturn]] void raiseOutsideColumns(float number) const;
   void storeItem(float number);
   [[gnu::noinline]] void storeCopy(std::size_t column, std::string_view value);
-  void countUnquoted(std::size_t column);
+  void countUnquoted(float record, std::size_t column);
   // Before a refill of the reader's buffers: the values that lie in them are copied out.
   void keepValues();
-  void endOfData();
+  // `column` is the field of the last cell stored in the record being built.
+  void endOfData(float column);
+  void noteEndLine(bool pieceOpensLine, bool pieceIsE);
+  static std::size_t placeOfSlot(float number);
   // True when the item in hand, where a cell would open, is the line E: the data ends
   // there as at the end of the file. A line E inside a cell's value is joined like any
   // other, as it is never where a cell opens.
@@ -152,6 +155,7 @@ class RecordBuilder {
   float firstUnquotedRecord_ = 0;
   int firstUnquotedField_ = 0;
   bool endLineMet_ = false;
+  bool joinedEndLine_ = false;  // the cell in hand took in a line E when its pieces were joined
   bool noRecords_ = false;  // the first cell item was the line E
   ItemReader::Rest afterEndLine_;
 };

@@ -35,6 +35,18 @@ struct ReadLosses {
   Counted formatsNotShown;   // numbers whose format could not be applied
   int unknownRecords = 0;    // records of unknown types, skipped
   std::uint64_t firstUnknownLine = 0;
+  // Records left blank because their row holds no cell of the fields (rows between those
+  // that do): a few bytes of the file can make most of a large catalog so.
+  std::uint32_t blankRows = 0;
+};
+
+// Where a place that the losses name stands in the file, for the lines that tell the user:
+// the row that gave the names, and the sheet's own row and column when the reading knows
+// the file as a sheet (0 when not).
+struct SourcePlace {
+  bool namesRow = false;
+  std::int64_t sheetRow = 0;
+  std::int64_t sheetColumn = 0;
 };
 
 class RowSource {
@@ -65,6 +77,10 @@ class RowSource {
   virtual bool ended() const = 0;
 
   virtual ReadLosses losses() const = 0;
+  // Where field `field` (from 1; 0 for none) of `record`, numbered as the losses number
+  // records, stands in the file; asked once the rows are done with. A reading that knows
+  // no more than the records says nothing.
+  virtual SourcePlace sourcePlace(float /*record*/, int /*field*/) const { return {}; }
   // How much of the file has been read, and its size (0 for what is not a regular file).
   virtual std::uint64_t bytesRead() const = 0;
   virtual std::uint64_t fileSize() const = 0;

@@ -1,5 +1,7 @@
 #include "sylk/SheetFormats.h"
 
+#include <algorithm>
+
 #include "base/Failure.h"
 #include "base/Signals.h"
 #include "sylk/ColumnList.h"
@@ -152,8 +154,33 @@ void SheetFormats::setColumnFormat(std::int64_t column, int format) {
   if (column < 1 || column > kLastSheetColumn) return;
   if (columns_.size() <= static_cast<std::size_t>(column)) {
     columns_.resize(static_cast<std::size_t>(column) + 1, kNone);
+    columnOrders_.resize(columns_.size(), 0);
   }
   columns_[static_cast<std::size_t>(column)] = format;
+  columnOrders_[static_cast<std::size_t>(column)] = ++givenOrder_;
+}
+
+void SheetFormats::setRowFormat(std::int64_t row, int format) {
+  if (row < 1 || format == kNone) return;
+  rows_.push_back(GivenFormat{row, format, ++givenOrder_});
+}
+
+void SheetFormats::settleRows() {
+  // A row given twice has the format given last: by row, then in the file's order.
+  std::sort(rows_.begin(), rows_.end(), [](const GivenFormat& a, const GivenFormat& b) {
+    return a.row != b.row ? a.row < b.row : a.order < b.order;
+  });
+  auto last = std::unique(rows_.rbegin(), rows_.rend(), [](const GivenFormat& a, const GivenFormat& b) {
+    return a.row == b.row;
+  });
+  rows_.erase(rows_.begin(), last.base());
+  rows_.shrink_to_fit();
+}
+
+const SheetFormats::GivenFormat* SheetFormats::rowFormat(std::int64_t row) const {
+  auto at = std::lower_bound(rows_.begin(), rows_.end(), row,
+                             [](const GivenFormat& given, std::int64_t wanted) { return given.row < wanted; });
+  return at != rows_.end() && at->row == row ? &*at : nullptr;
 }
 
 }  // namespace sylk2tav

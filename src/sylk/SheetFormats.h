@@ -49,12 +49,23 @@ class SheetFormats {
                ? columns_[static_cast<std::size_t>(column)]
                : kNone;
   }
+  // A row's format (F;R<row>), in any order; settleRows once the last is given.
+  void setRowFormat(std::int64_t row, int format);
+  void settleRows();
   void setDefaultFormat(int format) { default_ = format == kNone ? kGeneral : format; }
 
-  // The format a number in `column` is shown with when its cell names `cellFormat`.
-  int formatOf(int cellFormat, std::int64_t column) const {
+  // The format a number in `column` of `row` is shown with when its cell names `cellFormat`:
+  // its own, else its row's or its column's, whichever the file gave later (as Gnumeric
+  // applies them), else the sheet's.
+  int formatOf(int cellFormat, std::int64_t column, std::int64_t row) const {
     if (cellFormat != kNone) return cellFormat;
     int ofColumn = columnFormat(column);
+    if (!rows_.empty()) {
+      const GivenFormat* ofRow = rowFormat(row);
+      if (ofRow != nullptr && (ofColumn == kNone || ofRow->order > columnOrders_[static_cast<std::size_t>(column)])) {
+        return ofRow->format;
+      }
+    }
     return ofColumn != kNone ? ofColumn : default_;
   }
   const NumberFormat& operator[](int format) const { return formats_[static_cast<std::size_t>(format)]; }
@@ -93,6 +104,16 @@ class SheetFormats {
   std::size_t texts_ = 0;  // distinct pictures and codes met
   std::size_t textBytes_ = 0;
   std::vector<int> columns_;
+  // A row's or a column's format and the place of its F record among theirs.
+  struct GivenFormat {
+    std::int64_t row = 0;
+    int format = kNone;
+    std::uint32_t order = 0;
+  };
+  const GivenFormat* rowFormat(std::int64_t row) const;
+  std::vector<std::uint32_t> columnOrders_;
+  std::vector<GivenFormat> rows_;  // by row once settled, one each
+  std::uint32_t givenOrder_ = 0;
   int default_ = kGeneral;
 };
 

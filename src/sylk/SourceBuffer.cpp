@@ -12,14 +12,15 @@ namespace sylk2tav {
 
 using namespace item_bytes;
 
-SourceBuffer::SourceBuffer(const std::string& path, std::function<void()> beforeRefill)
+SourceBuffer::SourceBuffer(const std::string& path, std::function<void()> beforeRefill,
+                           SourceOrigin origin)
     : path_(path), beforeRefill_(std::move(beforeRefill)) {
-  checkSourcePath(path);
   // A FIFO is a stream that ends only when its writer closes it, so its open waits for a
   // writer, as its reads wait for data (a signal from outside ends either wait). Anything
   // else is opened without waiting: a device or a FIFO put there meanwhile cannot hang it.
+  // Standard input is read as a FIFO is, however it was opened.
   for (;;) {
-    fd_ = openForReading(path, FifoOpen::WaitingForAWriter);
+    fd_ = openSource(path, origin, FifoOpen::WaitingForAWriter);
     if (fd_ >= 0 || errno != EINTR) break;
     checkForTerminationSignal();
   }

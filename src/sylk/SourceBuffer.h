@@ -12,14 +12,17 @@
 
 #include "base/FileIdentity.h"
 #include "sylk/ItemBytes.h"
+#include "sylk/SourcePath.h"
 
 namespace sylk2tav {
 
 class SourceBuffer {
  public:
   // Opens the file for reading; an empty path, wildcards, a directory or any refusal fails.
-  // `beforeRefill` is called before every refill (see the buffers below).
-  SourceBuffer(const std::string& path, std::function<void()> beforeRefill);
+  // `beforeRefill` is called before every refill (see the buffers below). From standard
+  // input, `path` is what the lines call it.
+  SourceBuffer(const std::string& path, std::function<void()> beforeRefill,
+               SourceOrigin origin = SourceOrigin::NamedFile);
   ~SourceBuffer();
   SourceBuffer(const SourceBuffer&) = delete;
   SourceBuffer& operator=(const SourceBuffer&) = delete;

@@ -26,10 +26,17 @@ std::ptrdiff_t readSome(int fd, char* into, std::size_t count, const std::string
 
 }  // namespace
 
-SpreadsheetFile::SpreadsheetFile(const std::string& path) : path_(path) {
-  checkSourcePath(path);
-  // A FIFO without a writer cannot hang the open.
-  int fd = openForReading(path);
+SpreadsheetFile::SpreadsheetFile(const std::string& path, const CopyBounds& bounds,
+                                 SourceOrigin origin)
+    : path_(path) {
+  // A FIFO's data ends only when its writer closes it, so its open waits for a writer,
+  // however late it comes; anything else is opened without waiting.
+  int fd = -1;
+  for (;;) {
+    fd = openSource(path, origin, FifoOpen::WaitingForAWriter);
+    if (fd >= 0 || errno != EINTR) break;
+    checkForTerminationSignal();
+  }
   if (fd < 0) raiseSystemFailure("cannot open '" + path + "'", errno);
   FileStatus status;
   if (!fileStatus(fd, status) || status.kind == FileKind::Directory) {
@@ -39,13 +46,16 @@ SpreadsheetFile::SpreadsheetFile(const std::string& path) : path_(path) {
   }
   identity_ = status.identity;
   buffer_ = std::make_unique_for_overwrite<char[]>(kBufferSize);
-  if (status.kind == FileKind::Regular) {
+  // A regular file on standard input may have been read in part before: the readings
+  // start where it stood, which a rewind would not find again.
+  bool readsFromItsStart = origin == SourceOrigin::NamedFile || atStartOfFile(fd);
+  if (status.kind == FileKind::Regular && readsFromItsStart) {
     fd_ = fd;
     fileSize_ = status.size;
     return;
   }
   try {
-    copyToTemporaryFile(fd);
+    copyToTemporaryFile(fd, bounds);
   } catch (...) {
     closeFile(fd);
     throw;
@@ -58,13 +68,42 @@ SpreadsheetFile::~SpreadsheetFile() {
 }
 
 // The copy has no name from the moment it is made, so no way out of the run leaves it behind.
-void SpreadsheetFile::copyToTemporaryFile(int source) {
+void SpreadsheetFile::copyToTemporaryFile(int source, const CopyBounds& bounds) {
   fd_ = createTemporaryFile();
   if (fd_ < 0) raiseSystemFailure("cannot make a temporary copy of '" + path_ + "'", errno);
+  const std::string directory = temporaryDirectory();
+  auto freeBytes = [&]() -> std::optional<std::uint64_t> {
+    if (bounds.freeBytes) return bounds.freeBytes();
+    std::uint64_t bytes = 0;
+    if (!sylk2tav::freeSpace(directory, bytes)) return std::nullopt;
+    return bytes;
+  };
+  auto failNoRoom = [&](std::uint64_t read) {
+    raiseFailure("there is no room left in '" + directory + "' for the copy of '" + path_ +
+                 "': it stopped after " + std::to_string(read) +
+                 " bytes were read; set TMPDIR to a directory with more room");
+  };
+  // What the copy may still take before the free space is asked again; a system that
+  // cannot tell leaves the writes to say when the room is gone.
+  std::uint64_t room = 0;
+  bool roomKnown = true;
   std::size_t sinceLineEnd = 0;
   for (;;) {
     std::ptrdiff_t got = readSome(source, buffer_.get(), kReadSize, path_);
     if (got == 0) break;
+    const auto size = static_cast<std::uint64_t>(got);
+    if (size > bounds.mostBytes - fileSize_) {
+      raiseFailure("'" + path_ + "' goes on beyond " + bounds.mostBytesReason +
+                   ": its copy stopped after " + std::to_string(fileSize_ + size) +
+                   " bytes were read; save it to a file and convert that");
+    }
+    if (roomKnown && size > room) {
+      std::optional<std::uint64_t> free = freeBytes();
+      roomKnown = free.has_value();
+      room = free.value_or(0);
+      if (roomKnown && size > room) failNoRoom(fileSize_ + size);
+    }
+    if (roomKnown) room -= size;
     const char* at = buffer_.get();
     const char* end = at + got;
     // A stream without line ends fails as soon as it is one record too long.
@@ -80,6 +119,7 @@ void SpreadsheetFile::copyToTemporaryFile(int source) {
       checkForTerminationSignal();
       std::ptrdiff_t put = writeSome(fd_, from, static_cast<std::size_t>(end - from));
       if (put < 0 && errno == EINTR) continue;
+      if (put < 0 && errno == ENOSPC) failNoRoom(fileSize_ + size);
       if (put < 0) raiseSystemFailure("cannot make a temporary copy of '" + path_ + "'", errno);
       from += put;
     }

@@ -1,6 +1,7 @@
 // A SYLK file as spreadsheets write it, read as records: the text up to the next CR, LF or
 // CR LF, from large buffers. It can be read again from its start, so a pipe or a FIFO is
-// first copied to a temporary file that no name points to: it goes when the reader goes.
+// first copied, until its writer closes it, to a temporary file that no name points to: it
+// goes when the reader goes.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +12,8 @@
 
 #include "base/ByteScan.h"
 #include "base/FileIdentity.h"
+#include "sylk/SpreadsheetOptions.h"
+#include "sylk/SourcePath.h"
 
 namespace sylk2tav {
 
@@ -72,8 +75,12 @@ class SpreadsheetFile {
   static constexpr std::size_t kMostRecordBytes = 1024 * 1024;
 
   // Opens the file for reading; an empty path, wildcards, a directory or any refusal fails,
-  // as does a copy that cannot be made.
-  explicit SpreadsheetFile(const std::string& path);
+  // as does a copy that cannot be made or that goes beyond `bounds`. A FIFO's open waits
+  // for its writer, and its reads for its data, until a signal from outside ends the run.
+  // From standard input, `path` is what the lines call it; it is copied as a pipe is,
+  // unless it is a regular file read from its start.
+  explicit SpreadsheetFile(const std::string& path, const CopyBounds& bounds = {},
+                           SourceOrigin origin = SourceOrigin::NamedFile);
   ~SpreadsheetFile();
   SpreadsheetFile(const SpreadsheetFile&) = delete;
   SpreadsheetFile& operator=(const SpreadsheetFile&) = delete;
@@ -136,7 +143,7 @@ class SpreadsheetFile {
  private:
   std::optional<std::string_view> nextRecordAtBufferEnd();
   bool refill();
-  void copyToTemporaryFile(int source);
+  void copyToTemporaryFile(int source, const CopyBounds& bounds);
   [[noreturn]] void failLongRecord() const;
 
   std::string path_;

@@ -271,6 +271,7 @@ struct FormatFields {
   std::string_view code;
   std::string_view defaultCode;
   std::int64_t column = 0;
+  std::int64_t row = 0;
   bool forRow = false;
   bool moves = false;  // it names a cell by X or Y
 };
@@ -303,6 +304,7 @@ inline void readFormatFields(std::string_view fields, SheetCursor& cursor, Forma
         format.column = leadingWhole(rest, 0);
         break;
       case 'R':
+        format.row = leadingWhole(rest, 0);
         format.forRow = true;
         break;
       default:

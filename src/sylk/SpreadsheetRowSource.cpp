@@ -125,15 +125,13 @@ bool appendFixed(std::string_view text, int decimals, std::string& out) {
 
 }  // namespace
 
-SpreadsheetRowSource::SpreadsheetRowSource(const std::string& path, SpreadsheetOptions options)
-    : file_(path), options_(std::move(options)) {
+SpreadsheetRowSource::SpreadsheetRowSource(const std::string& path, SpreadsheetOptions options,
+                                           SourceOrigin origin)
+    : file_(path, options.copyBounds, origin), options_(std::move(options)) {
   // An unknown charset is refused before the file is read.
   if (!options_.charset.empty()) decoder_ = std::make_unique<TextDecoder>(options_.charset);
   std::vector<bool> chosen;
-  if (!options_.columns.empty()) {
-    chosen.assign(kLastSheetColumn + 1, false);
-    for (int column : options_.columns) chosen[static_cast<std::size_t>(column)] = true;
-  }
+  if (!options_.columns.empty()) chosen = options_.columns.chosen();
   survey_ = surveySpreadsheet(file_, chosen, !decoder_);
   if (!decoder_) decoder_ = std::make_unique<TextDecoder>(survey_.charset);
   survey_.formats.decodePictures(*decoder_);
@@ -143,18 +141,17 @@ SpreadsheetRowSource::SpreadsheetRowSource(const std::string& path, SpreadsheetO
   asciiSame_ = decoded == printable;
   losses_.unknownRecords = survey_.unknownRecords;
   losses_.firstUnknownLine = survey_.firstUnknownLine;
-  fieldCount_ = options_.columns.empty() ? static_cast<int>(survey_.lastColumn)
-                                         : static_cast<int>(options_.columns.size());
+  if (options_.columns.empty()) {
+    for (int column = 1; column <= survey_.lastColumn; ++column) fieldColumns_.push_back(column);
+  } else {
+    fieldColumns_ = options_.columns.columns(survey_.lastColumn);
+  }
+  fieldCount_ = static_cast<int>(fieldColumns_.size());
 }
 
 SpreadsheetRowSource::~SpreadsheetRowSource() = default;
 
 void SpreadsheetRowSource::start() {
-  if (options_.columns.empty()) {
-    for (int column = 1; column <= fieldCount_; ++column) fieldColumns_.push_back(column);
-  } else {
-    fieldColumns_ = options_.columns;
-  }
   slotOfColumn_.assign(kLastSheetColumn + 1, -1);
   int slots = 0;
   for (int column : fieldColumns_) {
@@ -257,7 +254,9 @@ bool SpreadsheetRowSource::nextRecord() {
   readRecords();
   held_->release(row_ - 1);  // the row shown last: its values were views of it
   if (!survey_.formatsApart.empty()) takeFormatsApart();
-  render(held_->find(row_));
+  const std::vector<HeldCell>* cells = held_->find(row_);
+  if (cells == nullptr) ++losses_.blankRows;
+  render(cells);
   return true;
 }
 
@@ -292,6 +291,14 @@ void SpreadsheetRowSource::readRecordTheLongWay() {
       HeldCell* target = heldCell(cursor_);
       if (target == nullptr) break;
       if (cell.hasValue) {
+        // NUL bytes in a value are dropped, as the line-by-line reading drops them.
+        if (cell.value.find('\0') != std::string_view::npos) {
+          withoutNuls_.clear();
+          for (char c : cell.value) {
+            if (c != '\0') withoutNuls_ += c;
+          }
+          cell.value = withoutNuls_;
+        }
         storeValue(*target, cell.value, cell.escaped, false);
       } else {
         target->kind = HeldCell::Kind::FormulaOnly;
@@ -419,7 +426,7 @@ void SpreadsheetRowSource::render(const std::vector<HeldCell>* cells) {
       }
       if (cell.plainDecimal) {
         // General shows it as written, and so does a format of as many fixed decimals.
-        int format = formats.formatOf(cell.format, fieldColumns_[field]);
+        int format = formats.formatOf(cell.format, fieldColumns_[field], row_);
         if (formats.isGeneral(format) || formats.fixedDecimals(format) == cell.decimals) {
           views_[field] = cell.text.view();
           continue;
@@ -441,7 +448,7 @@ void SpreadsheetRowSource::render(const std::vector<HeldCell>* cells) {
           count(losses_.formulasOnly, field);
           break;
         case HeldCell::Kind::Number: {
-          int format = formats.formatOf(cell.format, fieldColumns_[field]);
+          int format = formats.formatOf(cell.format, fieldColumns_[field], row_);
           if (cell.plainDecimal &&
               appendFixed(cell.text.view(), formats.fixedDecimals(format), out)) {
             break;
@@ -471,6 +478,15 @@ void SpreadsheetRowSource::render(const std::vector<HeldCell>* cells) {
     }
     views_[field] = out;
   }
+}
+
+SourcePlace SpreadsheetRowSource::sourcePlace(float record, int field) const {
+  SourcePlace place;
+  place.sheetRow = static_cast<std::int64_t>(record);
+  if (field >= 1 && static_cast<std::size_t>(field) <= fieldColumns_.size()) {
+    place.sheetColumn = fieldColumns_[static_cast<std::size_t>(field) - 1];
+  }
+  return place;
 }
 
 void SpreadsheetRowSource::count(ReadLosses::Counted& counted, std::size_t field) const {

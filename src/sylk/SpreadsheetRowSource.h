@@ -22,8 +22,10 @@ class TextDecoder;
 
 class SpreadsheetRowSource final : public RowSource {
  public:
-  // Opens the file and reads it once: the counts are known when this returns.
-  SpreadsheetRowSource(const std::string& path, SpreadsheetOptions options);
+  // Opens the file and reads it once: the counts are known when this returns. From standard
+  // input, `path` is what the lines call it.
+  SpreadsheetRowSource(const std::string& path, SpreadsheetOptions options,
+                       SourceOrigin origin = SourceOrigin::NamedFile);
   ~SpreadsheetRowSource() override;
 
   float recordCount() const override { return static_cast<float>(survey_.lastRow); }
@@ -43,6 +45,8 @@ class SpreadsheetRowSource final : public RowSource {
   bool ended() const override { return row_ > survey_.lastRow; }
 
   ReadLosses losses() const override { return losses_; }
+  // Record y is row y; field x is the column chosen for it.
+  SourcePlace sourcePlace(float record, int field) const override;
   std::uint64_t bytesRead() const override { return file_.bytesRead(); }
   std::uint64_t fileSize() const override { return file_.fileSize(); }
   FileIdentity identity() const override { return file_.identity(); }
@@ -86,6 +90,7 @@ class SpreadsheetRowSource final : public RowSource {
   bool passEnded_ = false;
   std::int64_t heldRow_ = 0;  // the row of the cell heldCell gave last
   std::string unescaped_;
+  std::string withoutNuls_;   // a value read the long way, its NUL bytes dropped
 
   std::int64_t row_ = 1;    // the record being built
   bool asciiSame_ = false;  // the charset's bytes 20h to 7Eh are those of code page 437

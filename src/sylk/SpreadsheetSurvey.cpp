@@ -187,10 +187,10 @@ void checkPlace(const SheetCursor& cursor, const SpreadsheetFile& file) {
   }
 }
 
+// Neither spreadsheet applies an F record's format codes (its F field, or its D field's
+// code): a number takes the picture that its cell, row, column or sheet names, else General.
 int formatOfRecord(const FormatFields& fields, SheetFormats& formats) {
-  int picture = formats.picture(fields.picture);
-  if (picture != SheetFormats::kNone) return picture;
-  return fields.code.empty() ? SheetFormats::kNone : formats.code(fields.code);
+  return formats.picture(fields.picture);
 }
 
 SpreadsheetSurvey surveySpreadsheet(SpreadsheetFile& file, const std::vector<bool>& chosen,
@@ -276,16 +276,19 @@ SpreadsheetSurvey surveySpreadsheet(SpreadsheetFile& file, const std::vector<boo
         readFormatFields(fields, cursor, format);
         namePlace();
         withLine(file, [&] {
+          int picture = formatOfRecord(format, survey.formats);
           if (format.column > 0) {
-            survey.formats.setColumnFormat(format.column, formatOfRecord(format, survey.formats));
-          } else if (!format.defaultCode.empty() && !format.moves && !format.forRow) {
-            int picture = survey.formats.picture(format.picture);
-            survey.formats.setDefaultFormat(
-                picture != SheetFormats::kNone ? picture : survey.formats.code(format.defaultCode));
-          } else {
-            // A cell's: known before the cells come.
-            int ofCell = formatOfRecord(format, survey.formats);
-            if (givesCellFormat(format)) formatsApart.note(cursor, ofCell, highestRow, survey.lag);
+            if (picture != SheetFormats::kNone) survey.formats.setColumnFormat(format.column, picture);
+          } else if (format.forRow) {
+            if (picture != SheetFormats::kNone && format.row <= kLastSheetRow) {
+              survey.formats.setRowFormat(format.row, picture);
+            }
+          } else if (!format.defaultCode.empty() && !format.moves) {
+            if (picture != SheetFormats::kNone) survey.formats.setDefaultFormat(picture);
+          } else if (givesCellFormat(format)) {
+            // A cell's, known before the cells come unless held apart; one that names no
+            // picture the file has takes its cell's format away, as in the later reading.
+            formatsApart.note(cursor, picture, highestRow, survey.lag);
           }
         });
         break;
@@ -306,6 +309,8 @@ SpreadsheetSurvey surveySpreadsheet(SpreadsheetFile& file, const std::vector<boo
         break;
     }
   }
+  // Each stands alone: the rows' formats are the sheet's, those held apart the cells'.
+  survey.formats.settleRows();
   formatsApart.finish(survey);
   survey.charset = guess.charset();
   return survey;

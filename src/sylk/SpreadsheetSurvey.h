@@ -51,14 +51,14 @@ SpreadsheetSurvey surveySpreadsheet(SpreadsheetFile& file, const std::vector<boo
 // Fails, naming the line, when `cursor` stands outside the rows and columns a file may name.
 void checkPlace(const SheetCursor& cursor, const SpreadsheetFile& file);
 
-// The format an F record gives: its picture when the file has it, else its code.
+// The format an F record gives: its picture when the file has it, else kNone.
 int formatOfRecord(const FormatFields& fields, SheetFormats& formats);
 
 // True when an F record gives the format of the cell it names (not a column's, a row's or
-// the sheet's default).
+// the sheet's default): only a picture does, as its code is not applied.
 inline bool givesCellFormat(const FormatFields& fields) {
   return fields.column <= 0 && !fields.forRow && (fields.moves || fields.defaultCode.empty()) &&
-         (fields.picture >= 0 || !fields.code.empty());
+         fields.picture >= 0;
 }
 
 }  // namespace sylk2tav

@@ -90,6 +90,46 @@ TEST_F(SystemFileTest, IdentityTellsTheSameFileUnderTwoNamesFromAnother) {
   for (int fd : {source, link, other}) closeFile(fd);
 }
 
+// The names a file has: what refuses a catalog file shared with another name.
+TEST_F(SystemFileTest, TheLinkCountGivesTheNamesOfAFile) {
+  writeFile("one.dat", "bytes");
+  FileStatus status;
+  ASSERT_TRUE(pathStatus("one.dat", status));
+  EXPECT_EQ(status.links, 1u);
+  std::filesystem::create_hard_link("one.dat", "two.dat");
+  std::filesystem::create_hard_link("one.dat", "three.dat");
+  ASSERT_TRUE(pathStatus("one.dat", status));
+  EXPECT_EQ(status.links, 3u);
+  int fd = openForUpdate("two.dat", FileAccess::ReadWrite);
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(statusOf(fd).links, 3u);
+  closeFile(fd);
+  std::filesystem::remove("three.dat");
+  ASSERT_TRUE(pathStatus("two.dat", status));
+  EXPECT_EQ(status.links, 2u);
+}
+
+// A file that gives writing to no one, as chmod a-w and Windows' read-only attribute leave
+// it, whoever may write it anyway.
+TEST_F(SystemFileTest, AFileWithoutWritingForAnyoneIsReadOnly) {
+  namespace fs = std::filesystem;
+  writeFile("c.dat", "bytes");
+  FileStatus status;
+  ASSERT_TRUE(pathStatus("c.dat", status));
+  EXPECT_FALSE(status.readOnly);
+  fs::permissions("c.dat", fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  ASSERT_TRUE(pathStatus("c.dat", status));
+  EXPECT_TRUE(status.readOnly);
+  int fd = openForReading("c.dat");
+  ASSERT_GE(fd, 0);
+  EXPECT_TRUE(statusOf(fd).readOnly);
+  closeFile(fd);
+  fs::permissions("c.dat", fs::perms::owner_write, fs::perm_options::add);
+  ASSERT_TRUE(pathStatus("c.dat", status));
+  EXPECT_FALSE(status.readOnly);
+}
+
 TEST_F(SystemFileTest, FailuresSetTheErrnoOfTheirCause) {
   errno = 0;
   EXPECT_LT(openForReading("missing.slk"), 0);

@@ -180,6 +180,60 @@ TEST_F(RecordFileTest, TheChecksChangeNothing) {
   EXPECT_THROW(RecordFile::checkReplaceable("source.slk", source), Failure);
 }
 
+// The ways a catalog file is touched: opened, erased, and the two checks made before it.
+enum class Way { Open, Erase, CheckWritable, CheckReplaceable };
+
+// The failure `way` on `path` ends in, or "" when it succeeds.
+std::string failureOf(Way way, const std::string& path) {
+  try {
+    switch (way) {
+      case Way::Open: RecordFile(path, 16); break;
+      case Way::Erase: RecordFile::erase(path); break;
+      case Way::CheckWritable: RecordFile::checkWritable(path, std::nullopt); break;
+      case Way::CheckReplaceable: RecordFile::checkReplaceable(path, std::nullopt); break;
+    }
+  } catch (const Failure& failure) {
+    return failure.what();
+  }
+  return "";
+}
+
+// A file of two names (a snapshot or `cp -al` copy shares its bytes) is neither written
+// through nor parted from its other name.
+TEST_F(RecordFileTest, AFileOfTwoNamesIsRefusedEveryWay) {
+  writeFile("c.dat", "shared");
+  std::filesystem::create_hard_link("c.dat", "copy.dat");
+  for (Way way : {Way::Open, Way::Erase, Way::CheckWritable, Way::CheckReplaceable}) {
+    EXPECT_EQ(failureOf(way, "c.dat"),
+              "'c.dat' has 2 hard links; sylk2tav writes only a file with no other name there")
+        << static_cast<int>(way);
+  }
+  EXPECT_EQ(readFile("c.dat"), "shared");
+  EXPECT_EQ(readFile("copy.dat"), "shared");
+  std::filesystem::remove("copy.dat");
+  for (Way way : {Way::Open, Way::CheckWritable, Way::CheckReplaceable, Way::Erase}) {
+    EXPECT_EQ(failureOf(way, "c.dat"), "") << static_cast<int>(way);
+  }
+  EXPECT_FALSE(std::filesystem::exists("c.dat"));
+}
+
+// A read-only file is not erased to be made anew, as it is not written: on every system and
+// for every user (root too, whom the mode does not stop), so that a catalog kept from
+// writing stays whole. Open alone lets it be read.
+TEST_F(RecordFileTest, AReadOnlyFileIsNeitherWrittenNorErased) {
+  namespace fs = std::filesystem;
+  writeFile("c.dat", "kept");
+  fs::permissions("c.dat", fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  const std::string refused = "cannot write to 'c.dat': the file is read-only to this user";
+  EXPECT_EQ(failureOf(Way::Open, "c.dat"), "");
+  EXPECT_EQ(failureOf(Way::Erase, "c.dat"), refused);
+  EXPECT_EQ(failureOf(Way::CheckWritable, "c.dat"), refused);
+  EXPECT_EQ(failureOf(Way::CheckReplaceable, "c.dat"), refused);
+  EXPECT_EQ(readFile("c.dat"), "kept");
+  fs::permissions("c.dat", fs::perms::owner_write, fs::perm_options::add);
+}
+
 TEST(Int16Bytes, IsLittleEndianTwosComplement) {
   EXPECT_EQ(int16Bytes(2), std::string("\x02\x00", 2));
   EXPECT_EQ(int16Bytes(1067), std::string("\x2b\x04", 2));

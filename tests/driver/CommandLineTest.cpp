@@ -25,6 +25,7 @@ struct AcceptedCase {
   bool header = false;
   bool dryRun = false;
   std::optional<std::string> catalogDirectory;
+  bool standardInput = false;
 };
 
 void PrintTo(const AcceptedCase& c, std::ostream* out) { *out << c.name; }
@@ -43,6 +44,7 @@ TEST_P(AcceptedLines, GiveTheActionAndItsSettings) {
   EXPECT_EQ(line.header, c.header);
   EXPECT_EQ(line.dryRun, c.dryRun);
   EXPECT_EQ(line.catalogDirectory, c.catalogDirectory);
+  EXPECT_EQ(line.standardInput, c.standardInput);
   EXPECT_EQ(line.error, "");
 }
 
@@ -61,9 +63,8 @@ INSTANTIATE_TEST_SUITE_P(
         AcceptedCase{"showDirectory", {"--show", "old/x"}, Action::Show, false, "old/x"},
         AcceptedCase{"showDirectoryJoined", {"--show=old"}, Action::Show, false, "old"},
         AcceptedCase{"showDirectoryAfterDashes", {"--show", "--", "-d"}, Action::Show, false, "-d"},
-        AcceptedCase{"quietThenShow", {"-q", "--show", "d"}, Action::Show, true, "d"},
-        AcceptedCase{"showThenQuiet", {"--show", "-q"}, Action::Show, true},
-        AcceptedCase{"showDirectoryThenQuiet", {"--show", "d", "-q"}, Action::Show, true, "d"},
+        AcceptedCase{"showDirectoryThenDirectory", {"--show", "d", "-C", "c"}, Action::Show,
+                     false, "d", "", {}, false, false, "c"},
         AcceptedCase{.name = "file", .words = {"a.slk"}, .action = Action::Batch, .file = "a.slk"},
         AcceptedCase{.name = "quietFile",
                      .words = {"-q", "a.slk"},
@@ -101,6 +102,25 @@ INSTANTIATE_TEST_SUITE_P(
                      .words = {"--", "-a.slk"},
                      .action = Action::Batch,
                      .file = "-a.slk"},
+        AcceptedCase{.name = "standardInput",
+                     .words = {"-H", "-"},
+                     .action = Action::Batch,
+                     .file = "-",
+                     .header = true,
+                     .standardInput = true},
+        AcceptedCase{.name = "standardInputAfterDashes",
+                     .words = {"-g", "--", "-"},
+                     .action = Action::Batch,
+                     .file = "-",
+                     .standardInput = true},
+        AcceptedCase{.name = "fileNamedDash",
+                     .words = {"./-"},
+                     .action = Action::Batch,
+                     .file = "./-"},
+        AcceptedCase{.name = "showInACharset",
+                     .words = {"--show", "d", "--charset", "UTF-8"},
+                     .action = Action::Show,
+                     .showDirectory = "d"},
         AcceptedCase{.name = "directoryForAFile",
                      .words = {"-C", "out", "a"},
                      .action = Action::Batch,
@@ -146,16 +166,48 @@ INSTANTIATE_TEST_SUITE_P(
         MisuseCase{"unknownJoinedLetter", {"-qz"}, "unrecognized option '-z'"},
         MisuseCase{"errorBeforeHelp", {"--bogus", "--help"}, "unrecognized option '--bogus'"},
         MisuseCase{"secondFile", {"a.slk", "b.slk"}, "unexpected argument 'b.slk'"},
-        MisuseCase{"emptyOperand", {""}, "unexpected argument ''"},
-        MisuseCase{"lonelyDash", {"-"}, "unexpected argument '-'"},
-        MisuseCase{"secondShowOperand", {"--show", "a", "b"}, "unexpected argument 'b'"},
-        MisuseCase{"operandNotRightAfterShow", {"--show", "-q", "a"}, "unexpected argument 'a'"},
+        MisuseCase{"emptyFile", {""}, "the file name is empty"},
+        MisuseCase{"emptyFileWithHeader", {"--header", ""}, "the file name is empty"},
+        MisuseCase{"emptyFileAfterDashes", {"-H", "--", ""}, "the file name is empty"},
+        MisuseCase{"emptySecondOperand", {"a.slk", ""}, "unexpected argument ''"},
+        MisuseCase{"secondStandardInput", {"-", "-"}, "unexpected argument '-'"},
+        MisuseCase{"fileAfterStandardInput", {"-", "a.slk"}, "unexpected argument 'a.slk'"},
+        MisuseCase{"standardInputAndShow",
+                   {"-", "--show"},
+                   "option '--show' cannot be given with a FILE to convert"},
+        MisuseCase{"secondShowOperand",
+                   {"--show", "a", "b"},
+                   "option '--show' cannot be given with a FILE to convert"},
+        MisuseCase{"operandNotRightAfterShow",
+                   {"--show", "-C", "c", "a"},
+                   "option '--show' cannot be given with a FILE to convert"},
         MisuseCase{"fileThenShow",
                    {"a.slk", "--show"},
                    "option '--show' cannot be given with a FILE to convert"},
         MisuseCase{"fileAfterShowDirectory",
-                   {"--show", "d", "-q", "a.slk"},
-                   "unexpected argument 'a.slk'"},
+                   {"--show", "d", "-C", "c", "a.slk"},
+                   "option '--show' cannot be given with a FILE to convert"},
+        MisuseCase{"fileAfterShowAndDashes",
+                   {"--show", "d", "--", "a.slk"},
+                   "option '--show' cannot be given with a FILE to convert"},
+        MisuseCase{"showWithGeneral", {"--show", "-g"}, "option '-g' cannot be given with --show"},
+        MisuseCase{"generalWithShow",
+                   {"--general", "--show", "d"},
+                   "option '--general' cannot be given with --show"},
+        MisuseCase{"showWithColumns",
+                   {"--show", "--columns=1-2"},
+                   "option '--columns' cannot be given with --show"},
+        MisuseCase{"showWithQuiet", {"--show", "-q"}, "option '-q' cannot be given with --show"},
+        MisuseCase{"quietWithShow",
+                   {"--quiet", "--show", "d"},
+                   "option '--quiet' cannot be given with --show"},
+        MisuseCase{"showWithJoinedQuiet",
+                   {"-qC", "c", "--show"},
+                   "option '-q' cannot be given with --show"},
+        MisuseCase{"showWithTheFilesCharset",
+                   {"--show", "-g", "--charset", "CP850"},
+                   "option '-g' cannot be given with --show"},
+        MisuseCase{"showWithName", {"--show", "-n", "A"}, "option '-n' needs a FILE to convert"},
         MisuseCase{"nameWithoutFile", {"-n", "Name"}, "option '-n' needs a FILE to convert"},
         MisuseCase{
             "headerWithShow", {"--show", "--header"}, "option '--header' needs a FILE to convert"},
@@ -183,6 +235,10 @@ INSTANTIATE_TEST_SUITE_P(
                    "option '--columns' requires an argument"},
         MisuseCase{"aWrongColumnList", {"-g", "--columns=2,0"},
                    "invalid column list '2,0' (numbers and ranges from 1 to 16384, as in 1,3,5-9)"},
+        MisuseCase{"moreColumnsThanTheCatalogHolds", {"-g", "--columns", "1-22"},
+                   "--columns 1-22 chooses 22 columns; the catalog holds 1 to 21"},
+        MisuseCase{"moreColumnsOneByOne", {"-g", "--columns=1-20,5,5"},
+                   "--columns 1-20,5,5 chooses 22 columns; the catalog holds 1 to 21"},
         MisuseCase{"anEmptyCharset", {"-g", "--charset="},
                    "option '--charset' requires a charset's name"}));
 
@@ -199,6 +255,19 @@ TEST(GeneralLines, TakeTheCharsetAndTheColumns) {
     EXPECT_EQ(line.columns, (std::vector<int>{4, 1, 2}));
   }
   EXPECT_FALSE(parse({"-q"}).general);
+}
+
+// "-3" after --columns is its list, not an option; a list that runs to the sheet's last
+// column may be any length until the sheet is read, and 21 columns are the catalog's own.
+TEST(GeneralLines, TakeColumnListsOpenAtEitherEnd) {
+  CommandLine fromTheFirst = parse({"-g", "--columns", "-3"});
+  EXPECT_EQ(fromTheFirst.action, Action::Run) << fromTheFirst.error;
+  EXPECT_EQ(fromTheFirst.columns, (std::vector<int>{1, 2, 3}));
+  for (const char* list : {"2-", "1-21,2-", "1-21"}) {
+    CommandLine line = parse({"-g", "--columns", list});
+    EXPECT_EQ(line.action, Action::Run) << list << ": " << line.error;
+    EXPECT_EQ(line.columns, parseColumnList(list)) << list;
+  }
 }
 
 }  // namespace

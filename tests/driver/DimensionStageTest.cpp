@@ -53,6 +53,46 @@ TEST_F(DimensionStage, RefusesARecordCountTheHeaderCannotHold) {
   EXPECT_NO_THROW(runDimensionStage(console, state));
 }
 
+// Counts read by position from a cell would pass: "C;X1;Y1" gives 1 record of 1 field.
+TEST_F(DimensionStage, RefusesASecondLineThatIsNoBoundsRecord) {
+  for (const char* second : {"C;X1;Y1;K\"col1\"", "C;Y1;X2;K1", "b;Y3;X2"}) {
+    writeFile("data.slk", std::string("ID;P\n") + second + "\nE\n");
+    state.sourcePath = state.openPath = "data.slk";
+    try {
+      runDimensionStage(console, state);
+      ADD_FAILURE() << second << " was taken";
+    } catch (const Failure& failure) {
+      EXPECT_EQ(std::string(failure.what()),
+                "the second line of 'data.slk' is not a bounds record (B;Y<rows>;X<fields>): '" +
+                    std::string(second) + "'" +
+                    (second[0] == 'C' ? "; to read SYLK as spreadsheets write it, run sylk2tav "
+                                        "--general"
+                                      : ""));
+    }
+    EXPECT_EQ(trimmedRow(console.screen(), 14),
+              "The second line is not a bounds record; this file cannot be converted.");
+    EXPECT_EQ(state.rows, nullptr);
+  }
+  writeFile("data.slk", "ID;P\nB;Y3;X2\nE\n");
+  EXPECT_NO_THROW(runDimensionStage(console, state));
+}
+
+TEST_F(DimensionStage, RefusesANegativeRecordCount) {
+  for (const char* bounds : {"B;Y-5;X2", "B;Y-0.25;X2", "B;Y&HFFFF;X2"}) {
+    writeFile("data.slk", std::string("ID;P\r") + bounds + "\r");
+    state.sourcePath = state.openPath = "data.slk";
+    EXPECT_THROW(runDimensionStage(console, state), Failure) << bounds;
+    EXPECT_EQ(trimmedRow(console.screen(), 14),
+              "The catalog cannot hold this record count; this file cannot be converted.");
+  }
+  for (const char* bounds : {"B;Y0;X2", "B;Y-0;X2"}) {
+    writeFile("data.slk", std::string("ID;P\r") + bounds + "\r");
+    ConversionState accepted;  // its rows read from its own reader
+    accepted.sourcePath = accepted.openPath = "data.slk";
+    EXPECT_NO_THROW(runDimensionStage(console, accepted)) << bounds;
+  }
+}
+
 TEST_F(DimensionStage, RefusesFieldCountsOutsideOneTo21) {
   for (const char* bounds : {"B;Y3;X25", "B;Y3;X0", "B;Y3;X2.5", "B;Y3;X-1"}) {
     writeFile("data.slk", std::string("ID;P\r") + bounds + "\r");

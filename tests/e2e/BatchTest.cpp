@@ -295,7 +295,7 @@ INSTANTIATE_TEST_SUITE_P(
                     1},
         RefusalCase{"fileAndShow",
                     {"--show", "catalog", "people.slk"},
-                    "sylk2tav: unexpected argument 'people.slk'\n" + kTryHelp,
+                    "sylk2tav: option '--show' cannot be given with a FILE to convert\n" + kTryHelp,
                     2},
         RefusalCase{"fileThenShow",
                     {"people.slk", "--show"},

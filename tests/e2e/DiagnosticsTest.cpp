@@ -111,14 +111,15 @@ TEST(Warnings, CountOnlyWhatHappenedAndNameTheFirstPlace) {
 }
 
 TEST(Warnings, TheLargestDeclaredCountIsWrittenWhole) {
-  // The largest count the header can hold below zero: a sign and 39 digits, of which a
-  // single carries 7, in groups as the screen shows a count.
+  // The largest count the header can hold: 39 digits, of which a single carries 7, in
+  // groups as the screen shows a count. (A negative count, which once took a sign as well,
+  // is refused.)
   TempDirectory directory;
-  writeFile("data.slk", "ID;PWXL\r\nB;Y-1.7E38;X1\r\nC;Y1;X1;K\"a\"\r\nE\r\n");
+  writeFile("data.slk", "ID;PWXL\r\nB;Y1.7E38;X1\r\nC;Y1;X1;K\"a\"\r\nE\r\n");
   auto result = runSylk2tav(directory.path(), "data.slk\nya\n");
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_EQ(result.err, "sylk2tav: warning: 'data.slk' declares "
-                        "-170,000,000,000,000,000,000,000,000,000,000,000,000 records; 1 was "
+                        "170,000,000,000,000,000,000,000,000,000,000,000,000 records; 1 was "
                         "converted\n");
 }
 
@@ -185,6 +186,49 @@ TEST(Diagnostics, ControlBytesFromOutsideReachStandardErrorAsText) {
             "'\\x1B]0;PWNED\\x07\\x1B[2J'\n");
   auto path = runSylk2tav(directory.path(), "a\x1b[2Jb.slk\ny");
   EXPECT_EQ(path.err, "sylk2tav: cannot open 'a\\x1B[2Jb.slk': No such file or directory\n");
+}
+
+// LibreOffice's SYLK has a cell on line 2, whose counts read by position (1 record of 1
+// field) once passed for the bounds: the old catalog was erased for a record of garbage.
+TEST(Diagnostics, ALibreOfficeFileIsRefusedBeforeTheCatalogChanges) {
+  const fs::path written = fs::path(SYLK2TAV_SOURCE_DIR) / "tests/fixtures/sylk/libreoffice-small.slk";
+  const std::string refusal =
+      "sylk2tav: the second line of 'small.slk' is not a bounds record (B;Y<rows>;X<fields>): "
+      "'C;X1;Y1;K\"col1\"'; to read SYLK as spreadsheets write it, run sylk2tav --general\n";
+  struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::string answers;
+  };
+  for (const Case& c : {Case{"dialogue", {}, "small.slk\nyA\nB\n"},
+                        Case{"names", {"-n", "A", "small.slk"}, ""},
+                        Case{"header", {"--header", "small.slk"}, ""},
+                        Case{"dryRun", {"--dry-run", "small.slk"}, ""}}) {
+    TempDirectory directory;
+    fs::copy_file(written, "small.slk");
+    writeFile("CONVERT.SET", std::string(336, 'S'));
+    writeFile("CONVERT.DAT", std::string(117, 'D'));
+    auto result = runSylk2tav(directory.path(), c.answers, {}, c.arguments);
+    EXPECT_EQ(result.exitStatus, 1) << c.name;
+    EXPECT_EQ(result.err, refusal) << c.name;
+    EXPECT_EQ(readFile("CONVERT.SET"), std::string(336, 'S')) << c.name;
+    EXPECT_EQ(readFile("CONVERT.DAT"), std::string(117, 'D')) << c.name;
+    if (c.answers.empty()) continue;
+    EXPECT_NE(result.out.find("There are        1 records.        There are  1 fields. \r\n"
+                              "The second line is not a bounds record; this file cannot be "
+                              "converted.\r\n\r\n\r\nThe entry numbers above have been "
+                              "converted.\r\n"),
+              std::string::npos)
+        << result.out;
+    EXPECT_EQ(result.out.find("Enter the name of field number"), std::string::npos);
+  }
+  // The option the line points to reads it.
+  TempDirectory directory;
+  fs::copy_file(written, "small.slk");
+  auto general = runSylk2tav(directory.path(), "", {}, {"--general", "--header", "small.slk"});
+  EXPECT_EQ(general.exitStatus, 0) << general.err;
+  EXPECT_EQ(runSylk2tav(directory.path(), "", {}, {"--show"}).out,
+            "col1,col2\r\nalpha,12\r\nbeta,3.5\r\n");
 }
 
 TEST(Warnings, AFailedRunSaysOnlyWhyItFailed) {

@@ -97,9 +97,14 @@ INSTANTIATE_TEST_SUITE_P(
                     EXPECT_EQ(dat.size(), 117u * 500);  // whole records only
                     EXPECT_EQ(dat.substr(117 * 499 + 4, 7), "row 499");  // record 500 holds row 499
                   }},
+        // Said before the dialogue begins, as -C says it of its directory.
         FaultCase{"readOnlyDirectory", readOnlyDirectory, kData, kAsNobody,
-                  "cannot open 'CONVERT.DAT': Permission denied",
-                  [](const auto&) { EXPECT_FALSE(fs::exists("CONVERT.SET")); }},
+                  "cannot write in the directory '.': Permission denied",
+                  [](const auto& result) {
+                    EXPECT_FALSE(fs::exists("CONVERT.SET"));
+                    EXPECT_EQ(result.out, "");
+                  },
+                  1, false},
         FaultCase{"readOnlyFieldNames", readOnlyNames, kData, kAsNobody,
                   "cannot write to 'CONVERT.SET': the file is read-only",
                   [](const auto&) { EXPECT_EQ(readFile("CONVERT.SET"), "old names"); }},

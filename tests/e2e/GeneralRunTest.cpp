@@ -187,9 +187,11 @@ TEST(GeneralRun, MoreThan21ColumnsAreRefusedBeforeTheCatalogIsTouched) {
 // A file's pictures and formats are bounded; past a bound the run ends with the line, before
 // the catalog is touched.
 TEST(GeneralRun, PicturesAndFormatsBeyondTheirBoundsAreRefusedWithTheLine) {
-  std::string pictures, codes;
+  std::string pictures, distinct;
   for (int picture = 0; picture <= 65536; ++picture) pictures += "P;P0.0\r\n";
-  for (int code = 0; code <= 16384; ++code) codes += "F;FF" + std::to_string(code) + "G;Y1;X1\r\n";
+  for (int picture = 0; picture <= 16384; ++picture) {
+    distinct += "P;P0.0\" n" + std::to_string(picture) + "\"\r\n";
+  }
   struct Case {
     std::string records;
     const char* err;
@@ -198,7 +200,7 @@ TEST(GeneralRun, PicturesAndFormatsBeyondTheirBoundsAreRefusedWithTheLine) {
        {Case{"P;Pyy" + std::string(100000, '-') + "\r\n",
              "sylk2tav: line 2 of 'sheet.slk' holds a picture longer than 32767 bytes\n"},
         Case{pictures, "sylk2tav: line 65538 of 'sheet.slk' gives more than 65536 pictures\n"},
-        Case{codes,
+        Case{distinct,
              "sylk2tav: line 16386 of 'sheet.slk' gives more than 16384 distinct number formats\n"}}) {
     TempDirectory directory;
     writeFile("sheet.slk", "ID;PWXL;N;E\r\n" + c.records + "C;Y1;X1;K1\r\nE\r\n");
@@ -251,6 +253,19 @@ TEST(GeneralRun, AnUnknownCharsetIsRefusedBeforeTheDialogue) {
   EXPECT_FALSE(std::filesystem::exists("CONVERT.DAT"));
 }
 
+// A UTF-16 file's records hold NUL bytes between their letters: no cell could be read.
+TEST(GeneralRun, ACharsetThatDoesNotReadAsciiAsAsciiIsRefusedBeforeTheDialogue) {
+  TempDirectory directory;
+  writeFile("sheet.slk", "ID;P\rC;Y1;X1;K\"a\"\rE\r");
+  auto result = runSylk2tav(directory.path(), answers("sheet.slk", 1), {},
+                            {"-g", "--charset=UTF-16LE"});
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, "sylk2tav: charset 'UTF-16LE' does not read ASCII bytes as ASCII, as the "
+                        "records of a SYLK file are written\n");
+  EXPECT_FALSE(std::filesystem::exists("CONVERT.DAT"));
+}
+
 // A FIFO is read twice through a copy, which is gone when the run ends.
 TEST(GeneralRun, AFifoIsCopiedAndTheCopyLeavesNothingBehind) {
   TempDirectory directory;
@@ -287,12 +302,75 @@ TEST(GeneralRun, TheNewWarningsSayWhatHappened) {
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_EQ(result.err,
             "sylk2tav: warning: 1 value held characters that code page 437 lacks, written as "
-            "'?': record 1, field 1\n"
+            "'?': record 1, field 1 (row 1, column 1 of the sheet)\n"
             "sylk2tav: warning: 1 formula cell had no stored value and was left empty: record 1, "
-            "field 2\n"
+            "field 2 (row 1, column 2 of the sheet)\n"
             "sylk2tav: warning: 2 numbers' formats could not be applied; they were written as "
-            "General; the first in record 2, field 1\n"
+            "General; the first in record 2, field 1 (row 2, column 1 of the sheet)\n"
             "sylk2tav: warning: 1 record of an unknown type was skipped: line 5\n");
+}
+
+// Rows from `first` to `last` of the sheet, each with a cell in column `column`.
+std::string rowsOfCells(int first, int last, int column = 1) {
+  std::string text;
+  for (int row = first; row <= last; ++row) {
+    text += "C;Y" + std::to_string(row) + ";X" + std::to_string(column) + ";K\"r" +
+            std::to_string(row) + "\"\r\n";
+  }
+  return text;
+}
+
+// A few bytes that name a far row make a large catalog of blank records: said when the rows
+// without a cell are more than half of the records and at least 100 of them. The sheets sit
+// at either side of both bounds; the dialogue and the batch form say the same.
+TEST(GeneralRun, BlankRowsAreWarnedOfWhenMostOfTheRecords) {
+  struct Case {
+    const char* name;
+    std::string sylk;
+    std::string err;
+    int records;
+    std::vector<std::string> columns = {};  // --columns and its list, or none
+    bool header = false;  // the names from the first row: the batch form alone takes them
+  };
+  const std::string head = "ID;PWXL;N;E\r\n";
+  const std::string blanks = " records were left blank: their rows in 'sheet.slk' hold no cell\n";
+  for (const Case& c : {
+           Case{"oneFarCell", head + "C;Y101;X1;K1\r\nE\r\n",
+                "sylk2tav: warning: 100 of the 101" + blanks, 101},
+           Case{"oneFarCellJustShortOfTheFewest", head + "C;Y100;X1;K1\r\nE\r\n", "", 100},
+           Case{"moreThanHalf", head + rowsOfCells(1, 99) + rowsOfCells(201, 201),
+                "sylk2tav: warning: 101 of the 201" + blanks, 201},
+           Case{"exactlyHalf", head + rowsOfCells(1, 99) + rowsOfCells(200, 200), "", 200},
+           // The names row is no record, blank or not.
+           Case{"blankNamesRow", head + "C;Y101;X1;K1\r\nE\r\n", "", 100, {}, true},
+           Case{"blankNamesRowAndMore", head + "C;Y102;X1;K1\r\nE\r\n",
+                "sylk2tav: warning: 100 of the 101" + blanks, 101, {}, true},
+           // A row whose cells lie in columns not chosen is a blank record as well.
+           Case{"cellsOutsideTheColumnsChosen",
+                head + rowsOfCells(1, 150) + rowsOfCells(150, 150, 2),
+                "sylk2tav: warning: 149 of the 150" + blanks, 150, {"--columns", "2"}},
+       }) {
+    TempDirectory directory;
+    writeFile("sheet.slk", c.sylk);
+    std::vector<std::string> general{"-g"};
+    general.insert(general.end(), c.columns.begin(), c.columns.end());
+    std::vector<std::string> batch = general;
+    for (const char* option : c.header ? std::vector<const char*>{"--header"}
+                                       : std::vector<const char*>{"-n", "f1"}) {
+      batch.push_back(option);
+    }
+    batch.push_back("sheet.slk");
+    std::vector<std::pair<std::string, std::vector<std::string>>> runs{{"", batch}};
+    if (!c.header) runs.emplace_back(answers("sheet.slk", 1), general);
+    for (const auto& [input, arguments] : runs) {
+      std::filesystem::remove("CONVERT.DAT");
+      auto result = runSylk2tav(directory.path(), input, {}, arguments);
+      const char* form = input.empty() ? " batch" : " dialogue";
+      EXPECT_EQ(result.exitStatus, 0) << c.name << form << result.err;
+      EXPECT_EQ(result.err, c.err) << c.name << form;
+      EXPECT_EQ(std::filesystem::file_size("CONVERT.DAT"), 67u * (c.records + 1)) << c.name << form;
+    }
+  }
 }
 
 TEST(GeneralRun, OnATerminalTheRecordsAreShownAsForTheOtherReading) {
@@ -372,6 +450,9 @@ INSTANTIATE_TEST_SUITE_P(
                       FixtureCase{"libreoffice-wide", {"--columns=1-21"}},
                       FixtureCase{"gnumeric-formats", {}},
                       FixtureCase{"gnumeric-dates1904", {}},
+                      FixtureCase{"gnumeric-digits", {}},
+                      FixtureCase{"libreoffice-digits", {}},
+                      FixtureCase{"excel-codes", {}},
                       FixtureCase{"gnumeric-wide", {"--columns=1-21"}},
                       FixtureCase{"excel-shaped", {}}),
     [](const auto& param) {

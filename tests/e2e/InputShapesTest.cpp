@@ -191,6 +191,39 @@ TEST(ValuesWithoutQuotes, AreJoinedAsBeforeAndNamedInAWarning) {
                 {{"a", "b"}, {"c", ""}, {"d", "e"}},
                 "sylk2tav: warning: 2 cells held a value without quotes and were joined with the "
                 "cell after them; the first in record 2, field 1\n"},
+           // The last cell takes in the line E: it is counted, with its place, and the file
+           // is not said to lack the line. Before, the warning said "without an E line".
+           Case{"C;Y1;X1;K\"a\"\r\nC;X2;K\"b\"\r\nC;Y2;X1;K\"c\"\r\nC;X2;K12\r\nE\r\n",
+                {{"a", "b"}, {"c", ""}},
+                "sylk2tav: warning: 1 cell held a value without quotes and was joined with the cell "
+                "after it: record 2, field 2\n"
+                "sylk2tav: warning: 'data.slk' declares 3 records; 2 were converted\n"},
+           Case{"C;Y1;X1;K\"a\"\r\nC;X2;K\"b\"\r\nC;Y2;X1;K\"c\"\r\nC;X2;K12\r\nE",
+                {{"a", "b"}, {"c", ""}},
+                "sylk2tav: warning: 1 cell held a value without quotes and was joined with the cell "
+                "after it: record 2, field 2\n"
+                "sylk2tav: warning: 'data.slk' declares 3 records; 2 were converted\n"},
+           // A last cell that opens a row: in the record it would have opened.
+           Case{"C;Y1;X1;K\"a\"\r\nC;X2;K\"b\"\r\nC;Y2;X1;K\"c\"\r\nC;X2;K\"d\"\r\n"
+                "C;Y3;X1;K9\r\nE\r\n",
+                {{"a", "b"}, {"c", "d"}},
+                "sylk2tav: warning: 1 cell held a value without quotes and was joined with the cell "
+                "after it: record 3, field 1\n"
+                "sylk2tav: warning: 'data.slk' declares 3 records; 2 were converted\n"},
+           // Without an E line the file says so, whether or not the last cell took in another.
+           Case{"C;Y1;X1;K\"a\"\r\nC;X2;K\"b\"\r\nC;Y2;X1;K\"c\"\r\nC;X2;K12\r\n",
+                {{"a", "b"}, {"c", ""}},
+                "sylk2tav: warning: the last cell of 'data.slk' (record 2) was not converted: the "
+                "file ends right after it, without an E line\n"
+                "sylk2tav: warning: 'data.slk' declares 3 records; 2 were converted\n"},
+           Case{"C;Y1;X1;K\"a\"\r\nC;X2;K\"b\"\r\nC;Y2;X1;K\"c\"\r\nC;X2;K12\r\n"
+                "C;Y3;X1;K\"d\"\r\n",
+                {{"a", "b"}, {"c", ""}},
+                "sylk2tav: warning: 1 cell held a value without quotes and was joined with the cell "
+                "after it: record 2, field 2\n"
+                "sylk2tav: warning: the last cell of 'data.slk' (record 2) was not converted: the "
+                "file ends right after it, without an E line\n"
+                "sylk2tav: warning: 'data.slk' declares 3 records; 2 were converted\n"},
            // A quoted value over several lines is no value without quotes.
            Case{"C;Y1;X1;K\"a\r\nb\r\nc\"\r\nC;X2;K\"d\"\r\nC;Y2;X1;K\"e\"\r\nC;X2;K\"f\"\r\n"
                 "C;Y3;X1;K\"g\"\r\nC;X2;K\"h\"\r\nE\r\n",

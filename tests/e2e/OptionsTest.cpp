@@ -24,7 +24,7 @@ TEST(Options, HelpNamesEveryOptionAndEveryExitStatus) {
     EXPECT_EQ(help.err, "") << word;
     EXPECT_EQ(help.out.rfind("Usage: sylk2tav [OPTIONS] FILE\n"
                              "  or:  sylk2tav [-q] [-g [--charset NAME] [--columns LIST]] [-C DIR]\n"
-                             "  or:  sylk2tav [-C DIR] --show [DIR]\n",
+                             "  or:  sylk2tav [-C DIR] [--charset NAME] --show [DIR]\n",
                              0),
               0u);
     for (const char* part : {"-n, --name=NAME", "-H, --header", "-C, --directory=DIR", "--dry-run",
@@ -32,6 +32,9 @@ TEST(Options, HelpNamesEveryOptionAndEveryExitStatus) {
                              "\n  1 ", "\n  2 ", "\n  128+n ", "\n  255 "}) {
       EXPECT_NE(help.out.find(part), std::string::npos) << part;
     }
+    // An 80-column terminal shows every line whole.
+    std::istringstream lines(help.out);
+    for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
   }
   EXPECT_TRUE(std::filesystem::is_empty(directory.path()));
 }
@@ -75,7 +78,18 @@ INSTANTIATE_TEST_SUITE_P(
                    {"foo.slk", "--show"},
                    "option '--show' cannot be given with a FILE to convert"},
         MisuseCase{"nameWithoutFile", {"-n", "Name"}, "option '-n' needs a FILE to convert"},
-        MisuseCase{"secondDirectory", {"--show", "a", "b"}, "unexpected argument 'b'"},
+        MisuseCase{"secondDirectory",
+                   {"--show", "a", "b"},
+                   "option '--show' cannot be given with a FILE to convert"},
+        MisuseCase{"showThenFile",
+                   {"--show", "-C", ".", "foo.slk"},
+                   "option '--show' cannot be given with a FILE to convert"},
+        MisuseCase{"emptyFile", {"--header", ""}, "the file name is empty"},
+        MisuseCase{"showWithGeneral", {"--show", "-g"}, "option '-g' cannot be given with --show"},
+        MisuseCase{"showWithColumns",
+                   {"--columns", "1", "--show"},
+                   "option '--columns' cannot be given with --show"},
+        MisuseCase{"showWithQuiet", {"-q", "--show"}, "option '-q' cannot be given with --show"},
         MisuseCase{
             "valueForAFlag", {"--version=2"}, "option '--version' doesn't allow an argument"}));
 
@@ -149,11 +163,31 @@ TEST(Options, APipeWhoseReaderIsGoneExits1WithALine) {
   ASSERT_EQ(runSylk2tav(directory.path(), "data.slk\nyname\n").err, "");
   testing::ProcessOptions closed;
   closed.closedStdout = true;
-  for (const char* argument : {"--show", "--help", "-V"}) {
+  for (const char* argument : {"--help", "-V"}) {
     auto result = runSylk2tav(directory.path(), "", closed, {argument});
     EXPECT_EQ(result.exitStatus, 1) << argument;
     EXPECT_EQ(result.err, "sylk2tav: cannot write to standard output: Broken pipe\n") << argument;
   }
+}
+
+// `sylk2tav --show | head -1`: the CSV ends where its reader stopped, with nothing said and
+// the status that cat has in that pipeline (128 + SIGPIPE), in either charset.
+TEST(Options, ShowIntoAPipeWhoseReaderIsGoneEndsQuietly) {
+  TempDirectory directory;
+  testing::writeFile("data.slk", "ID;P\r\nB;Y1;X1\r\nC;Y1;X1;K\"a\"\r\nE\r\n");
+  ASSERT_EQ(runSylk2tav(directory.path(), "data.slk\nyname\n").err, "");
+  std::string set = readFile("CONVERT.SET");
+  std::string dat = readFile("CONVERT.DAT");
+  testing::ProcessOptions closed;
+  closed.closedStdout = true;
+  for (const std::vector<std::string>& arguments :
+       std::vector<std::vector<std::string>>{{"--show"}, {"--show", "--charset", "UTF-8"}}) {
+    auto result = runSylk2tav(directory.path(), "", closed, arguments);
+    EXPECT_EQ(result.exitStatus, 141) << arguments.size();
+    EXPECT_EQ(result.err, "") << arguments.size();
+  }
+  EXPECT_EQ(readFile("CONVERT.SET"), set);
+  EXPECT_EQ(readFile("CONVERT.DAT"), dat);
 }
 
 }  // namespace

@@ -90,7 +90,7 @@ TEST_F(Show, ARoundTripGivesTheCellsAndChangesNothing) {
   // Files that may only be read, looked at by a user other than their owner (when the tests
   // run as root): an open for writing would fail.
   for (const char* file : {"CONVERT.SET", "CONVERT.DAT"}) makeReadOnly(file);
-  for (auto arguments : {std::vector<std::string>{"--show"}, {"--show", "."}, {"-q", "--show"}}) {
+  for (auto arguments : {std::vector<std::string>{"--show"}, {"--show", "."}, {"-C", ".", "--show"}}) {
     auto result = runSylk2tav(directory.path(), "", kAsNobody, arguments);
     EXPECT_EQ(result.exitStatus, 0);
     EXPECT_EQ(result.err, "");

@@ -15,6 +15,7 @@
 namespace sylk2tav {
 namespace {
 
+using testing::readFile;
 using testing::signalName;
 using testing::TempDirectory;
 using testing::TmuxSession;
@@ -143,6 +144,52 @@ TEST_F(TerminalRun, ASmallerTerminalShowsWhatFitsAndAResizeRedrawsAll) {
   ASSERT_TRUE(session.waitFor("extension): abcde")) << session.text();
   ASSERT_TRUE(session.waitFor(title + shades())) << session.text();
   EXPECT_EQ(session.row(3), std::string(79, '_'));
+}
+
+// Smaller from the start: one line on standard error says that the screen is cut, once,
+// however the size changes later, and the dialogue goes on in what fits.
+TEST(TerminalSize, ASmallerTerminalIsSaidToCutTheScreenOnce) {
+  TempDirectory directory;
+  TmuxSession session(directory.path(), "", "2> err.txt", TmuxSession::Start::Foreground, 70, 20);
+  ASSERT_TRUE(session.waitFor("filebname extension):")) << session.text();
+  session.resize(60, 18);
+  session.press("Enter");
+  ASSERT_TRUE(session.waitFor("OK to continue?")) << session.text();
+  session.type("n");
+  ASSERT_TRUE(session.waitFor("EXIT:0")) << session.text();
+  EXPECT_EQ(session.row(16), "Conversion aborted.");
+  EXPECT_EQ(readFile(directory.path() / "err.txt"),
+            "sylk2tav: warning: the terminal has 70 columns and 20 rows: the screen of 80 x 25 "
+            "is cut to them\n");
+}
+
+// On the terminal itself the screen would draw over the line at once: it comes after the
+// run, below the last screen, where it can be read.
+TEST(TerminalSize, OnTheTerminalItselfTheLineComesAfterTheRun) {
+  TempDirectory directory;
+  TmuxSession session(directory.path(), "", "", TmuxSession::Start::Foreground, 70, 20);
+  ASSERT_TRUE(session.waitFor("filebname extension):")) << session.text();
+  EXPECT_EQ(session.text().find("cut to them"), std::string::npos) << session.text();
+  session.press("Enter");
+  ASSERT_TRUE(session.waitFor("OK to continue?")) << session.text();
+  session.type("n");
+  ASSERT_TRUE(session.waitFor("EXIT:0")) << session.text();
+  std::string text = session.text();
+  std::size_t aborted = text.find("Conversion aborted.");
+  std::size_t said = text.find("of 80 x 25 is cut to them");
+  ASSERT_NE(said, std::string::npos) << text;
+  EXPECT_LT(aborted, said) << text;
+}
+
+TEST(TerminalSize, AFullSizedTerminalIsNotSaidToCutIt) {
+  TempDirectory directory;
+  TmuxSession session(directory.path(), "", "2> err.txt");
+  ASSERT_TRUE(session.waitFor("filebname extension):")) << session.text();
+  session.press("Enter");
+  ASSERT_TRUE(session.waitFor(kQuestion)) << session.text();
+  session.type("n");
+  ASSERT_TRUE(session.waitFor("EXIT:0")) << session.text();
+  EXPECT_EQ(readFile(directory.path() / "err.txt"), "");
 }
 
 TEST(TerminalLocale, WithoutUtf8TheShadeShowsAsQuestionMarks) {

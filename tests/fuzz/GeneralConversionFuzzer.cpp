@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (int name = 0; name < data[0] % 23; ++name) answers += "name" + std::to_string(name) + "\n";
 
   SpreadsheetOptions options;
-  if (data[0] & 0x40) options.columns = {3, 1, 2};
+  if (data[0] & 0x40) options.columns = std::vector<int>{3, 1, 2};
   if (data[0] & 0x80) options.holdingLimit = 64;
   UnattendedDisplay display;
   testing::ScriptedKeyboard keyboard(false);

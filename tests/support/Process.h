@@ -45,6 +45,14 @@ struct ProcessOptions {
   int signalWhenOutputIsFull = 0;
   // Told the child's pid as soon as it runs, so that a test on another thread can signal it.
   std::function<void(pid_t)> onStart;
+  // When given, a directory below the run's in which the child runs: one that it may not
+  // write in, while its scratch files stay in the run's directory, where they can be made.
+  std::filesystem::path workingDirectory;
+  // Standard input is a pipe that the input is written into, as `cat file | sylk2tav` gives
+  // it, rather than a file.
+  bool inputThroughPipe = false;
+  // Set in the child's environment, each NAME=VALUE (LC_ALL=C.UTF-8, say).
+  std::vector<std::string> environment;
 };
 
 // The child runs as another user from a copy of the binary inside its own directory, named
@@ -108,12 +116,19 @@ inline ProcessResult runSylk2tav(const std::filesystem::path& directory, const s
     ::close(outPipe[0]);
     outPipe[0] = -1;
   }
+  int inPipe[2] = {-1, -1};
+  if (options.inputThroughPipe && ::pipe(inPipe) != 0) return {};
   std::string binary = SYLK2TAV_BINARY;
   if (options.runAs != 0 && ::geteuid() == 0) binary = binaryForOtherUser(scratch);
+  std::filesystem::path workIn = directory / options.workingDirectory;
+  if (!options.workingDirectory.empty() && binary != SYLK2TAV_BINARY) {
+    binary = (std::filesystem::relative(directory, workIn) / binary).lexically_normal().string();
+  }
   pid_t child = ::fork();
   if (child == 0) {
-    if (::chdir(directory.c_str()) != 0) _exit(120);
-    int in = ::open((scratch / "in").c_str(), O_RDONLY);
+    if (::chdir(workIn.c_str()) != 0) _exit(120);
+    int in = inPipe[0] >= 0 ? inPipe[0] : ::open((scratch / "in").c_str(), O_RDONLY);
+    if (inPipe[1] >= 0) ::close(inPipe[1]);
     int err = ::open((scratch / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     ::dup2(in, 0);
     ::dup2(err, 2);
@@ -140,10 +155,30 @@ inline ProcessResult runSylk2tav(const std::filesystem::path& directory, const s
     for (std::string& argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);
     ::unsetenv("TERM");
+    for (std::string& setting : options.environment) ::putenv(setting.data());
     ::execv(argv[0], argv.data());
     _exit(127);
   }
   ::close(outPipe[1]);
+  std::thread feeding;
+  if (inPipe[1] >= 0) {
+    ::close(inPipe[0]);
+    // A run that stops reading ends its pipe: the write fails then, with SIGPIPE held back
+    // on this thread, rather than ending the tests.
+    feeding = std::thread([fd = inPipe[1], &input] {
+      sigset_t pipeSignal;
+      sigemptyset(&pipeSignal);
+      sigaddset(&pipeSignal, SIGPIPE);
+      pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
+      for (std::size_t at = 0; at < input.size();) {
+        ssize_t count = ::write(fd, input.data() + at, input.size() - at);
+        if (count < 0 && errno == EINTR) continue;
+        if (count < 0) break;
+        at += static_cast<std::size_t>(count);
+      }
+      ::close(fd);
+    });
+  }
   if (options.onStart) options.onStart(child);
   ProcessResult result;
   int status = 0;
@@ -180,6 +215,7 @@ inline ProcessResult runSylk2tav(const std::filesystem::path& directory, const s
 #else
   result.peakKilobytes = usage.ru_maxrss;
 #endif
+  if (feeding.joinable()) feeding.join();
   result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   if (options.measureMemory) {
     std::istringstream report(readFile(scratch / "memory"));

@@ -29,8 +29,10 @@ class TmuxSession {
   // Started in the background (with "&"), the program is left to stop on its own, and the
   // shell then waits for a line before fg, as after any stop.
   enum class Start { Foreground, Background };
+  // `columns` and `rows`: the terminal's size from the start.
   explicit TmuxSession(const std::filesystem::path& directory, const std::string& environment = "",
-                       const std::string& redirections = "", Start start = Start::Foreground) {
+                       const std::string& redirections = "", Start start = Start::Foreground,
+                       int columns = 80, int rows = 25) {
     static int counter = 0;
     socket_ = "sylk2tav-test-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
     pidFile_ = directory / ".sylk2tav.pid";
@@ -65,7 +67,8 @@ class TmuxSession {
         << "takeBack\n"
         << "echo EXIT:$status; saveModes .sylk2tav.stty; sleep 600\n";
     std::string program = "cd '" + directory.string() + "' && bash --norc --noprofile .sylk2tav.run";
-    tmux("new-session -d -x 80 -y 25 -s t " + quote(program));
+    tmux("new-session -d -x " + std::to_string(columns) + " -y " + std::to_string(rows) +
+         " -s t " + quote(program));
   }
   // A program still running is ended before its shell: once the shell is gone its process
   // group is orphaned, and the kernel's SIGHUP and SIGCONT to it could meet the program

@@ -28,23 +28,30 @@ std::string picture(const char* text, double value, DateSystem dates = DateSyste
   return shown(NumberFormat::fromPicture(text), value, dates);
 }
 
-TEST(CellText, GeneralIsTheShortestTextThatReadsBack) {
+// General shows the shortest text of the number's first 15 significant digits (all digits of a
+// whole number below 2^53), as both spreadsheets do.
+TEST(CellText, GeneralIsTheShortestTextOfFifteenDigits) {
   struct Case {
     double value;
     const char* text;
   };
   for (Case c : {Case{0, "0"}, Case{-0.0, "0"}, Case{1, "1"}, Case{-1, "-1"},
-                 Case{3.14159, "3.14159"}, Case{0.1 + 0.2, "0.30000000000000004"},
-                 Case{1.0 / 3, "0.3333333333333333"}, Case{123456789012, "123456789012"},
-                 Case{1e15, "1000000000000000"}, Case{9999999999999998, "9999999999999998"},
-                 Case{1.5e16, "1.5E+16"}, Case{12345678901234567890.0, "1.2345678901234567E+19"},
+                 Case{3.14159, "3.14159"}, Case{0.1 + 0.2, "0.3"}, Case{-(0.1 + 0.2), "-0.3"},
+                 Case{9.999999999999998, "10"}, Case{36585.520833333336, "36585.5208333333"},
+                 Case{1.0000000000000002, "1"}, Case{999999999999999.9, "1000000000000000"},
+                 Case{1.0 / 3, "0.333333333333333"}, Case{123456789012, "123456789012"},
+                 Case{1e15, "1000000000000000"}, Case{1125899906842623, "1125899906842623"},
+                 Case{1234567890123456.5, "1.23456789012346E+15"},
+                 Case{9007199254740993.0, "9.00719925474099E+15"},
+                 Case{9999999999999998, "1E+16"}, Case{123456789012345.67, "123456789012346"},
+                 Case{1.5e16, "1.5E+16"}, Case{12345678901234567890.0, "1.23456789012346E+19"},
                  Case{1e100, "1E+100"}, Case{-1e100, "-1E+100"}, Case{0.00001, "0.00001"},
                  Case{0.0000001, "0.0000001"}, Case{0.00000001, "1E-08"},
                  Case{0.000012345678901234, "1.2345678901234E-05"}, Case{1.23e-10, "1.23E-10"},
-                 Case{6.666666666666667e-301, "6.666666666666667E-301"},
+                 Case{1.2345678901234567e-7, "1.23456789012346E-07"},
+                 Case{6.666666666666667e-301, "6.66666666666667E-301"},
                  Case{123456.789, "123456.789"}, Case{-0.5, "-0.5"}, Case{45000.5, "45000.5"}}) {
     EXPECT_EQ(general(c.value), c.text) << c.value;
-    EXPECT_EQ(std::strtod(general(c.value).c_str(), nullptr), c.value) << c.text;
   }
 }
 
@@ -106,6 +113,16 @@ TEST(CellText, NumberPictures) {
            Case{"0.00E+00", 9.996, "1.00E+01"}, Case{"0.0E+0", 12345.678, "1.2E+4"},
            Case{"0.0E-0", 12345.678, "1.2E4"}, Case{"##0.0E+0", 12345.678, "12.3E+3"},
            Case{"##0.0E+0", 0.00012345, "123.5E-6"}, Case{"0.00e+00", 5, "5.00e+00"},
+           // Past 15 significant digits the digits are rounded there, but a whole number's
+           // below 2^53 (LibreOffice; Gnumeric shows the double's binary digits).
+           Case{"0.00000000000000000000", 666666.6666666666, "666666.66666666700000000000"},
+           Case{"0.00000000000000000000", 0.1 + 0.2, "0.30000000000000000000"},
+           Case{"0", 12345678901234567.0, "12345678901234600"}, Case{"0", 1234567890123456, "1234567890123456"},
+           Case{"0", 1234567890123456.5, "1234567890123460"},
+           Case{"0.000", 1234567890123.4565, "1234567890123.460"},
+           Case{"0.0%", 12345678901234.567, "1234567890123460.0%"},
+           Case{"0.0000000000000000E+00", 1.2345678901234567, "1.2345678901234600E+00"},
+           Case{"0.00E+00", 9.999999999999998, "1.00E+01"},
        }) {
     EXPECT_EQ(picture(c.picture, c.value), c.text) << c.picture << " of " << c.value;
   }
@@ -129,7 +146,12 @@ TEST(CellText, Fractions) {
                  Case{"?/?", 1.5, "3/2"}, Case{"0 ?/?", 0.5, "0 1/2"}, Case{"# ?/8", 1.3, "1 2/8"},
                  Case{"# ?/8", 0, "0   "}, Case{"# ?/8", 0.7, " 6/8"}, Case{"# ?/4", 0.99, "1   "},
                  Case{"#\" and \"?/?", 2.5, "2 and 1/2"}, Case{"# ?/?\" in\"", 1.5, "1 1/2 in"},
-                 Case{"# ??\?/???", 0.123, " 100/813"}, Case{"# ??\?/???", 1.0 / 3, "   1/3  "}}) {
+                 Case{"# ??\?/???", 0.123, " 100/813"}, Case{"# ??\?/???", 1.0 / 3, "   1/3  "},
+                 // Beyond the denominators' reach: the whole part over 1, as Gnumeric shows it.
+                 Case{"?/?", 1e10, "10000000000/1"}, Case{"?/?", 10000000000.5, "20000000001/2"},
+                 Case{"?\?/??", 1e10, "10000000000/1 "}, Case{"?/?", 123456789.25, "493827157/4"},
+                 Case{"?/8", 1e10, "80000000000/8"}, Case{"?/?", 0.01, "0/1"},
+                 Case{"?/?", 999999999999999, "999999999999999/1"}}) {
     EXPECT_EQ(picture(c.picture, c.value), c.text) << c.picture << " of " << c.value;
   }
 }
@@ -145,7 +167,14 @@ TEST(CellText, DatesAndTimes) {
   for (Case c : {
            Case{"dd/mm/yyyy", 45000, k1900, "15/03/2023"},
            Case{"dd/mm/yyyy", 45000.99, k1900, "15/03/2023"},
-           Case{"yyyy-mm-dd", 0, k1900, "1900-01-00"}, Case{"yyyy-mm-dd", 1, k1900, "1900-01-01"},
+           Case{"yyyy-mm-dd", 0, k1900, "1899-12-31"}, Case{"yyyy-mm-dd", 1, k1900, "1900-01-01"},
+           // A time alone is of day 0: December 1899 in both spreadsheets, its 31st in
+           // Gnumeric's count, a Saturday in LibreOffice's.
+           Case{"mmm-yy", 0.25, k1900, "Dec-99"}, Case{"yyyy", 0.25, k1900, "1899"},
+           Case{"mmmm", 0.25, k1900, "December"}, Case{"dd", 0.25, k1900, "31"},
+           Case{"dddd", 0.25, k1900, "Saturday"}, Case{"yyyy-mm-dd hh:mm", 0.25, k1900, "1899-12-31 06:00"},
+           Case{"mmm-yy", 0.999, k1900, "Dec-99"}, Case{"mmm-yy", 1, k1900, "Jan-00"},
+           Case{"yyyy-mm-dd", 0.25, k1904, "1904-01-01"},
            Case{"yyyy-mm-dd", 31, k1900, "1900-01-31"}, Case{"yyyy-mm-dd", 32, k1900, "1900-02-01"},
            Case{"yyyy-mm-dd", 59, k1900, "1900-02-28"}, Case{"yyyy-mm-dd", 60, k1900, "1900-02-29"},
            Case{"yyyy-mm-dd", 61, k1900, "1900-03-01"},

@@ -43,7 +43,7 @@ TEST(Charset, TextBecomesCodePage437) {
            Case{"MACINTOSH", "Caf\x8e", "Caf\x82", 0},
            Case{"CP850", "Caf\x82 \x9c", "Caf\x82 \x9c", 0},
            Case{"CP437", "\xb0\xb1\xb2", "\xb0\xb1\xb2", 0},
-           Case{"UTF-16LE", std::string_view("A\0\xe9\0", 4), "A\x82", 0},
+           Case{"SHIFT_JIS", "a\x82\xa0", "a?", 1},   // a hiragana: two bytes, one character
        }) {
     Decoded decoded = decode(c.charset, c.text);
     EXPECT_EQ(decoded.text, c.cp437) << c.charset << ": " << c.text;
@@ -65,6 +65,10 @@ TEST(Charset, TheEscapesThatExcelWrites) {
            Case{"\x1bN#5", "\x9c" "5", 0},              // pound sign
            Case{"\x1bN{\x1bN0\x1bN1", "\xe1\xf8\xf1", 0},  // sharp s, degree, plus-minus
            Case{"\x1bNa", "\x92", 0},                   // AE
+           // What the C library's table lacks, as Gnumeric reads it: dollar (A4h) and number
+           // (A6h) signs, the letter under an accent of C9h or CCh; nothing at C0h or D8h.
+           Case{"\x1bN$5 \x1bN&1", "$5 #1", 0}, Case{"\x1bNIa\x1bNLe", "ae", 0},
+           Case{"x\x1bN@\x1bNX", "x??", 2}, Case{"\x1bNI", "?", 1},
            Case{"caf\x1b.9", "caf\x82", 0},             // a byte as two halves: E9h of CP1252
            Case{"a\x1b#;b", "a;b", 0},
            Case{"\x1b", "?", 1}, Case{"\x1bQ!", "?Q!", 1},  // ESC alone, and unknown escapes
@@ -91,6 +95,25 @@ TEST(Charset, AnUnknownCharsetFailsNamingIt) {
     FAIL();
   } catch (const Failure& failure) {
     EXPECT_NE(std::string(failure.what()).find("'NO-SUCH-CHARSET'"), std::string::npos);
+  }
+}
+
+// A SYLK file's records are ASCII: a charset that reads its bytes otherwise would find no cell.
+TEST(Charset, ACharsetThatDoesNotReadAsciiAsAsciiIsRefused) {
+  for (const char* charset : {"UTF-16LE", "UTF-16BE", "CP037"}) {
+    try {
+      TextDecoder decoder(charset);
+      FAIL() << charset;
+    } catch (const Failure& failure) {
+      EXPECT_EQ(std::string(failure.what()),
+                std::string("charset '") + charset +
+                    "' does not read ASCII bytes as ASCII, as the records of a SYLK file are written");
+    }
+  }
+  // Shift_JIS reads the backslash as the yen sign: its records read as ASCII all the same.
+  // (GB18030 too, but wine has no code page of it to run this under.)
+  for (const char* charset : {"SHIFT_JIS", "BIG5", "GBK", "EUC-KR", "KOI8-R", "ISO_6937"}) {
+    EXPECT_NO_THROW(TextDecoder decoder(charset)) << charset;
   }
 }
 

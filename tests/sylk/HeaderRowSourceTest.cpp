@@ -99,5 +99,45 @@ TEST(HeaderRowSource, PlacesOfLossesAreCountedAsTheRecordsAre) {
   EXPECT_TRUE(seen.lastCellLost);
 }
 
+// A place as the records are numbered: record 0 is the names row, and the sheet below is
+// asked for the row after it.
+class SheetRows final : public RowSource {
+ public:
+  float recordCount() const override { return 3; }
+  int fieldCount() const override { return 2; }
+  void start() override {}
+  float recordNumber() const override { return 1; }
+  bool nextRecord() override { return false; }
+  std::span<const std::string_view> values() const override { return {}; }
+  bool valuesHoldGlyphsOnly() const override { return true; }
+  std::uint32_t finishRecord() override { return 2; }
+  bool ended() const override { return true; }
+  ReadLosses losses() const override { return {}; }
+  SourcePlace sourcePlace(float record, int field) const override {
+    return {false, static_cast<std::int64_t>(record), 10 + field};
+  }
+  std::uint64_t bytesRead() const override { return 0; }
+  std::uint64_t fileSize() const override { return 0; }
+  FileIdentity identity() const override { return {}; }
+  void close() override {}
+};
+
+TEST(HeaderRowSource, PlacesNameTheNamesRowAndTheSheetsRowBelow) {
+  HeaderRowSource rows(std::make_unique<SheetRows>());
+  SourcePlace names = rows.sourcePlace(0, 2);
+  EXPECT_TRUE(names.namesRow);
+  EXPECT_EQ(names.sheetRow, 1);
+  EXPECT_EQ(names.sheetColumn, 12);
+  SourcePlace record = rows.sourcePlace(4, 1);
+  EXPECT_FALSE(record.namesRow);
+  EXPECT_EQ(record.sheetRow, 5);
+  EXPECT_EQ(record.sheetColumn, 11);
+  SourcePlace unknown =
+      HeaderRowSource(std::make_unique<GivenRows>(2, std::vector<std::vector<std::string>>{}))
+          .sourcePlace(3, 1);
+  EXPECT_FALSE(unknown.namesRow);
+  EXPECT_EQ(unknown.sheetRow, 0);  // a reading that knows no sheet
+}
+
 }  // namespace
 }  // namespace sylk2tav

@@ -154,6 +154,49 @@ TEST(SpreadsheetFixture, TextsOfTheExcelShapedFile) {
   }
 }
 
+// Where LibreOffice and Gnumeric show a cell of these files alike, NAME.csv shows it so (the
+// e2e test converts each file to NAME.csv); where they differ, NAME.csv holds one of the two,
+// but for the fractions LibreOffice cannot show, written as Gnumeric has them less its blanks.
+TEST(SpreadsheetFixture, WhereBothSpreadsheetsAgreeTheExpectedTextIsTheirs) {
+  for (const char* name : {"gnumeric-digits", "libreoffice-digits", "excel-codes"}) {
+    std::string base(name);
+    std::string expected = fixture(base + ".csv");
+    std::string libreOffice = fixture(base + ".libreoffice.csv");
+    std::string gnumeric = fixture(base + ".gnumeric.csv");
+    int agreed = 0;
+    for (std::size_t column = 1; column <= 4; ++column) {
+      std::vector<std::string> want = csvColumn(expected, column);
+      std::vector<std::string> byLibreOffice = csvColumn(libreOffice, column);
+      std::vector<std::string> byGnumeric = csvColumn(gnumeric, column);
+      ASSERT_EQ(want.size(), byLibreOffice.size()) << name;
+      ASSERT_EQ(want.size(), byGnumeric.size()) << name;
+      for (std::size_t row = 0; row < want.size(); ++row) {
+        std::string shownByGnumeric = byGnumeric[row];
+        for (std::size_t at; (at = shownByGnumeric.find("\xe2\x88\x92")) != std::string::npos;) {
+          shownByGnumeric.replace(at, 3, "-");
+        }
+        std::string shownByLibreOffice = byLibreOffice[row];
+        std::size_t exponent = shownByLibreOffice.find("E+0");
+        if (exponent != std::string::npos && shownByLibreOffice.size() == exponent + 5) {
+          shownByLibreOffice.erase(exponent + 2, 1);  // its three exponent digits (see README.md)
+        }
+        std::string where = base + " row " + std::to_string(row + 1) + " column " + std::to_string(column);
+        if (byLibreOffice[row] == shownByGnumeric) {
+          EXPECT_EQ(want[row], shownByGnumeric) << where;
+          ++agreed;
+        } else if (byLibreOffice[row] == "#FMT") {
+          EXPECT_EQ(want[row], shownByGnumeric.substr(0, shownByGnumeric.find_last_not_of(' ') + 1)) << where;
+        } else {
+          EXPECT_TRUE(want[row] == shownByLibreOffice || want[row] == shownByGnumeric)
+              << where << ": " << want[row] << " against " << byLibreOffice[row] << " and "
+              << shownByGnumeric;
+        }
+      }
+    }
+    EXPECT_GT(agreed, 10) << name;
+  }
+}
+
 // pictures.slk: each of 45 pictures over each of 31 numbers, as Excel writes them (P records,
 // an F record naming the picture before each cell). Every number shows as one of the two
 // spreadsheets shows it, or as the 1900 system and the bounds of dates have it.

@@ -32,10 +32,12 @@ std::string cellsInRows(int first, int last, const std::string& format) {
   return records;
 }
 
-// F records of `count` distinct codes, each the format of cell (1, 1).
-std::string distinctCodes(int count) {
+// P records of `count` distinct short pictures: picture n shows 0.5 as "0.5 n<n>".
+std::string distinctPictures(int count) {
   std::string records;
-  for (int code = 0; code < count; ++code) records += "F;FF" + std::to_string(code) + "G;Y1;X1\n";
+  for (int picture = 0; picture < count; ++picture) {
+    records += "P;P0.0\" n" + std::to_string(picture) + "\"\n";
+  }
   return records;
 }
 
@@ -153,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {"2"},
                    {"0"},
                    {"0.000001"},
-                   {"1.2345678901234568E+17"},
+                   {"1.23456789012346E+17"},
                    {"0.5"},
                    {"12a"}}},
         SheetCase{
@@ -162,6 +164,33 @@ INSTANTIATE_TEST_SUITE_P(
             "C;Y1;X1;K12\nC;X2;K1234.5\nC;X3;K7\nC;Y2;X1;K-0.125\nC;X2;K-1234567.891\n"
             "C;X3;K2.5\nC;Y3;X1;K3.5\nC;X2;K0\nC;X3;K-7\n",
             {{"12.00", "1,234.50", "7"}, {"-0.13", "-1,234,567.89", "3"}, {"3.50", "0.00", "-7"}}},
+        // Neither spreadsheet applies an F record's codes: only the pictures it names.
+        SheetCase{"FormatCodesWithoutAPictureAreNotApplied",
+                  "ID;P\r\nP;P0.00\r\nF;DF0G9\r\nF;FF3G;C2\r\nC;Y1;X1;K0.3\r\nC;X2;K0.25\r\n"
+                  "F;X5;FF6R\r\nC;K0.227\r\nF;F%1G;Y2;X1\r\nC;K0.227\r\nF;P0;FF6R;X2\r\n"
+                  "C;K0.227\r\nF;FE2G;X5\r\nC;K12345.678\r\nE\r\n",
+                  {{"0.3", "0.25", "", "", "0.227"}, {"0.227", "0.23", "", "", "12345.678"}}},
+        // As Gnumeric shows this sheet (LibreOffice gives each F record to the cell where the
+        // last record left off): a row's picture serves its cells, the later of a row's and
+        // a column's wins, a cell's own picture and a row's win over the sheet's.
+        SheetCase{"RowFormatsServeTheirRows",
+                  "ID;P\r\nP;PGeneral\r\nP;P0.00\r\nP;P0.0%\r\nP;P0.000E+00\r\n"
+                  "F;P3;DG0G8\r\nF;P1;FG0G;R2\r\nF;P2;FG0G;C2\r\nF;P2;FG0G;C3\r\n"
+                  "F;P1;FG0G;R3\r\nF;P0;FG0G;R5\r\nF;P2;FG0G;R5\r\nF;FF3G;R4\r\n"
+                  "C;Y1;X1;K0.123\r\nC;X2;K0.123\r\nC;X3;K0.123\r\n"
+                  "C;Y2;X1;K0.123\r\nC;X2;K0.123\r\nC;X3;K0.123\r\n"
+                  "C;Y3;X1;K0.123\r\nC;X2;K0.123\r\nF;P3;FG0G;X3\r\nC;K0.123\r\n"
+                  "C;Y4;X1;K0.123\r\nC;Y5;X1;K0.123\r\nF;P1;R6\r\n",
+                  {{"1.230E-01", "12.3%", "12.3%"},
+                   {"0.12", "12.3%", "12.3%"},
+                   {"0.12", "0.12", "1.230E-01"},
+                   {"1.230E-01", "", ""},
+                   {"12.3%", "", ""}}},
+        // As the line-by-line reading drops them.
+        SheetCase{"NulBytesInValuesAreDropped",
+                  std::string("ID;P\r\nC;Y1;X1;K\"a\0b\"\r\nC;X2;K1\0\0.5\r\nC;X3;K\"\0\"\r\n"
+                              "C;X4;K\"x;;\0y\"\r\nE\r\n", 64),
+                  {{"ab", "1.5", "", "x;y"}}},
         SheetCase{"AStringAsLongAsTheLongestCellIsTaken",
                   "ID;P\nC;Y1;X1;K\"" + std::string(32767, 'a') + "\"\n",
                   {{std::string(32767, 'a')}}},
@@ -177,7 +206,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {{std::string(20000, ';')}}},
         // A record that holds no value names a row far ahead: the rows before it do not wait.
         SheetCase{"AFormatAndAnEmptyCellNamingAFarRow",
-                  "ID;P\nF;FF2G;Y9;X1\nC;Y12;X2\n" + cellsInRows(1, 9, "") + "C;Y8;X2;K1\nE\n",
+                  "ID;P\nP;P0.00\nF;P0;FG0G;Y9;X1\nC;Y12;X2\n" + cellsInRows(1, 9, "") + "C;Y8;X2;K1\nE\n",
                   {{"1", ""},
                    {"2", ""},
                    {"3", ""},
@@ -189,12 +218,14 @@ INSTANTIATE_TEST_SUITE_P(
                    {"9.00", ""}}},
         // The formats of cells whose rows may have been shown are held apart: the last wins.
         SheetCase{"FormatsAfterTheirRows",
-                  "ID;P\n" + cellsInRows(1, 5, "") + "F;FF2G;Y1;X1\nF;FF1G;Y3;X1\nF;FF0G;X1\n"
-                  "F;FF3G\nF;FF1G;Y5;X1\nE\n",
+                  "ID;P\nP;P0.00\nP;P0.0\nP;P0\nP;P0.000\n" + cellsInRows(1, 5, "") +
+                      "F;P0;FG0G;Y1;X1\nF;P1;FG0G;Y3;X1\nF;P2;FG0G;X1\nF;P3;FG0G\n"
+                      "F;P1;FG0G;Y5;X1\nE\n",
                   {{"1.00"}, {"2"}, {"3.000"}, {"4"}, {"5.0"}}},
         SheetCase{"FormatsAfterTheirRowsAmongCellsOutOfOrder",
-                  "ID;P\nC;Y3;X1;K3\nC;Y1;X1;K1\nC;Y2;X1;K2\nC;Y6;X1;K6\nF;FF2G;Y2;X1\n"
-                  "F;FF1G;Y4;X1\nC;Y4;X1;K4\nF;FF3G;Y4;X1\nC;Y5;X1;K5\nF;FF1G;Y1;X1\n",
+                  "ID;P\nP;P0.00\nP;P0.0\nP;P0.000\nC;Y3;X1;K3\nC;Y1;X1;K1\nC;Y2;X1;K2\n"
+                  "C;Y6;X1;K6\nF;P0;FG0G;Y2;X1\nF;P1;FG0G;Y4;X1\nC;Y4;X1;K4\nF;P2;FG0G;Y4;X1\n"
+                  "C;Y5;X1;K5\nF;P1;FG0G;Y1;X1\n",
                   {{"1.0"}, {"2.00"}, {"3"}, {"4.000"}, {"5"}, {"6"}}},
         SheetCase{"ChosenColumnsInTheirOrder",
                   "ID;P\nC;Y1;X1;K\"a\"\nC;X2;K\"b\"\nC;X3;K\"c\"\nC;Y2;X4;K\"d\"\n",
@@ -269,7 +300,7 @@ TEST(SheetSurvey, RecordsWithoutAValueNamingAFarRowMeasureNoLag) {
   constexpr int kRows = 100000;
   const std::string last = std::to_string(kRows);
   TempDirectory directory;
-  writeFile("sheet.slk", "ID;P\nF;FF2G;Y" + last + ";X1\nC;Y" + last + ";X2\n" +
+  writeFile("sheet.slk", "ID;P\nP;P0.00\nF;P0;FG0G;Y" + last + ";X1\nC;Y" + last + ";X2\n" +
                              cellsInRows(1, kRows, "") + "E\n");
   SpreadsheetFile file("sheet.slk");
   SpreadsheetSurvey survey = surveySpreadsheet(file, {}, false);
@@ -288,9 +319,9 @@ TEST(SheetSurvey, RecordsWithoutAValueNamingAFarRowMeasureNoLag) {
 TEST(SheetSurvey, FormatsAfterTheirRowsAreHeldApart) {
   constexpr int kRows = 100000;
   std::string formats;
-  for (int row = kRows; row >= 1; --row) formats += "F;FF2G;Y" + std::to_string(row) + ";X1\n";
+  for (int row = kRows; row >= 1; --row) formats += "F;P0;FG0G;Y" + std::to_string(row) + ";X1\n";
   TempDirectory directory;
-  writeFile("sheet.slk", "ID;P\n" + cellsInRows(1, kRows, "") + formats + "E\n");
+  writeFile("sheet.slk", "ID;P\nP;P0.00\n" + cellsInRows(1, kRows, "") + formats + "E\n");
   SpreadsheetFile file("sheet.slk");
   SpreadsheetSurvey survey = surveySpreadsheet(file, {}, false);
   EXPECT_EQ(survey.lag, 0);
@@ -310,9 +341,9 @@ TEST(SheetSurvey, FormatsAfterTheirRowsAreHeldApart) {
 TEST(SheetSurvey, PastTheMostFormatsHeldApartTheRowsWaitForThem) {
   constexpr int kRows = (1 << 18) + 2;
   std::string formats;
-  for (int row = 1; row <= kRows; ++row) formats += "F;FF1G;Y" + std::to_string(row) + ";X1\n";
+  for (int row = 1; row <= kRows; ++row) formats += "F;P0;FG0G;Y" + std::to_string(row) + ";X1\n";
   TempDirectory directory;
-  writeFile("sheet.slk", "ID;P\n" + cellsInRows(1, kRows, "") + formats + "E\n");
+  writeFile("sheet.slk", "ID;P\nP;P0.0\n" + cellsInRows(1, kRows, "") + formats + "E\n");
   SpreadsheetFile file("sheet.slk");
   SpreadsheetSurvey survey = surveySpreadsheet(file, {}, false);
   EXPECT_EQ(survey.lag, kRows - 1);
@@ -337,21 +368,39 @@ TEST(SheetFormatsBounds, EachDistinctPictureIsHeldOnce) {
   EXPECT_EQ(readRows(source), (Rows{{"1.5"}, {"1.50"}}));
 }
 
-// The most distinct codes a file may give, each looked up again by 50,000 cells' formats.
-TEST(SheetFormatsBounds, TheMostDistinctCodesAreLookedUp) {
-  constexpr int kRows = 50000;
-  std::string cells;
+// The most distinct pictures a file may give, then 40,000 more that repeat them, each the
+// format of a cell: each repeat is found by its text (held anew, they would pass 256 KiB).
+TEST(SheetFormatsBounds, TheMostDistinctPicturesAreLookedUp) {
+  constexpr int kDistinct = 16384;
+  constexpr int kRows = 40000;
+  std::string repeats, cells;
   Rows expected;
   for (int row = 1; row <= kRows; ++row) {
-    int code = (row * 7919) % 16384;
-    cells += "F;FF" + std::to_string(code) + "G;Y" + std::to_string(row) + ";X1\nC;K0.5\n";
-    int decimals = std::min(code, 30);
-    expected.push_back({decimals == 0 ? "1" : "0." + std::string(1, '5') + std::string(static_cast<std::size_t>(decimals - 1), '0')});
+    int picture = (row * 7919) % kDistinct;
+    repeats += "P;P0.0\" n" + std::to_string(picture) + "\"\n";
+    cells += "F;P" + std::to_string(kDistinct + row - 1) + ";FG0G;Y" + std::to_string(row) +
+             ";X1\nC;K0.5\n";
+    expected.push_back({"0.5 n" + std::to_string(picture)});
   }
   TempDirectory directory;
-  writeFile("sheet.slk", "ID;P\n" + distinctCodes(16384) + cells + "E\n");
+  writeFile("sheet.slk", "ID;P\n" + distinctPictures(kDistinct) + repeats + cells + "E\n");
   SpreadsheetRowSource source("sheet.slk", {"CP1252", {}});
   EXPECT_EQ(readRows(source), expected);
+}
+
+// Rows without a cell of the fields: between rows that have one, in reverse order, and with
+// a holding so small that the rows are read again; each blank record is counted once.
+TEST(SheetCounts, RowsWithoutACellAreCountedOnceEach) {
+  TempDirectory directory;
+  writeFile("sheet.slk", "ID;P\nC;Y9;X1;K9\nC;Y6;X2;K6\nC;Y4;X1;K4\nC;Y2;X1;K2\nC;Y1;X1;K1\n");
+  for (std::size_t holding : {std::size_t{32} << 20, std::size_t{1}}) {
+    SpreadsheetRowSource all("sheet.slk", {"CP1252", {}, holding});
+    EXPECT_EQ(readRows(all).size(), 9u);
+    EXPECT_EQ(all.losses().blankRows, 4u) << holding;  // rows 3, 5, 7 and 8
+    SpreadsheetRowSource first("sheet.slk", {"CP1252", std::vector<int>{1}, holding});
+    readRows(first);
+    EXPECT_EQ(first.losses().blankRows, 5u) << holding;  // and row 6, whose cell is not chosen
+  }
 }
 
 struct RefusalCase {
@@ -424,14 +473,31 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"MorePicturesThanAFileMayGive", "ID;P\n" + repeated("P;P0.0\n", 65537),
                     "line 65538 of 'sheet.slk' gives more than 65536 pictures"},
         RefusalCase{"MoreDistinctFormatsThanAFileMayGive",
-                    "ID;P\n" + distinctCodes(16384) + "P;P0.0\n",
+                    "ID;P\n" + distinctPictures(16385),
                     "line 16386 of 'sheet.slk' gives more than 16384 distinct number formats"},
         // 8 distinct pictures of the longest fill 256 KiB but for 8 bytes.
         RefusalCase{"MoreTextOfDistinctFormatsThanAFileMayGive",
                     "ID;P\n" + distinctLongPictures(8) +
-                        "F;FF2G;Y1;X1\nF;FF12345678901234567890123456789012G\n",
+                        "P;P0.0\nP;P0.0000000\n",
                     "line 11 of 'sheet.slk' gives more than 256 KiB of distinct number formats"}),
     [](const auto& param) { return std::string(param.param.name); });
+
+// Record y is row y; field x is the column chosen for it, and "2-" runs to the last
+// column that holds a value.
+TEST(SpreadsheetRowSourcePlaces, NameTheSheetsRowAndTheColumnChosen) {
+  TempDirectory directory;
+  writeFile("sheet.slk", "ID;P\nC;Y1;X1;K1\nC;X4;K4\nC;Y3;X2;K2\nE\n");
+  SpreadsheetRowSource source("sheet.slk", {"CP1252", *parseColumnList("4,2-")});
+  EXPECT_EQ(source.fieldCount(), 4);
+  for (const auto& [field, column] : std::vector<std::pair<int, int>>{{1, 4}, {2, 2}, {4, 4}}) {
+    SourcePlace place = source.sourcePlace(3, field);
+    EXPECT_FALSE(place.namesRow);
+    EXPECT_EQ(place.sheetRow, 3);
+    EXPECT_EQ(place.sheetColumn, column) << field;
+  }
+  EXPECT_EQ(source.sourcePlace(3, 0).sheetColumn, 0);  // no field
+  EXPECT_EQ(readRows(source), (Rows{{"4", "", "", "4"}, {"", "", "", ""}, {"", "2", "", ""}}));
+}
 
 }  // namespace
 }  // namespace sylk2tav
