@@ -1,5 +1,5 @@
-// Reading a picture (an Excel-style number format) or an F record's format code into the
-// sections that appendNumber shows a number by.
+// Reading a picture (an Excel-style number format) into the sections that appendNumber shows
+// a number by.
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -511,39 +511,6 @@ NumberFormat NumberFormat::fromPicture(std::string_view picture) {
   NumberFormat format;
   format.parts_ = std::move(parts);
   return format;
-}
-
-NumberFormat NumberFormat::fromCode(std::string_view code) {
-  if (code.empty()) return general();
-  char letter = code[0];
-  int digits = 0;
-  std::string_view rest = code.substr(1);
-  std::from_chars_result read = std::from_chars(rest.data(), rest.data() + rest.size(), digits);
-  bool hasDigits = read.ptr != rest.data();
-  digits = std::min(std::max(digits, 0), 30);
-  std::string zeros = digits > 0 ? "." + std::string(static_cast<std::size_t>(digits), '0') : "";
-  switch (letter) {
-    case 'G':
-    case 'D':  // the sheet's default: General unless the default names another format
-    case 'C':  // continuous: text runs on into the next cells; the number is General
-      return general();
-    case 'F':
-      return fromPicture("0" + zeros);
-    case 'E':
-      return fromPicture("0" + zeros + "E+00");
-    case '%':
-      return fromPicture("0" + zeros + "%");
-    case '$':
-      return fromPicture("$#,##0" + (hasDigits ? zeros : std::string(".00")));
-    default: {
-      // A bar of stars, or a letter this reader does not know.
-      auto parts = std::make_shared<Parts>();
-      parts->applicable = false;
-      NumberFormat format;
-      format.parts_ = std::move(parts);
-      return format;
-    }
-  }
 }
 
 }  // namespace sylk2tav

@@ -19,13 +19,6 @@ bool equalsIgnoringCase(std::string_view text, std::string_view lower) {
   return true;
 }
 
-// A code's format letter, digits and alignment, without a default's column width after them.
-std::string_view withoutWidth(std::string_view code) {
-  std::size_t at = code.empty() ? 0 : 1;
-  while (at < code.size() && code[at] >= '0' && code[at] <= '9') ++at;
-  return code.substr(0, at < code.size() ? at + 1 : at);
-}
-
 // How `format` shows a number, tried on numbers whose decimal form is exact: N when each
 // comes out as its plain text with N decimals, -1 otherwise.
 int fixedDecimalsOf(const NumberFormat& format) {
@@ -121,33 +114,6 @@ void SheetFormats::decodePictures(TextDecoder& decoder) {
 int SheetFormats::picture(std::int64_t number) const {
   if (number < 0 || static_cast<std::uint64_t>(number) >= pictures_.size()) return kNone;
   return pictures_[static_cast<std::size_t>(number)];
-}
-
-int SheetFormats::code(std::string_view code) {
-  code = withoutWidth(code);
-  // Most files give a few codes, which are found fastest by looking at each in turn.
-  if (codes_.empty()) {
-    for (const auto& [text, format] : fewCodes_) {
-      if (text == code) return format;
-    }
-  } else if (auto known = codes_.find(code); known != codes_.end()) {
-    return known->second;
-  }
-  holdText(code);
-  // G is General; D is whatever the column or the sheet gives.
-  int format = kNone;
-  if (code.empty() || code[0] == 'G') {
-    format = kGeneral;
-  } else if (code[0] != 'D') {
-    format = add(NumberFormat::fromCode(code));
-  }
-  if (codes_.empty() && fewCodes_.size() < kFewCodes) {
-    fewCodes_.emplace_back(std::string(code), format);
-    return format;
-  }
-  if (codes_.empty()) codes_.insert(fewCodes_.begin(), fewCodes_.end());
-  codes_.emplace(std::string(code), format);
-  return format;
 }
 
 void SheetFormats::setColumnFormat(std::int64_t column, int format) {

@@ -189,7 +189,7 @@ void checkPlace(const SheetCursor& cursor, const SpreadsheetFile& file) {
 
 // Neither spreadsheet applies an F record's format codes (its F field, or its D field's
 // code): a number takes the picture that its cell, row, column or sheet names, else General.
-int formatOfRecord(const FormatFields& fields, SheetFormats& formats) {
+int formatOfRecord(const FormatFields& fields, const SheetFormats& formats) {
   return formats.picture(fields.picture);
 }
 
@@ -275,22 +275,20 @@ SpreadsheetSurvey surveySpreadsheet(SpreadsheetFile& file, const std::vector<boo
         FormatFields format;
         readFormatFields(fields, cursor, format);
         namePlace();
-        withLine(file, [&] {
-          int picture = formatOfRecord(format, survey.formats);
-          if (format.column > 0) {
-            if (picture != SheetFormats::kNone) survey.formats.setColumnFormat(format.column, picture);
-          } else if (format.forRow) {
-            if (picture != SheetFormats::kNone && format.row <= kLastSheetRow) {
-              survey.formats.setRowFormat(format.row, picture);
-            }
-          } else if (!format.defaultCode.empty() && !format.moves) {
-            if (picture != SheetFormats::kNone) survey.formats.setDefaultFormat(picture);
-          } else if (givesCellFormat(format)) {
-            // A cell's, known before the cells come unless held apart; one that names no
-            // picture the file has takes its cell's format away, as in the later reading.
-            formatsApart.note(cursor, picture, highestRow, survey.lag);
+        int picture = formatOfRecord(format, survey.formats);
+        if (format.column > 0) {
+          if (picture != SheetFormats::kNone) survey.formats.setColumnFormat(format.column, picture);
+        } else if (format.forRow) {
+          if (picture != SheetFormats::kNone && format.row <= kLastSheetRow) {
+            survey.formats.setRowFormat(format.row, picture);
           }
-        });
+        } else if (!format.defaultCode.empty() && !format.moves) {
+          if (picture != SheetFormats::kNone) survey.formats.setDefaultFormat(picture);
+        } else if (givesCellFormat(format)) {
+          // A cell's, known before the cells come unless held apart; one that names no
+          // picture the file has takes its cell's format away, as in the later reading.
+          formatsApart.note(cursor, picture, highestRow, survey.lag);
+        }
         break;
       }
       case RecordType::Picture:

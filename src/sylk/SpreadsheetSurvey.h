@@ -52,7 +52,7 @@ SpreadsheetSurvey surveySpreadsheet(SpreadsheetFile& file, const std::vector<boo
 void checkPlace(const SheetCursor& cursor, const SpreadsheetFile& file);
 
 // The format an F record gives: its picture when the file has it, else kNone.
-int formatOfRecord(const FormatFields& fields, SheetFormats& formats);
+int formatOfRecord(const FormatFields& fields, const SheetFormats& formats);
 
 // True when an F record gives the format of the cell it names (not a column's, a row's or
 // the sheet's default): only a picture does, as its code is not applied.

@@ -388,6 +388,23 @@ TEST(SheetFormatsBounds, TheMostDistinctPicturesAreLookedUp) {
   EXPECT_EQ(readRows(source), expected);
 }
 
+// An F record's codes are not applied, so they are neither read nor held: more distinct
+// codes than a file may give distinct pictures (each a cell's, a column's, a row's or the
+// sheet's) leave every number General and refuse nothing.
+TEST(SheetFormatsBounds, CodesAreNeitherAppliedNorHeld) {
+  constexpr int kCodes = 20000;
+  const char* const places[] = {";Y1;X1", ";C1", ";R1"};
+  std::string codes;
+  for (int code = 0; code < kCodes; ++code) {
+    std::string number = std::to_string(code);
+    codes += code % 4 == 3 ? "F;DF" + number + "G8\n" : "F;FF" + number + "G" + places[code % 4] + "\n";
+  }
+  TempDirectory directory;
+  writeFile("sheet.slk", "ID;P\n" + codes + "C;Y1;X1;K1.5\nE\n");
+  SpreadsheetRowSource source("sheet.slk", {"CP1252", {}});
+  EXPECT_EQ(readRows(source), (Rows{{"1.5"}}));
+}
+
 // Rows without a cell of the fields: between rows that have one, in reverse order, and with
 // a holding so small that the rows are read again; each blank record is counted once.
 TEST(SheetCounts, RowsWithoutACellAreCountedOnceEach) {
