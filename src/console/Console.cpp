@@ -19,7 +19,8 @@ std::string positionText(int row, int column) {
 
 }  // namespace
 
-Console::Console(Display& display, Keyboard& keyboard) : display_(display), keyboard_(keyboard) {
+Console::Console(Display& display, Keyboard& keyboard)
+    : display_(display), keyboard_(keyboard), unwatched_(display.showsNothing()) {
   keyboard_.setInterruptHandler([this] {
     resumeIfContinued();
     display_.show(screen_);
@@ -115,6 +116,10 @@ void Console::printLine(std::string_view text) {
 // else each row takes the general calls.
 void Console::printLinesOverBlanks(int firstRow, int blankWidth,
                                    std::span<const std::string_view> texts, bool glyphsOnly) {
+  if (unwatched_) {
+    noticeSignals();
+    return;
+  }
   if (allFitTheirRows(firstRow, blankWidth, texts, glyphsOnly)) {
     screen_.writeLinesOverBlanks(firstRow, blankWidth, texts);
     rowsPrinted(blankWidth, texts);
@@ -149,6 +154,10 @@ bool Console::allFitTheirRows(int firstRow, int blankWidth,
 
 void Console::printTemplate(std::string_view pattern, std::initializer_list<double> values,
                             bool endLine) {
+  if (unwatched_) {
+    noticeSignals();
+    return;
+  }
   if (!template_.isFor(pattern)) template_.prepare(pattern);
   Printed printed = write(template_.format(values), false);
   if (endLine) closeLine(printed);

@@ -46,6 +46,9 @@ class Console {
   // Numbers through a template of "#" fields; wraps after column 80 rather than moving on.
   void printTemplate(std::string_view pattern, std::initializer_list<double> values,
                      bool endLine);
+  // With a display that shows nothing, the two above leave the model as it was and only look
+  // at the signals: they are what the record loop prints for every record, and there nothing
+  // would read the model.
   static std::string repeat(int count, std::uint8_t byte);
   static std::string spaces(int count) { return repeat(count, ' '); }
 
@@ -104,6 +107,7 @@ class Console {
 
   Display& display_;
   Keyboard& keyboard_;
+  const bool unwatched_;  // the display shows nothing
   Screen screen_;
   bool labelsShown_ = false;
   std::array<std::uint8_t, Screen::kColumns> rowUnderLabels_{};

@@ -29,6 +29,9 @@ class Display {
 
   // True when the display is the terminal itself.
   virtual bool isTerminal() const = 0;
+  // True when the display neither draws the model nor writes what is printed: the console
+  // may then leave undone what only a display would see.
+  virtual bool showsNothing() const { return false; }
 
   // A step of the console left the model as `screen` and printed `printed`. The display may
   // wait to show the change, so that the changes of a burst are shown together.

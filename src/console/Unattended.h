@@ -10,6 +10,7 @@ namespace sylk2tav {
 class UnattendedDisplay final : public Display {
  public:
   bool isTerminal() const override { return false; }
+  bool showsNothing() const override { return true; }
   void changed(const Screen&, const Printed&) override {}
   void rowsPrinted(const Screen&, int, std::span<const std::string_view>) override {}
   void show(const Screen&) override {}

@@ -34,7 +34,7 @@ SourceBuffer::SourceBuffer(const std::string& path, std::function<void()> before
   }
   identity_ = status.identity;
   if (status.kind == FileKind::Regular) fileSize_ = status.size;
-  buffers_ = std::make_unique<std::uint8_t[]>(2 * kBufferSize);
+  buffers_ = std::make_unique_for_overwrite<std::uint8_t[]>(2 * kBufferSize);
   current_ = buffers_.get() + kBufferSize;  // the first refill reads into the other
 }
 

@@ -10,6 +10,8 @@
 
 #include "support/FakeConsole.h"
 #include "base/Failure.h"
+#include "base/Signals.h"
+#include "console/Unattended.h"
 
 namespace sylk2tav {
 namespace {
@@ -324,6 +326,39 @@ TEST(PrintLinesOverBlanks, LeavesWhatPrintingEachLineLeaves) {
         EXPECT_EQ(batchDisplay.bells, singleDisplay.bells);
       }
     }
+  }
+}
+
+// With a display that shows nothing, the record loop's two prints leave the model alone, but
+// still end the run on a terminating signal, as every print does: in the batch form they are
+// the record loop's look at the signals.
+TEST(UnwatchedConsole, TheRecordPrintsLeaveTheModelAndStillActOnASignal) {
+  UnattendedDisplay display;
+  UnattendedKeyboard keyboard;
+  Console console(display, keyboard);
+  console.moveTo(3, 1);
+  console.print("kept");
+  std::vector<std::string_view> values{"one", "two"};
+  console.printTemplate("Record number: #######, of #######,", {2, 9}, true);
+  console.printLinesOverBlanks(4, 79, values);
+  EXPECT_EQ(trimmedRow(console.screen(), 3), "kept");
+  EXPECT_EQ(trimmedRow(console.screen(), 4), "");
+  EXPECT_EQ(console.screen().row(), 3);
+  EXPECT_EQ(console.screen().column(), 5);
+
+  for (bool printValues : {true, false}) {
+    terminationSignal = SIGTERM;
+    try {
+      if (printValues) {
+        console.printLinesOverBlanks(4, 79, values);
+      } else {
+        console.printTemplate("Record number: #######, of #######,", {3, 9}, true);
+      }
+      ADD_FAILURE() << (printValues ? "the values" : "the template") << " did not see the signal";
+    } catch (const SignalExit& exit) {
+      EXPECT_EQ(exit.signalNumber, SIGTERM);
+    }
+    terminationSignal = 0;
   }
 }
 

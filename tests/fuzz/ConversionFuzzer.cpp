@@ -140,7 +140,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (int name = 0; name < data[0] % 23; ++name)
     answers += "name" + std::to_string(name) + ",\"x\n";
 
-  UnattendedDisplay display;
+  testing::DiscardingDisplay display;  // the model kept up, as a watched run keeps it
   testing::ScriptedKeyboard keyboard(false);
   keyboard.type(answers);
   Console console(display, keyboard);

@@ -16,7 +16,6 @@
 
 #include "FuzzScratch.h"
 #include "console/Console.h"
-#include "console/Unattended.h"
 #include "driver/Stages.h"
 #include "support/FakeConsole.h"
 
@@ -39,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   SpreadsheetOptions options;
   if (data[0] & 0x40) options.columns = std::vector<int>{3, 1, 2};
   if (data[0] & 0x80) options.holdingLimit = 64;
-  UnattendedDisplay display;
+  testing::DiscardingDisplay display;  // the model kept up, as a watched run keeps it
   testing::ScriptedKeyboard keyboard(false);
   keyboard.type(answers);
   Console console(display, keyboard);

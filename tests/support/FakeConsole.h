@@ -47,6 +47,17 @@ class RecordingDisplay : public Display {
   bool terminal_;
 };
 
+// A display that keeps nothing of what it is told but is no display that shows nothing: the
+// console keeps its model up for it, as for a terminal, however long the run.
+class DiscardingDisplay final : public Display {
+ public:
+  bool isTerminal() const override { return false; }
+  void changed(const Screen&, const Printed&) override {}
+  void rowsPrinted(const Screen&, int, std::span<const std::string_view>) override {}
+  void show(const Screen&) override {}
+  void finish(const Screen&) override {}
+};
+
 class ScriptedKeyboard : public Keyboard {
  public:
   explicit ScriptedKeyboard(bool terminal = true) : terminal_(terminal) {}
