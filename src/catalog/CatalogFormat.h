@@ -6,6 +6,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
+#include <string>
 #include <vector>
 
 #include "catalog/MbfSingle.h"
@@ -16,8 +18,15 @@ namespace sylk2tav::catalog {
 inline constexpr int kSlots = 21;
 // Counts, widths and record lengths are 16-bit signed little-endian integers.
 inline constexpr int kInt16Length = 2;
+// A record length is one of them, so no record is longer than the largest.
+inline constexpr int kLongestRecord = std::numeric_limits<std::int16_t>::max();
 // Readers reach a record of either file by a 32-bit offset: no byte lies beyond 4 GiB.
 inline constexpr std::uint64_t kAddressedBytes = std::uint64_t{1} << 32;
+static_assert(kAddressedBytes % (std::uint64_t{1} << 30) == 0, "named in whole GiB");
+// kAddressedBytes as the failures name it.
+inline std::string addressedBytesReason() {
+  return "the " + std::to_string(kAddressedBytes >> 30) + " GiB a catalog can address";
+}
 
 // CONVERT.SET: no header, one record per slot: the name, then a 16-bit value.
 inline constexpr const char* kNameFileName = "CONVERT.SET";
@@ -60,6 +69,7 @@ inline constexpr int kRecordOverhead =
 inline constexpr int recordLengthFor(int fieldCount) {
   return fieldCount * kFieldWidth + kRecordOverhead;
 }
+static_assert(recordLengthFor(kSlots) <= kLongestRecord);
 // The width of slot 1 to 21 in a catalog of `fieldCount` fields, in the header as in the
 // data records.
 inline constexpr int slotWidth(int slot, int fieldCount) {

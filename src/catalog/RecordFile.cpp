@@ -111,8 +111,9 @@ std::string int16Bytes(int value) {
 
 RecordFile::RecordFile(std::string path, int recordLength, std::optional<FileIdentity> guarded)
     : path_(std::move(path)), recordLength_(recordLength) {
-  if (recordLength < 1 || recordLength > kLongestRecord) {
-    raiseFailure("a record length must be 1 to 32767 bytes");
+  if (recordLength < 1 || recordLength > catalog::kLongestRecord) {
+    raiseFailure("a record length must be 1 to " + std::to_string(catalog::kLongestRecord) +
+                 " bytes");
   }
   if (path_.empty() || path_.find_first_of("*?") != std::string::npos) {
     raiseFailure("cannot open " + quoted(path_) + ": not a file name");
@@ -196,7 +197,7 @@ void RecordFile::put(std::int64_t number) {
   if (static_cast<std::uint64_t>(number - 1) >= kAddressedBytes ||
       (static_cast<std::uint64_t>(number) - 1) * length + length > kAddressedBytes) {
     raiseFailure("record " + std::to_string(number) + " of " + quoted(path_) +
-                 " would end beyond the 4 GiB a catalog can address");
+                 " would end beyond " + catalog::addressedBytesReason());
   }
   const std::uint64_t offset = (static_cast<std::uint64_t>(number) - 1) * length;
   std::size_t written = 0;

@@ -40,8 +40,6 @@ std::string int16Bytes(int value);
 
 class RecordFile {
  public:
-  static constexpr int kLongestRecord = 32767;
-
   // Opens the file for reading and writing, creating it when missing, never truncating it.
   // A file that is `guarded` (the conversion's source) is refused, and so is anything but
   // a regular file (a symbolic link is not followed, a FIFO's open does not wait) and a

@@ -69,13 +69,14 @@ constexpr Option kOptions[] = {
        std::optional<ColumnList> columns = parseColumnList(*value);
        if (!columns) {
          return "invalid column list '" + std::string(*value) +
-                "' (numbers and ranges from 1 to 16384, as in 1,3,5-9)";
+                "' (numbers and ranges from 1 to " + std::to_string(kLastSheetColumn) +
+                ", as in 1,3,5-9)";
        }
        // A list that chooses too many whatever the sheet holds is known wrong before reading.
        if (std::size_t count = columns->columns(0).size();
            !columns->runsToTheLast() && count > static_cast<std::size_t>(catalog::kSlots)) {
          return "--columns " + std::string(*value) + " chooses " + std::to_string(count) +
-                " columns; the catalog holds 1 to 21";
+                " columns; the catalog holds 1 to " + std::to_string(catalog::kSlots);
        }
        line.columns = std::move(*columns);
        return std::string();

@@ -15,6 +15,7 @@
 #include "sylk/BoundsRecord.h"
 #include "sylk/ItemReader.h"
 #include "sylk/LineRowSource.h"
+#include "sylk/RecordBuilder.h"
 #include "sylk/SpreadsheetFile.h"
 #include "sylk/SpreadsheetRowSource.h"
 
@@ -23,6 +24,17 @@ namespace {
 
 constexpr int kCountRow = 13;
 constexpr std::size_t kLongestQuotedItem = 60;
+
+// The line-by-line reader gathers a record's values into the catalog's slots.
+static_assert(RecordBuilder::kLastField == catalog::kSlots);
+
+// The field counts a catalog holds, as the lines name them: "1 to 21".
+std::string catalogFieldCounts() { return "1 to " + std::to_string(catalog::kSlots); }
+
+void sayFieldCountRefused(Console& console) {
+  console.printLine("The catalog holds " + catalogFieldCounts() +
+                    " fields; this file cannot be converted.");
+}
 
 bool isCatalogFieldCount(float count) {
   return count >= 1 && count <= catalog::kSlots && std::floor(count) == count;
@@ -68,7 +80,7 @@ void runSpreadsheetDimensionStage(Console& console, ConversionState& state) {
   // A pipe's copy beyond what CONVERT.DAT can address could not become a catalog.
   SpreadsheetOptions options = state.spreadsheet;
   options.copyBounds.mostBytes = catalog::kAddressedBytes;
-  options.copyBounds.mostBytesReason = "the 4 GiB a catalog can address";
+  options.copyBounds.mostBytesReason = catalog::addressedBytesReason();
   auto rows = std::make_unique<SpreadsheetRowSource>(state.openPath, std::move(options),
                                                      state.sourceOrigin);
   // Columns chosen that the sheet lacks would be empty fields, or take every row away: the
@@ -83,18 +95,17 @@ void runSpreadsheetDimensionStage(Console& console, ConversionState& state) {
   state.recordCount = rows->recordCount();
   int fields = rows->fieldCount();
   showCounts(console, state.recordCount, static_cast<float>(fields));
-  if (fields < 1 || fields > catalog::kSlots) {
-    console.printLine("The catalog holds 1 to 21 fields; this file cannot be converted.");
-  }
+  if (fields < 1 || fields > catalog::kSlots) sayFieldCountRefused(console);
   if (columns < 1) raiseFailure("'" + state.openPath + "' holds no cell with a value");
   if (fields > catalog::kSlots) {
     if (!state.spreadsheet.columns.empty()) {
-      throw MisuseFailure("--columns chooses " + std::to_string(fields) +
-                          " columns of '" + state.openPath + "'; the catalog holds 1 to 21");
+      throw MisuseFailure("--columns chooses " + std::to_string(fields) + " columns of '" +
+                          state.openPath + "'; the catalog holds " + catalogFieldCounts());
     }
     raiseFailure("'" + state.openPath + "' has " + std::to_string(fields) +
-                 " columns; the catalog holds 1 to 21: choose them with --columns (for "
-                 "example --columns=1-21)");
+                 " columns; the catalog holds " + catalogFieldCounts() +
+                 ": choose them with --columns (for example --columns=1-" +
+                 std::to_string(catalog::kSlots) + ")");
   }
   state.fieldCount = fields;
   state.rows = std::move(rows);
@@ -120,12 +131,12 @@ void runDimensionStage(Console& console, ConversionState& state) {
   showCounts(console, dimensions.recordCount, dimensions.fieldCount);
 
   if (!isCatalogFieldCount(dimensions.fieldCount)) {
-    console.printLine("The catalog holds 1 to 21 fields; this file cannot be converted.");
+    sayFieldCountRefused(console);
     char count[32];
     std::snprintf(count, sizeof count, "%g", static_cast<double>(dimensions.fieldCount));
     raiseFailure(diagnosis(state, bounds,
                            "'" + state.openPath + "' declares " + count +
-                               " fields; the catalog holds 1 to 21"));
+                               " fields; the catalog holds " + catalogFieldCounts()));
   }
   // The counts are read by position whatever the line holds, so a cell there (LibreOffice's
   // SYLK begins with one) would pass for the bounds, and the old catalog would be erased for

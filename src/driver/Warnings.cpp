@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "catalog/CatalogFormat.h"
 #include "console/NumericTemplate.h"
 #include "driver/ConversionState.h"
 
@@ -60,15 +61,19 @@ std::vector<std::string> warningLines(const ConversionState& state) {
   const Losses& losses = state.losses;
   std::vector<std::string> lines;
   if (losses.longValues > 0) {
+    const std::string width = std::to_string(catalog::kFieldWidth);
     lines.push_back(counted(losses.longValues,
-                            "value was longer than 50 bytes and was cut to 50",
-                            "values were longer than 50 bytes and were cut to 50",
+                            "value was longer than " + width + " bytes and was cut to " + width,
+                            "values were longer than " + width + " bytes and were cut to " + width,
                             place(state, losses.firstLongValue)));
   }
   if (losses.longNames > 0) {
+    const std::string width = std::to_string(catalog::kNameWidth);
     lines.push_back(counted(losses.longNames,
-                            "field name was longer than 14 bytes and was cut to 14",
-                            "field names were longer than 14 bytes and were cut to 14",
+                            "field name was longer than " + width + " bytes and was cut to " +
+                                width,
+                            "field names were longer than " + width + " bytes and were cut to " +
+                                width,
                             "field " + std::to_string(losses.firstLongName)));
   }
   if (losses.namesLackingCp437 > 0) {

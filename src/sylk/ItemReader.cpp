@@ -73,7 +73,7 @@ std::optional<std::string_view> ItemReader::readItemInBuffer(bool plain) {
   const std::uint8_t* stop = findControlOr(start, end, kComma);
   bool glyphsOnly = stop == end || kUnquotedStops[*stop];
   stop = stopFrom(stop, end, kUnquotedStops, kComma);
-  if (stop == end || static_cast<std::size_t>(stop - start) > kMostItemBytes) return std::nullopt;
+  if (stop == end || static_cast<std::size_t>(stop - start) > kMostValueBytes) return std::nullopt;
   const std::uint8_t* after = stop + 1;
   if (*stop == kComma) {
     lastEnding_ = Ending::Comma;
@@ -152,8 +152,9 @@ void ItemReader::skipLine() {
 }
 
 void ItemReader::checkSpan() const {
-  if (source_.consumed() - itemStart_ > kMostItemSpan) {
-    raiseFailure("an item of '" + source_.path() + "' spans more than 1 MiB of the file");
+  if (source_.consumed() - itemStart_ > kMostLineBytes) {
+    raiseFailure("an item of '" + source_.path() + "' spans more than " + mostLineBytesText() +
+                 " of the file");
   }
 }
 
@@ -164,8 +165,9 @@ void ItemReader::endLineAfterCr() {
 
 void ItemReader::gather(const std::uint8_t* bytes, std::size_t count) {
   std::size_t size = isSpilled_ ? spilled_.size() : runLength_;
-  if (size + count > kMostItemBytes) {
-    raiseFailure("an item of '" + source_.path() + "' is longer than 32767 bytes");
+  if (size + count > kMostValueBytes) {
+    raiseFailure("an item of '" + source_.path() + "' is longer than " +
+                 std::to_string(kMostValueBytes) + " bytes");
   }
   if (!isSpilled_) {
     if (runLength_ == 0) {

@@ -15,17 +15,13 @@
 #include <utility>
 
 #include "base/FileIdentity.h"
+#include "sylk/ReadingLimits.h"
 #include "sylk/SourceBuffer.h"
 
 namespace sylk2tav {
 
 class ItemReader {
  public:
-  static constexpr std::size_t kMostItemBytes = 32767;
-  // The most of the file one item may span, dropped bytes and skipped spaces included, so
-  // that a stream of NUL bytes or blanks fails soon instead of being read without end.
-  static constexpr std::uint64_t kMostItemSpan = 1024 * 1024;
-
   // How the last item ended: at a comma, at a line end, at the end of the data, or (after a
   // quoted item) at a byte that begins the next item.
   enum class Ending { Comma, LineEnd, EndOfData, NextItem };
@@ -37,7 +33,7 @@ class ItemReader {
   ItemReader& operator=(const ItemReader&) = delete;
 
   // The next item. Fails when only spaces, or nothing, remain before the end of the data,
-  // and for an item beyond kMostItemBytes. The view mostly points into the read buffer, so
+  // and for an item beyond kMostValueBytes. The view mostly points into the read buffer, so
   // an item costs no copy; it stays valid until the next item is read (peekAtEnd keeps it).
   std::string_view nextItem();
   // The next item as plain text: the bytes up to the next comma or line end, trimmed as an
@@ -59,7 +55,7 @@ class ItemReader {
   void watchRefills(std::function<void()> watcher) { refillWatcher_ = std::move(watcher); }
   // Skips the bytes up to and including the next line end, whatever they hold (commas and
   // quotes included): the ID line, which nothing reads. Fails like nextItem when only spaces,
-  // or nothing, remain, and when the line spans more than kMostItemSpan.
+  // or nothing, remain, and when the line spans more than kMostLineBytes.
   void skipLine();
   // What is left of the data once nothing more is to be converted: its bytes up to the end
   // of the data (a 1Ah not counted), and whether any is more than padding (blanks, CR, LF,

@@ -34,7 +34,7 @@ ReadAheadRowSource::ReadAheadRowSource(std::unique_ptr<RowSource> rows)
       fieldCount_(rows_->fieldCount()),
       fileSize_(rows_->fileSize()),
       identity_(rows_->identity()),
-      slots_(kSlots) {}
+      slots_(kRingSlots) {}
 
 ReadAheadRowSource::~ReadAheadRowSource() { stopAndJoin(); }
 
@@ -57,7 +57,7 @@ void ReadAheadRowSource::stopAndJoin() const {
 // waking for every record would cost more than reading ahead saves.
 bool ReadAheadRowSource::readerMayGo() const {
   return stopping_ || filledCount_ == 0 ||
-         (filledCount_ + kBatch <= kSlots && heldBytes_ < kHeldBytes);
+         (filledCount_ + kBatch <= kRingSlots && heldBytes_ < kHeldBytes);
 }
 
 void ReadAheadRowSource::readAhead() {
@@ -66,14 +66,14 @@ void ReadAheadRowSource::readAhead() {
   std::size_t room = 0;     // slots known to be free
   std::size_t filled = 0;   // filled and not yet handed over, with their bytes
   std::size_t bytes = 0;
-  for (bool more = true; more; index = (index + 1) % kSlots) {
+  for (bool more = true; more; index = (index + 1) % kRingSlots) {
     if (room == 0) {
       std::unique_lock lock(mutex_);
       readerWaits_ = true;
       freed_.wait(lock, [this] { return readerMayGo(); });
       readerWaits_ = false;
       if (stopping_) break;
-      room = kSlots - filledCount_;
+      room = kRingSlots - filledCount_;
     }
     Slot& slot = slots_[index];
     more = fill(slot);
@@ -147,7 +147,7 @@ const ReadAheadRowSource::Slot& ReadAheadRowSource::current() const {
     }
     --ready_;
     have_ = true;
-    if (ready_ > 0) prefetch(slots_[(at_ + 1) % kSlots]);
+    if (ready_ > 0) prefetch(slots_[(at_ + 1) % kRingSlots]);
   }
   return slots_[at_];
 }
@@ -170,7 +170,7 @@ void ReadAheadRowSource::moveOnIfFinished() const {
     std::lock_guard lock(mutex_);
     giveBack();
   }
-  at_ = (at_ + 1) % kSlots;
+  at_ = (at_ + 1) % kRingSlots;
   have_ = gathered_ = finished_ = false;
 }
 

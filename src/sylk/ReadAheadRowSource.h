@@ -3,7 +3,7 @@
 // overlaps the record stage's writes. The record stage sees the same numbers, values and
 // failures, at the same calls, as from the source itself.
 //
-// Memory: at most kSlots records are held ahead, and their values stop the thread once they
+// Memory: at most kRingSlots records are held ahead, and their values stop the thread once they
 // pass kHeldBytes (it looks every kHandOver records or kHeldBytes / 4 bytes; a value is at
 // most 32,767 bytes, so a record at most 21 of them, 672 KiB). A slot keeps its buffer for
 // the next record only up to kKeptBytes. So the ring holds under 3.2 MiB whatever the input,
@@ -25,7 +25,7 @@ namespace sylk2tav {
 
 class ReadAheadRowSource final : public RowSource {
  public:
-  static constexpr std::size_t kSlots = 256;
+  static constexpr std::size_t kRingSlots = 256;
   static constexpr std::size_t kHeldBytes = std::size_t{1} << 20;
   static constexpr std::size_t kKeptBytes = std::size_t{4} << 10;
   // How many free slots a thread that waits on a full ring is woken for, and how many slots

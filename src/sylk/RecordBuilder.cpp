@@ -55,7 +55,8 @@ float columnNumber(std::string_view text) {
 
 float shownRecordNumber(std::uint32_t number, const std::string& sourceName) {
   if (number > kLastRecordNumber) [[unlikely]] {
-    raiseFailure("'" + sourceName + "' holds more records than a record number counts (16,777,216)");
+    raiseFailure("'" + sourceName + "' holds more records than a record number counts (" +
+                 lastRecordNumberText() + ")");
   }
   return static_cast<float>(number);
 }
@@ -68,7 +69,7 @@ RecordBuilder::RecordBuilder(ItemReader& reader, int fieldCount, std::string sou
 RecordBuilder::~RecordBuilder() { reader_.watchRefills(nullptr); }
 
 void RecordBuilder::keepValues() {
-  for (std::size_t k = 0; k < kSlots; ++k) {
+  for (std::size_t k = 0; k < kSlotCount; ++k) {
     if (!values_[k].empty() && reader_.holds(values_[k])) {
       stored_[k].assign(values_[k]);
       values_[k] = stored_[k].view();
@@ -91,10 +92,10 @@ std::size_t RecordBuilder::slot(float number) {
     int field = static_cast<int>(number);
     if (static_cast<float>(field) == number) return static_cast<std::size_t>(field);
   }
-  bool plain = number >= 0 && number < kSlots && number == static_cast<float>(static_cast<int>(number));
+  bool plain = number >= 0 && number < kSlotCount && number == static_cast<float>(static_cast<int>(number));
   // In the default rounding mode, nearbyint rounds halves to even.
   double whole = plain ? number : std::nearbyint(number);
-  if (!(whole >= 0 && whole < kSlots)) raiseOutsideColumns(number);
+  if (!(whole >= 0 && whole < kSlotCount)) raiseOutsideColumns(number);
   int column = static_cast<int>(whole);
   if ((column == 0 || column > fields_) && cellsOutside_++ == 0) {
     firstOutsideRecord_ = static_cast<float>(recordNumber_);
@@ -107,7 +108,7 @@ void RecordBuilder::raiseOutsideColumns(float number) const {
   char text[32];
   std::snprintf(text, sizeof text, "%g", static_cast<double>(number));
   raiseFailure("a cell of '" + sourceName_ + "' names column " + text +
-               ", outside the catalog's 21 fields");
+               ", outside the catalog's " + std::to_string(kLastField) + " fields");
 }
 
 // The item in hand loses its last character for good: a cell stored beyond the fields
@@ -172,7 +173,7 @@ void RecordBuilder::noteEndLine(bool pieceOpensLine, bool pieceIsE) {
 // held to the slots.
 std::size_t RecordBuilder::placeOfSlot(float number) {
   double whole = std::nearbyint(number);
-  return whole < 0 ? 0 : whole >= kSlots ? kSlots - 1 : static_cast<std::size_t>(whole);
+  return whole < 0 ? 0 : whole >= kSlotCount ? kSlotCount - 1 : static_cast<std::size_t>(whole);
 }
 
 bool RecordBuilder::atEndLine() const {
@@ -189,7 +190,8 @@ void RecordBuilder::endAtEndLine() {
 }
 
 void RecordBuilder::raiseLongJoin() const {
-  raiseFailure("a cell of '" + sourceName_ + "' is longer than 32767 bytes");
+  raiseFailure("a cell of '" + sourceName_ + "' is longer than " + std::to_string(kMostValueBytes) +
+               " bytes");
 }
 
 // A piece cut at a comma belongs to the cell even when it ends in a quote (a value such as
@@ -223,7 +225,7 @@ bool RecordBuilder::joinFurtherPieces() {
     // Mostly the cell and the piece lie in the buffer with room for ", " between them, so
     // the reader lays the joined cell there, and it stays a view of the buffer.
     if (std::optional<std::string_view> whole = reader_.joinNextPlainItem(item_)) {
-      if (whole->size() > kLongestJoin) raiseLongJoin();
+      if (whole->size() > kMostValueBytes) raiseLongJoin();
       item_ = *whole;
       itemGlyphsOnly_ = itemGlyphsOnly_ && reader_.itemHoldsGlyphsOnly();
       noteEndLine(pieceOpensLine, item_.ends_with(", E"));
@@ -233,7 +235,7 @@ bool RecordBuilder::joinFurtherPieces() {
     if (item_.data() != joined_.data()) joined_.assign(item_);
     std::string_view piece = reader_.nextPlainItem();
     itemGlyphsOnly_ = itemGlyphsOnly_ && reader_.itemHoldsGlyphsOnly();
-    if (joined_.size() + 2 + piece.size() > kLongestJoin) raiseLongJoin();
+    if (joined_.size() + 2 + piece.size() > kMostValueBytes) raiseLongJoin();
     joined_.append(", ");
     joined_.append(piece);
     item_ = joined_.view();

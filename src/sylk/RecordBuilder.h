@@ -13,6 +13,7 @@
 
 #include "base/ByteCopy.h"
 #include "sylk/ItemReader.h"
+#include "sylk/ReadingLimits.h"
 
 namespace sylk2tav {
 
@@ -23,19 +24,16 @@ std::string_view takeValue(std::string_view item);
 // The number after the first character of `text`; nothing after it fails.
 float columnNumber(std::string_view text);
 
-// Record numbers are counted as whole numbers and shown as singles, which count whole
-// numbers exactly only up to 2^24: that is the last record number.
-inline constexpr std::uint32_t kLastRecordNumber = 16'777'216;
-
 // `number` as the single that shows it; a number beyond the last fails, naming the file.
 float shownRecordNumber(std::uint32_t number, const std::string& sourceName);
 
 class RecordBuilder {
  public:
-  static constexpr int kSlots = 22;  // slot 0 is never shown or written
-  static constexpr std::size_t kLongestJoin = 32767;
+  // The last of the catalog's fields: slots 1 to it take the cells of their columns, and
+  // slot 0, never shown or written, takes those of column 0.
+  static constexpr int kLastField = 21;
 
-  // `fieldCount` is whole, 1 to 21. `sourceName` names the file in failure details.
+  // `fieldCount` is whole, 1 to kLastField. `sourceName` names the file in failure details.
   RecordBuilder(ItemReader& reader, int fieldCount, std::string sourceName);
   ~RecordBuilder();
   RecordBuilder(const RecordBuilder&) = delete;
@@ -132,10 +130,11 @@ class RecordBuilder {
   // The view lasts until the next item is read; what must outlive it is copied.
   std::string_view item_;
   SlotText joined_;
+  static constexpr int kSlotCount = kLastField + 1;  // slot 0 and the fields
   // A slot's value is the reader's view while it lies in the read buffer, which is mostly so
   // (how long such a view lasts is ruled in SourceBuffer.h), else a copy in its storage.
-  std::array<std::string_view, kSlots> values_{};
-  std::array<SlotText, kSlots> stored_;
+  std::array<std::string_view, kSlotCount> values_{};
+  std::array<SlotText, kSlotCount> stored_;
   bool valuesGlyphsOnly_ = true;  // of the values stored since the record began
   bool itemGlyphsOnly_ = false;   // of the cell in hand
   // The cell in hand had no quotes and took in the next one; it is then joined in a copy,

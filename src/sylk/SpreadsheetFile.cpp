@@ -112,8 +112,8 @@ void SpreadsheetFile::copyToTemporaryFile(int source, const CopyBounds& bounds) 
       at = stop + 1;
     }
     sinceLineEnd += static_cast<std::size_t>(end - at);
-    if (sinceLineEnd > kMostRecordBytes) {
-      raiseFailure("a line of '" + path_ + "' is longer than 1 MiB");
+    if (sinceLineEnd > kMostLineBytes) {
+      raiseFailure("a line of '" + path_ + "' is longer than " + mostLineBytesText());
     }
     for (const char* from = buffer_.get(); from < end;) {
       checkForTerminationSignal();
@@ -143,7 +143,7 @@ void SpreadsheetFile::close() {
 
 void SpreadsheetFile::failLongRecord() const {
   raiseFailure("line " + std::to_string(lineNumber_ + 1) + " of '" + path_ +
-               "' is longer than 1 MiB");
+               "' is longer than " + mostLineBytesText());
 }
 
 // Keeps the unread bytes, moved to the front, and reads more after them.
@@ -171,7 +171,7 @@ std::optional<std::string_view> SpreadsheetFile::nextRecordAtBufferEnd() {
     const char* end = buffer_.get() + length_;
     const char* stop = findLineEnd(start, end);
     std::size_t length = static_cast<std::size_t>(stop - start);
-    if (length > kMostRecordBytes) failLongRecord();
+    if (length > kMostLineBytes) failLongRecord();
     // A CR that ends the buffer may yet have its LF in the next read.
     if (stop != end && (*stop == kLf || stop + 1 != end || atEndOfFile_)) {
       position_ = static_cast<std::size_t>(stop - buffer_.get()) + 1;

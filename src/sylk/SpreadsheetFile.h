@@ -12,6 +12,7 @@
 
 #include "base/ByteScan.h"
 #include "base/FileIdentity.h"
+#include "sylk/ReadingLimits.h"
 #include "sylk/SpreadsheetOptions.h"
 #include "sylk/SourcePath.h"
 
@@ -71,9 +72,6 @@ inline const char* findLineEndAndSemicolon(const char* at, const char* end,
 
 class SpreadsheetFile {
  public:
-  // The longest record, so that a file without line ends fails soon.
-  static constexpr std::size_t kMostRecordBytes = 1024 * 1024;
-
   // Opens the file for reading; an empty path, wildcards, a directory or any refusal fails,
   // as does a copy that cannot be made or that goes beyond `bounds`. A FIFO's open waits
   // for its writer, and its reads for its data, until a signal from outside ends the run.
@@ -86,14 +84,14 @@ class SpreadsheetFile {
   SpreadsheetFile& operator=(const SpreadsheetFile&) = delete;
 
   // The next record, without its line end; nothing at the end of the file. The view lasts
-  // until the next call. A record beyond kMostRecordBytes fails, naming its line.
+  // until the next call. A record beyond kMostLineBytes fails, naming its line.
   std::optional<std::string_view> nextRecord() {
     // Most records end inside the buffer, with the byte after their line end read too.
     const char* start = buffer_.get() + position_;
     const char* end = buffer_.get() + length_;
     const char* semicolon = nullptr;
     const char* stop = findLineEndAndSemicolon(start, end, semicolon);
-    if (end - stop < 2 || static_cast<std::size_t>(stop - start) > kMostRecordBytes) {
+    if (end - stop < 2 || static_cast<std::size_t>(stop - start) > kMostLineBytes) {
       lastSemicolon_ = kUnknown;
       return nextRecordAtBufferEnd();
     }
@@ -152,7 +150,7 @@ class SpreadsheetFile {
   std::uint64_t fileSize_ = 0;
   // A record must fit whole in the buffer, with room for the next read after it.
   static constexpr std::size_t kReadSize = 256 * 1024;
-  static constexpr std::size_t kBufferSize = kMostRecordBytes + 2 + kReadSize;
+  static constexpr std::size_t kBufferSize = kMostLineBytes + 2 + kReadSize;
   std::unique_ptr<char[]> buffer_;
   std::size_t position_ = 0;
   std::size_t length_ = 0;

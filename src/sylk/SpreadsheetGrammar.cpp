@@ -37,17 +37,16 @@ void appendUnescaped(std::string_view text, std::string& out) {
 }
 
 std::int64_t leadingWhole(std::string_view text, std::int64_t ifNone) {
-  constexpr std::int64_t kMost = std::int64_t{1} << 40;
   std::size_t at = 0;
   bool negative = false;
   if (at < text.size() && (text[at] == '-' || text[at] == '+')) negative = text[at++] == '-';
   std::int64_t value = 0;
   std::size_t first = at;
   for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at) {
-    if (value < kMost) value = value * 10 + (text[at] - '0');
+    if (value < kMostWhole) value = value * 10 + (text[at] - '0');
   }
   if (at == first) return ifNone;
-  if (value > kMost) value = kMost;
+  if (value > kMostWhole) value = kMostWhole;
   return negative ? -value : value;
 }
 

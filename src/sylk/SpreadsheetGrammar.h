@@ -66,8 +66,12 @@ inline bool nextField(std::string_view& fields, std::string_view& field) {
 // Appends `text` with each ";;" made one ";".
 void appendUnescaped(std::string_view text, std::string& out);
 
+// The largest magnitude leadingWhole gives: far beyond any row or column, and far from
+// overflow however many digits follow.
+inline constexpr std::int64_t kMostWhole = std::int64_t{1} << 40;
+
 // The whole number at the start of `text` (an optional sign, then digits); `ifNone` when
-// no digit is there. Magnitudes beyond 2^40 are held at 2^40.
+// no digit is there. Magnitudes beyond kMostWhole are held at kMostWhole.
 std::int64_t leadingWhole(std::string_view text, std::int64_t ifNone);
 
 // leadingWhole for a field's number that is most often a few digits alone.

@@ -16,7 +16,8 @@ std::string lineOf(const SpreadsheetFile& file) {
 }
 
 [[noreturn]] void failLongValue(const SpreadsheetFile& file) {
-  raiseFailure(lineOf(file) + " holds a value longer than 32767 bytes");
+  raiseFailure(lineOf(file) + " holds a value longer than " + std::to_string(kMostValueBytes) +
+               " bytes");
 }
 
 // The formats' bounds say what a record passed; the line says where.
@@ -111,12 +112,12 @@ void readOptions(std::string_view fields, SheetFormats& formats) {
   }
 }
 
-// A row or column number as a refusal names it: numbers are read up to 2^40 and held there.
+// A row or column number as a refusal names it: numbers are read up to kMostWhole and held
+// there.
 std::string placeNumber(std::int64_t number) {
-  constexpr std::int64_t kMost = std::int64_t{1} << 40;
   std::string text = std::to_string(number);
-  if (number >= kMost) text += " or more";
-  if (number <= -kMost) text += " or less";
+  if (number >= kMostWhole) text += " or more";
+  if (number <= -kMostWhole) text += " or less";
   return text;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "sylk/ReadingLimits.h"
 #include "sylk/SheetFormats.h"
 #include "sylk/SpreadsheetGrammar.h"
 
@@ -15,10 +16,9 @@ namespace sylk2tav {
 
 class SpreadsheetFile;
 
-// The highest row a file may name: every record number up to it is exact.
-inline constexpr std::int64_t kLastSheetRow = 16777215;
-// The longest value of a cell, as the spreadsheets themselves hold them.
-inline constexpr std::size_t kMostValueBytes = 32767;
+// The highest row a file may name: a row's record number, and the one after the last row's,
+// asked once the rows end, are exact.
+inline constexpr std::int64_t kLastSheetRow = std::int64_t{kLastRecordNumber} - 1;
 
 // A cell's format that an F record gives after the cell's row may have been shown.
 struct FormatApart {
