@@ -75,7 +75,10 @@ void SheetFormats::holdText(std::string_view text) {
     raiseFailure("gives more than " + std::to_string(kMostFormats) + " distinct number formats");
   }
   textBytes_ += text.size();
-  if (textBytes_ > kMostFormatBytes) raiseFailure("gives more than 256 KiB of distinct number formats");
+  if (textBytes_ > kMostFormatBytes) {
+    raiseFailure("gives more than " + std::to_string(kMostFormatBytes >> 10) +
+                 " KiB of distinct number formats");
+  }
 }
 
 void SheetFormats::addPicture(std::string_view picture) {

@@ -13,6 +13,7 @@
 
 #include "sylk/CellText.h"
 #include "sylk/Charset.h"
+#include "sylk/ReadingLimits.h"
 
 namespace sylk2tav {
 
@@ -24,10 +25,11 @@ class SheetFormats {
   // What a file's formats may hold, so that its first reading takes bounded memory and
   // work whatever it gives: the spreadsheets that write SYLK keep a few hundred formats of
   // a few dozen bytes each. A picture may be as long as a cell's value.
-  static constexpr std::size_t kMostPictureBytes = 32767;
+  static constexpr std::size_t kMostPictureBytes = kMostValueBytes;
   static constexpr std::size_t kMostPictures = 65536;     // P records, repeated ones too
   static constexpr std::size_t kMostFormats = 16384;      // distinct pictures
   static constexpr std::size_t kMostFormatBytes = 256 * 1024;  // their texts together
+  static_assert(kMostFormatBytes % 1024 == 0, "named in whole KiB");
 
   SheetFormats();
 
