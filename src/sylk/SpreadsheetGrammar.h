@@ -268,11 +268,11 @@ inline const char* findPlainStop(const char* at, const char* end) {
   return stop;
 }
 
-// What an F record says: a picture number (P), a cell's format code (F), the sheet's default
-// code (D), and the column (C) or row (R) it gives a format to.
+// What an F record says: a picture number (P), the sheet's default code (D), which marks the
+// record as the sheet's, and the column (C) or row (R) it gives a format to. A cell's code
+// (F) is passed over: neither spreadsheet applies a code, only the picture named.
 struct FormatFields {
   std::int64_t picture = -1;
-  std::string_view code;
   std::string_view defaultCode;
   std::int64_t column = 0;
   std::int64_t row = 0;
@@ -297,9 +297,6 @@ inline void readFormatFields(std::string_view fields, SheetCursor& cursor, Forma
         break;
       case 'P':
         format.picture = leadingWhole(rest, -1);
-        break;
-      case 'F':
-        format.code = rest;
         break;
       case 'D':
         format.defaultCode = rest;
