@@ -131,6 +131,9 @@ void SheetFormats::setColumnFormat(std::int64_t column, int format) {
 
 void SheetFormats::setRowFormat(std::int64_t row, int format) {
   if (row < 1 || format == kNone) return;
+  if (rows_.size() == kMostRowFormats) {
+    raiseFailure("gives more than " + std::to_string(kMostRowFormats) + " row formats");
+  }
   rows_.push_back(GivenFormat{row, format, ++givenOrder_});
 }
 

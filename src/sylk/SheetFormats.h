@@ -29,6 +29,7 @@ class SheetFormats {
   static constexpr std::size_t kMostPictures = 65536;     // P records, repeated ones too
   static constexpr std::size_t kMostFormats = 16384;      // distinct pictures
   static constexpr std::size_t kMostFormatBytes = 256 * 1024;  // their texts together
+  static constexpr std::size_t kMostRowFormats = 1 << 18;  // F;R records, repeated ones too
   static_assert(kMostFormatBytes % 1024 == 0, "named in whole KiB");
 
   SheetFormats();
@@ -48,7 +49,8 @@ class SheetFormats {
                ? columns_[static_cast<std::size_t>(column)]
                : kNone;
   }
-  // A row's format (F;R<row>), in any order; settleRows once the last is given.
+  // A row's format (F;R<row>), in any order; settleRows once the last is given. Fails past
+  // kMostRowFormats, with a detail that follows the place of the record.
   void setRowFormat(std::int64_t row, int format);
   void settleRows();
   void setDefaultFormat(int format) { default_ = format == kNone ? kGeneral : format; }

@@ -281,7 +281,7 @@ SpreadsheetSurvey surveySpreadsheet(SpreadsheetFile& file, const std::vector<boo
           if (picture != SheetFormats::kNone) survey.formats.setColumnFormat(format.column, picture);
         } else if (format.forRow) {
           if (picture != SheetFormats::kNone && format.row <= kLastSheetRow) {
-            survey.formats.setRowFormat(format.row, picture);
+            withLine(file, [&] { survey.formats.setRowFormat(format.row, picture); });
           }
         } else if (!format.defaultCode.empty() && !format.moves) {
           if (picture != SheetFormats::kNone) survey.formats.setDefaultFormat(picture);

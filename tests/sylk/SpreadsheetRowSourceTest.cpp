@@ -487,6 +487,10 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"APictureBeyondTheLongestValueOnceItsSemicolonsAreUndone",
                     "ID;P\nP;P0;;" + std::string(65534, ';') + "\n",
                     "line 2 of 'sheet.slk' holds a picture longer than 32767 bytes"},
+        // Row formats given again and again are held as given, so they are bounded too.
+        RefusalCase{"MoreRowFormatsThanAFileMayGive",
+                    "ID;P\nP;P0.0\n" + repeated("F;P0;FG0G;R1\n", 262145),
+                    "line 262147 of 'sheet.slk' gives more than 262144 row formats"},
         RefusalCase{"MorePicturesThanAFileMayGive", "ID;P\n" + repeated("P;P0.0\n", 65537),
                     "line 65538 of 'sheet.slk' gives more than 65536 pictures"},
         RefusalCase{"MoreDistinctFormatsThanAFileMayGive",
