@@ -38,11 +38,14 @@ template <typename Byte>
   return _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
 }
 
-// A mask of the CR and LF bytes among `bytes`.
-[[gnu::always_inline]] inline unsigned lineEndMask(__m128i bytes) {
-  return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
-      _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')))));
-}
+// The CR and LF of line ends, sixteen of each, and a mask of them among sixteen bytes.
+struct LineEnds {
+  __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+  [[gnu::always_inline]] unsigned among(__m128i bytes) const {
+    return static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf))));
+  }
+};
 #endif
 
 // The first byte in [at, end) that is below 20h or equal to `extra`; `end` if none. Always
@@ -91,7 +94,8 @@ template <typename Byte>
 [[gnu::always_inline]] inline const Byte* findLineEnd(const Byte* at, const Byte* end) {
 #ifdef __SSE2__
   if (end - at >= 16) {
-    return scanSixteenAtATime(at, end, [](const Byte* from) { return lineEndMask(loadSixteen(from)); });
+    const LineEnds lineEnds;
+    return scanSixteenAtATime(at, end, [&](const Byte* from) { return lineEnds.among(loadSixteen(from)); });
   }
 #endif
   while (at < end && *at != '\r' && *at != '\n') ++at;
@@ -105,10 +109,11 @@ template <typename Byte>
                                                                 Byte wanted, const Byte*& last) {
 #ifdef __SSE2__
   if (end - at >= 16) {
+    const LineEnds lineEnds;
     const __m128i pattern = _mm_set1_epi8(static_cast<char>(wanted));
     auto block = [&](const Byte* from, const Byte*& found) {
       __m128i bytes = loadSixteen(from);
-      unsigned ends = lineEndMask(bytes);
+      unsigned ends = lineEnds.among(bytes);
       auto matches = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, pattern)));
       if (ends != 0) matches &= (1u << std::countr_zero(ends)) - 1;
       if (matches != 0) last = from + std::bit_width(matches) - 1;
@@ -132,25 +137,26 @@ template <typename Byte>
 }
 
 // The first byte in [at, end) that is below 20h (a line end among them), of 80h or above, or
-// equal to `extra`, a byte from 20h to 7Fh; `end` if none.
+// equal to `extra`, a byte from 20h to 7Fh; `end` if none. At least sixteen bytes must be
+// there: the cell records that the general reading takes this way are known to have them,
+// and the length is not asked again for every value.
 template <typename Byte>
 [[gnu::always_inline]] inline const Byte* findNonPlainOr(const Byte* at, const Byte* end, Byte extra) {
 #ifdef __SSE2__
-  if (end - at >= 16) {
-    // As signed bytes, those below 20h and those of 80h and above are all less than 20h.
-    const __m128i space = _mm_set1_epi8(0x20), wanted = _mm_set1_epi8(static_cast<char>(extra));
-    return scanSixteenAtATime(at, end, [&](const Byte* from) {
-      __m128i bytes = loadSixteen(from);
-      __m128i stops = _mm_or_si128(_mm_cmplt_epi8(bytes, space), _mm_cmpeq_epi8(bytes, wanted));
-      return static_cast<unsigned>(_mm_movemask_epi8(stops));
-    });
-  }
-#endif
+  // As signed bytes, those below 20h and those of 80h and above are all less than 20h.
+  const __m128i space = _mm_set1_epi8(0x20), wanted = _mm_set1_epi8(static_cast<char>(extra));
+  return scanSixteenAtATime(at, end, [&](const Byte* from) {
+    __m128i bytes = loadSixteen(from);
+    __m128i stops = _mm_or_si128(_mm_cmplt_epi8(bytes, space), _mm_cmpeq_epi8(bytes, wanted));
+    return static_cast<unsigned>(_mm_movemask_epi8(stops));
+  });
+#else
   while (at < end && static_cast<std::uint8_t>(*at) >= 0x20 && static_cast<std::uint8_t>(*at) < 0x80 &&
          *at != extra) {
     ++at;
   }
   return at;
+#endif
 }
 
 }  // namespace sylk2tav

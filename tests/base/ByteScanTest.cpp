@@ -69,8 +69,9 @@ TEST(ByteScan, FindByteAgreesWithAPlainSearch) {
 // bytes, compared with `plain`; `fast` and `plain` take the scanned bytes as char, as the
 // general reading holds them.
 template <typename Fast, typename Plain>
-void agreeForEveryByteAtEveryOffset(char background, Fast fast, Plain plain) {
-  for (std::size_t length = 0; length <= 40; ++length) {
+void agreeForEveryByteAtEveryOffset(char background, Fast fast, Plain plain,
+                                    std::size_t shortest = 0) {
+  for (std::size_t length = shortest; length <= 40; ++length) {
     std::vector<char> bytes(length + 1, background);
     const char* begin = bytes.data() + 1;
     const char* end = begin + length;
@@ -129,6 +130,7 @@ TEST(ByteScan, FindLineEndNotingLastAgreesWithAPlainLoop) {
   }
 }
 
+// From sixteen bytes, the least it is given.
 TEST(ByteScan, FindNonPlainOrAgreesWithAPlainLoop) {
   for (char extra : {';', '"', ' ', '\x7F'}) {
     SCOPED_TRACE(int{extra});
@@ -140,7 +142,8 @@ TEST(ByteScan, FindNonPlainOrAgreesWithAPlainLoop) {
             ++at;
           }
           return at;
-        });
+        },
+        16);
   }
 }
 
