@@ -159,4 +159,46 @@ template <typename Byte>
 #endif
 }
 
+// True when every byte in [at, end) lies from 20h to 7Fh.
+template <typename Byte>
+[[gnu::always_inline]] inline bool allPlainAscii(const Byte* at, const Byte* end) {
+#ifdef __SSE2__
+  if (end - at >= 16) {
+    const __m128i highestControl = _mm_set1_epi8(0x1F);
+    // A control byte is its own minimum with 1Fh; a byte of 80h or above sets its top bit.
+    auto stray = [&](const Byte* from) {
+      __m128i bytes = loadSixteen(from);
+      __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(bytes, highestControl), bytes);
+      return _mm_movemask_epi8(_mm_or_si128(control, bytes)) != 0;
+    };
+    for (; end - at > 16; at += 16) {
+      if (stray(at)) return false;
+    }
+    return !stray(end - 16);  // the last sixteen, over some already looked at
+  }
+#endif
+  for (; at < end; ++at) {
+    if (static_cast<std::uint8_t>(*at) < 0x20 || static_cast<std::uint8_t>(*at) >= 0x80) return false;
+  }
+  return true;
+}
+
+// A mask of the decimal digits among the sixteen bytes at `at` (bit k for the byte at + k),
+// all of which must be readable, for a number whose digits are known at once.
+template <typename Byte>
+[[gnu::always_inline]] inline unsigned digitsOfSixteen(const Byte* at) {
+#ifdef __SSE2__
+  // A digit's distance from '0' is its own minimum with 9.
+  const __m128i offsets = _mm_sub_epi8(loadSixteen(at), _mm_set1_epi8('0'));
+  return static_cast<unsigned>(
+      _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(offsets, _mm_set1_epi8(9)), offsets)));
+#else
+  unsigned digits = 0;
+  for (unsigned k = 0; k < 16; ++k) {
+    if (static_cast<unsigned>(static_cast<std::uint8_t>(at[k]) - '0') < 10) digits |= 1u << k;
+  }
+  return digits;
+#endif
+}
+
 }  // namespace sylk2tav

@@ -147,5 +147,35 @@ TEST(ByteScan, FindNonPlainOrAgreesWithAPlainLoop) {
   }
 }
 
+TEST(ByteScan, AllPlainAsciiAgreesWithAPlainLoop) {
+  agreeForEveryByteAtEveryOffset(
+      'a', [](const char* at, const char* end) { return allPlainAscii(at, end); },
+      [](const char* at, const char* end) {
+        return std::all_of(at, end, [](char c) {
+          return static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) < 0x80;
+        });
+      });
+}
+
+// Each byte value at each of the sixteen places, among digits and among other bytes.
+TEST(ByteScan, DigitsOfSixteenAgreesWithAPlainLoop) {
+  for (char background : {'5', 'a', '/', ':'}) {
+    std::vector<char> bytes(17, background);
+    const char* sixteen = bytes.data() + 1;
+    for (std::size_t offset = 0; offset < 16; ++offset) {
+      for (int value = 0; value < 256; ++value) {
+        bytes[1 + offset] = static_cast<char>(value);
+        unsigned expected = 0;
+        for (unsigned k = 0; k < 16; ++k) {
+          if (sixteen[k] >= '0' && sixteen[k] <= '9') expected |= 1u << k;
+        }
+        ASSERT_EQ(digitsOfSixteen(sixteen), expected)
+            << "background " << background << ", offset " << offset << ", byte " << value;
+      }
+      bytes[1 + offset] = background;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace sylk2tav
