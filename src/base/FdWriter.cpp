@@ -19,12 +19,8 @@ constexpr int kLastWaitMilliseconds = 200;
 
 void writeAll(int fd, std::string_view bytes, const char* what) {
   while (!bytes.empty()) {
-    std::ptrdiff_t written = writeSome(fd, bytes.data(), bytes.size());
+    std::ptrdiff_t written = retryInterrupted([&] { return writeSome(fd, bytes.data(), bytes.size()); });
     if (written < 0) {
-      if (errno == EINTR) {
-        checkForTerminationSignal();
-        continue;
-      }
       std::string failed = std::string("cannot write to ") + what;
       if (errno == EPIPE) throw ReaderGone(failed + ": " + std::strerror(EPIPE));
       raiseSystemFailure(failed, errno);
@@ -46,7 +42,9 @@ bool writeAllOnTheWayOut(int fd, std::string_view bytes) {
     }
     std::ptrdiff_t written = writeSome(fd, bytes.data(), chunk);
     if (written < 0) {
-      if (errno == EINTR) continue;  // after a terminating signal, the wait above bounds this
+      // Made again without looking at the flag: this is the way out after a terminating
+      // signal, which must not throw, and the wait above bounds each try.
+      if (errno == EINTR) continue;
       return false;
     }
     bytes.remove_prefix(static_cast<std::size_t>(written));

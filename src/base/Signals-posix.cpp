@@ -38,8 +38,10 @@ void handle(int signalNumber, void (*handler)(int)) {
   sigaction(signalNumber, &action, nullptr);
 }
 
+// The first signal wins, even when a second one interrupts this handler.
 extern "C" void onTermination(int signalNumber) {
-  if (terminationSignal == 0) terminationSignal = signalNumber;
+  int none = 0;
+  terminationSignal.compare_exchange_strong(none, signalNumber);
 }
 
 // A terminating signal that the program was started with ignored (nohup, a shell's

@@ -49,8 +49,8 @@ DWORD WINAPI watchTheWayOut(void*) {
 // close, log-off or shutdown event, so there it waits for the end of the process.
 BOOL WINAPI onConsoleEvent(DWORD event) {
   bool fromKeys = event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT;
-  if (terminationSignal == 0) {
-    terminationSignal = fromKeys ? kInterrupt : kHangUp;
+  int none = 0;  // the first event wins: one watcher, one exit status
+  if (terminationSignal.compare_exchange_strong(none, fromKeys ? kInterrupt : kHangUp)) {
     HANDLE watcher = ::CreateThread(nullptr, 0, watchTheWayOut, nullptr, 0, nullptr);
     if (watcher != nullptr) ::CloseHandle(watcher);
   }

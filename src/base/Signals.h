@@ -4,6 +4,8 @@
 // stops inside the handler, so the terminal is handed back from there.
 #pragma once
 
+#include <atomic>
+#include <cerrno>
 #include <csignal>
 
 namespace sylk2tav {
@@ -15,8 +17,11 @@ namespace sylk2tav {
 void installSignalHandlers();
 
 // The terminating signal that arrived, or 0. The record loop asks on every print, so the
-// question is answered inline.
-inline volatile std::sig_atomic_t terminationSignal = 0;
+// question is answered inline. An atomic rather than a volatile sig_atomic_t: the read-ahead
+// thread reads it, and on Windows the console's event thread writes it; lock-free, so that a
+// signal handler may set it.
+inline std::atomic<int> terminationSignal{0};
+static_assert(std::atomic<int>::is_always_lock_free, "set inside a signal handler");
 
 // Set when the process has been continued after a stop (or sent SIGCONT for any reason).
 inline volatile std::sig_atomic_t continuedNotice = 0;
@@ -30,6 +35,27 @@ void blockSignalsOnThisThread();
 // Throws SignalExit when a terminating signal has arrived.
 inline void checkForTerminationSignal() {
   if (terminationSignal != 0) exitForSignal(terminationSignal);
+}
+
+// The one way a call that a signal interrupted is made again: `call` in POSIX's shape (a
+// negative result with errno set when it fails) is repeated while it fails with EINTR, and
+// between tries a terminating signal ends the run as checkForTerminationSignal does, so that
+// no retry outlasts a request to stop. The flag is not looked at before the first try: a
+// caller whose call would not be woken by a signal that came earlier looks first itself.
+// `betweenTries`, when given, runs instead of that look and must make it first itself (the
+// keyboard's, which then lets the screen follow a change of the terminal's size).
+template <typename Call, typename BetweenTries>
+auto retryInterrupted(Call&& call, BetweenTries&& betweenTries) {
+  for (;;) {
+    auto result = call();
+    if (result >= 0 || errno != EINTR) return result;
+    betweenTries();
+  }
+}
+
+template <typename Call>
+auto retryInterrupted(Call&& call) {
+  return retryInterrupted(call, checkForTerminationSignal);
 }
 
 // True once after the terminal's size changed.

@@ -146,6 +146,8 @@ int lockDirectory(const std::string& path, LockKind kind) {
   int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return -1;
   int operation = (kind == LockKind::Exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB;
+  // Not retryInterrupted: the calls here report in errno and leave the flag to their
+  // callers, and a lock asked for without waiting is interrupted only at the call itself.
   int result;
   do {
     result = ::flock(fd, operation);

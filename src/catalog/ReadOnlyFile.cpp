@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "base/Failure.h"
+#include "base/Signals.h"
 #include "base/SystemFile.h"
 
 namespace sylk2tav {
@@ -27,12 +28,9 @@ ReadOnlyFile::~ReadOnlyFile() {
 std::size_t ReadOnlyFile::read(char* into, std::size_t size) {
   std::size_t filled = 0;
   while (filled < size) {
-    std::ptrdiff_t count = readSome(fd_, into + filled, size - filled);
+    std::ptrdiff_t count = retryInterrupted([&] { return readSome(fd_, into + filled, size - filled); });
     if (count == 0) break;
-    if (count < 0) {
-      if (errno == EINTR) continue;
-      raiseSystemFailure("cannot read '" + path_ + "'", errno);
-    }
+    if (count < 0) raiseSystemFailure("cannot read '" + path_ + "'", errno);
     filled += static_cast<std::size_t>(count);
   }
   return filled;

@@ -160,6 +160,9 @@ void RecordFile::close() {
   if (fd_ < 0) return;
   int result = closeFile(fd_);
   fd_ = -1;
+  // Not made again on EINTR: the descriptor is closed by then (and its number may already
+  // be another's), and a close that a signal interrupted has lost nothing that a later
+  // read of the file would miss.
   if (result != 0 && errno != EINTR) {
     raiseSystemFailure("cannot close " + quoted(path_), errno);
   }
@@ -203,12 +206,10 @@ void RecordFile::put(std::int64_t number) {
   std::size_t written = 0;
   int error = 0;
   while (written < length) {
-    std::ptrdiff_t count = writeAt(fd_, buffer_.data() + written, length - written,
-                                   offset + written);
-    if (count < 0 && errno == EINTR) {
-      checkForTerminationSignal();  // a write that a signal interrupted wrote nothing
-      continue;
-    }
+    // A write that a signal interrupted wrote nothing.
+    std::ptrdiff_t count = retryInterrupted([&] {
+      return writeAt(fd_, buffer_.data() + written, length - written, offset + written);
+    });
     if (count <= 0) {
       error = count < 0 ? errno : ENOSPC;
       break;

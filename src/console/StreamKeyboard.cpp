@@ -12,14 +12,10 @@ std::optional<Key> StreamKeyboard::readKey() {
   while (position_ == length_) {
     if (ended_) return std::nullopt;
     checkForTerminationSignal();  // one that came before the read began would not wake it
-    std::ptrdiff_t count = readSome(fd_, buffer_.data(), buffer_.size());
-    if (count < 0) {
-      if (errno == EINTR) {
-        interrupted();
-        continue;
-      }
-      raiseSystemFailure("cannot read standard input", errno);
-    }
+    std::ptrdiff_t count =
+        retryInterrupted([&] { return readSome(fd_, buffer_.data(), buffer_.size()); },
+                         [&] { interrupted(); });
+    if (count < 0) raiseSystemFailure("cannot read standard input", errno);
     if (count == 0) ended_ = true;
     position_ = 0;
     length_ = static_cast<std::size_t>(count);

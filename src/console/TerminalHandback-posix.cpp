@@ -39,6 +39,8 @@ char* appendText(char* out, const char* text) {
   return out;
 }
 
+// Runs inside the SIGTSTP handler: it may not throw, so an interruption is retried without
+// looking at the flag, a bounded number of times.
 void writeFully(int fd, const char* bytes, std::size_t length) {
   for (int attempt = 0; length > 0 && attempt < 16; ++attempt) {
     ssize_t written = ::write(fd, bytes, length);
@@ -101,6 +103,8 @@ OutputStopsHeld::~OutputStopsHeld() {
 void restoreModes(int fd, const termios& modes, int action) {
   OutputStopsHeld held;
   if (!ownsTerminal(fd)) return;  // the shell or the next program has set the modes it needs
+  // Not retryInterrupted: this runs in destructors and inside the SIGTSTP handler, which
+  // may not throw, and the modes must be given back even after a terminating signal.
   while (::tcsetattr(fd, action, &modes) != 0 && errno == EINTR) {
   }
 }
@@ -118,6 +122,8 @@ void waitForForeground(int fd) {
   sigset_t previousMask;
   sigprocmask(SIG_UNBLOCK, &stops, &previousMask);
   int error = 0;
+  // Not retryInterrupted: here EINTR is the continue that this wait is for, and the flag
+  // ends the loop rather than throwing, so that SIGTTOU's action and mask are put back first.
   while (error == 0 && terminationSignal == 0 && !ownsTerminal(fd)) {
     // Setting the modes the terminal already has changes nothing in the foreground; in the
     // background the kernel stops the process for it, and the continue interrupts the call.

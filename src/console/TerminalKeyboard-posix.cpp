@@ -33,10 +33,17 @@ TerminalKeyboard::TerminalKeyboard(int fd, bool utf8) : fd_(fd), utf8_(utf8) {
   raw_.c_cc[VTIME] = 0;
   keepKeyboardModes(fd_, saved_);
   // A stop and continue on the way (the terminal taken away and given back) interrupts the
-  // call; it is made again.
-  while (::tcsetattr(fd_, TCSAFLUSH, &raw_) != 0) {
+  // call; it is made again. The modes kept for a stop are dropped on the way out, which no
+  // destructor takes when the constructor fails.
+  int result = 0;
+  try {
+    result = retryInterrupted([&] { return ::tcsetattr(fd_, TCSAFLUSH, &raw_); });
+  } catch (...) {
+    dropKeyboardModes();
+    throw;
+  }
+  if (result != 0) {
     int error = errno;
-    if (error == EINTR && terminationSignal == 0) continue;
     dropKeyboardModes();
     checkForTerminationSignal();
     raiseSystemFailure("cannot put the terminal in raw mode", error);
@@ -52,8 +59,7 @@ void TerminalKeyboard::resume() {
   // In the background the modes are not ours to set (and trying would stop the process
   // again); the SIGCONT of the next fg comes back here.
   if (!ownsTerminal(fd_)) return;
-  while (::tcsetattr(fd_, TCSANOW, &raw_) != 0 && errno == EINTR) {
-  }
+  retryInterrupted([&] { return ::tcsetattr(fd_, TCSANOW, &raw_); });
 }
 
 std::string TerminalKeyboard::hostText(std::string_view typed) const {
@@ -71,6 +77,9 @@ bool TerminalKeyboard::fill(int timeoutMilliseconds) {
     std::memmove(pending_.data(), pending_.data() + start_, length_);
     start_ = 0;
   }
+  // Not retryInterrupted: an interruption, and an idle wake as well, goes through the
+  // keyboard's interrupted() (the flag, then the screen after a change of size), and an
+  // interrupted read goes back to the wait, whose timeout still holds.
   for (;;) {
     // A wait without end still wakes now and then, so that a change of the terminal's size
     // that came just before the wait began is drawn all the same.

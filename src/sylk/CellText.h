@@ -1,6 +1,6 @@
 // How a number of a SYLK cell is shown: as the spreadsheet that wrote the file shows it under
 // the cell's format (General, fixed decimals, thousands, percent, scientific, fractions, text,
-// dates and times), read once from a P record's picture or an F record's format code.
+// dates and times), read once from a P record's picture.
 #pragma once
 
 #include <memory>
@@ -13,24 +13,19 @@ enum class DateSystem { From1900, From1904 };  // O;V4 in the file selects 1904
 
 // A number format, parsed once from a P record's picture (an Excel-style number format such
 // as "General", "0.00", "#,##0", "0%", "0.00E+00", "@", "dd/mm/yyyy", "h:mm:ss",
-// "[$-409]d-mmm-yy;@", sections separated by ';' ...) or from an F record's format code
-// (the F or D field's text after its letter: a format letter, digits, an alignment: "G0G",
-// "F2R", "%1L", "E3", "$2", "D0G", "I0", ...).
+// "[$-409]d-mmm-yy;@", sections separated by ';' ...). An F record's format codes are not
+// read: neither spreadsheet applies them.
 // The picture should be given already decoded into code page 437 (TextDecoder): its quoted
 // and escaped literals are copied into what appendNumber writes as they are.
-// A code's G (General), D (the sheet's default) and C (text running on into the next cells)
-// all give General: the caller resolves D to the default it knows. A picture or code this
-// reader cannot show (a bar of stars, a code letter it does not know such as I, native
-// digits, text between decimals, a fraction of more than four denominator places, more
-// than 30 decimals or 255 bytes of text) is kept, and appendNumber says so for each number
-// it shows by it.
+// A picture this reader cannot show (native digits, text between decimals, a fraction of
+// more than four denominator places, more than 30 decimals or 255 bytes of text, more
+// than four sections) is kept, and appendNumber says so for each number it shows by it.
 class NumberFormat {
  public:
   static NumberFormat general();
   static NumberFormat fromPicture(std::string_view picture);  // the ;; already undone
-  static NumberFormat fromCode(std::string_view code);
 
-  // True for the General form (what a picture or code that means nothing else gives, too);
+  // True for the General form (what a picture that means nothing else gives, too);
   // an addition to the first shape of this class, so callers can skip the lookup.
   bool isGeneral() const { return parts_ == nullptr; }
 

@@ -1,5 +1,5 @@
-// Reading a picture (an Excel-style number format) or an F record's format code into the
-// sections that appendNumber shows a number by.
+// Reading a picture (an Excel-style number format) into the sections that appendNumber shows
+// a number by.
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -373,8 +373,12 @@ class SectionParser {
 
   bool dateStep() {
     char c = lower(text_[at_]);
+    // Only a code letter's run is counted: counting the rest of a literal run again at
+    // each of its characters made a long run of one literal quadratic.
     std::size_t run = 1;
-    while (at_ + run < text_.size() && lower(text_[at_ + run]) == c) ++run;
+    if (c == 'y' || c == 'm' || c == 'd' || c == 'h' || c == 's') {
+      while (at_ + run < text_.size() && lower(text_[at_ + run]) == c) ++run;
+    }
     int width = static_cast<int>(run);
     auto piece = [&](DatePiece::Kind kind, int shown) {
       flushLiteral();
@@ -488,7 +492,15 @@ NumberFormat NumberFormat::fromPicture(std::string_view picture) {
     return general();
   }
   auto parts = std::make_shared<Parts>();
-  for (std::string_view text : splitSections(picture)) {
+  std::vector<std::string_view> texts = splitSections(picture);
+  // Spreadsheets give at most four (positive, negative, zero, text); a picture of thousands
+  // of empty sections would cost a section's memory for each ';'.
+  constexpr std::size_t kMostSections = 4;
+  if (texts.size() > kMostSections) {
+    parts->applicable = false;
+    texts.clear();
+  }
+  for (std::string_view text : texts) {
     NumberSection section;
     if (!SectionParser(text, section).parse()) {
       parts->applicable = false;
@@ -499,39 +511,6 @@ NumberFormat NumberFormat::fromPicture(std::string_view picture) {
   NumberFormat format;
   format.parts_ = std::move(parts);
   return format;
-}
-
-NumberFormat NumberFormat::fromCode(std::string_view code) {
-  if (code.empty()) return general();
-  char letter = code[0];
-  int digits = 0;
-  std::string_view rest = code.substr(1);
-  std::from_chars_result read = std::from_chars(rest.data(), rest.data() + rest.size(), digits);
-  bool hasDigits = read.ptr != rest.data();
-  digits = std::min(std::max(digits, 0), 30);
-  std::string zeros = digits > 0 ? "." + std::string(static_cast<std::size_t>(digits), '0') : "";
-  switch (letter) {
-    case 'G':
-    case 'D':  // the sheet's default: General unless the default names another format
-    case 'C':  // continuous: text runs on into the next cells; the number is General
-      return general();
-    case 'F':
-      return fromPicture("0" + zeros);
-    case 'E':
-      return fromPicture("0" + zeros + "E+00");
-    case '%':
-      return fromPicture("0" + zeros + "%");
-    case '$':
-      return fromPicture("$#,##0" + (hasDigits ? zeros : std::string(".00")));
-    default: {
-      // A bar of stars, or a letter this reader does not know.
-      auto parts = std::make_shared<Parts>();
-      parts->applicable = false;
-      NumberFormat format;
-      format.parts_ = std::move(parts);
-      return format;
-    }
-  }
 }
 
 }  // namespace sylk2tav

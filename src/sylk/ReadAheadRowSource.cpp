@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <chrono>
 #include <stdexcept>
+#include <system_error>
 #include <utility>
 
+#include "base/Failure.h"
 #include "base/Signals.h"
 
 namespace sylk2tav {
@@ -38,9 +40,16 @@ ReadAheadRowSource::ReadAheadRowSource(std::unique_ptr<RowSource> rows)
 
 ReadAheadRowSource::~ReadAheadRowSource() { stopAndJoin(); }
 
+// A thread that cannot be made (a limit on the user's processes, which counts threads) is a
+// failure of the run like any other the system reports, with its line: falling back to
+// reading on this thread would be a second way through every call for a rare condition.
 void ReadAheadRowSource::start() {
   rows_->start();
-  thread_ = std::thread([this] { readAhead(); });
+  try {
+    thread_ = std::thread([this] { readAhead(); });
+  } catch (const std::system_error& error) {
+    raiseFailure("cannot start a thread to read ahead: " + error.code().message());
+  }
 }
 
 void ReadAheadRowSource::stopAndJoin() const {

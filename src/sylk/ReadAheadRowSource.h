@@ -41,7 +41,8 @@ class ReadAheadRowSource final : public RowSource {
 
   float recordCount() const override { return recordCount_; }
   int fieldCount() const override { return fieldCount_; }
-  // Calls start() of the source here, then reads on from its first record on the thread.
+  // Calls start() of the source here, then reads on from its first record on the thread;
+  // a thread that cannot be started fails.
   void start() override;
   float recordNumber() const override;
   bool nextRecord() override;

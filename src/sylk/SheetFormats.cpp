@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "base/Failure.h"
+#include "base/Signals.h"
 #include "sylk/ColumnList.h"
 
 namespace sylk2tav {
@@ -15,13 +17,6 @@ bool equalsIgnoringCase(std::string_view text, std::string_view lower) {
     if (c != lower[at]) return false;
   }
   return true;
-}
-
-// A code's format letter, digits and alignment, without a default's column width after them.
-std::string_view withoutWidth(std::string_view code) {
-  std::size_t at = code.empty() ? 0 : 1;
-  while (at < code.size() && code[at] >= '0' && code[at] <= '9') ++at;
-  return code.substr(0, at < code.size() ? at + 1 : at);
 }
 
 // How `format` shows a number, tried on numbers whose decimal form is exact: N when each
@@ -75,47 +70,53 @@ int SheetFormats::add(NumberFormat format) {
   return static_cast<int>(formats_.size() - 1);
 }
 
+void SheetFormats::holdText(std::string_view text) {
+  if (++texts_ > kMostFormats) {
+    raiseFailure("gives more than " + std::to_string(kMostFormats) + " distinct number formats");
+  }
+  textBytes_ += text.size();
+  if (textBytes_ > kMostFormatBytes) {
+    raiseFailure("gives more than " + std::to_string(kMostFormatBytes >> 10) +
+                 " KiB of distinct number formats");
+  }
+}
+
 void SheetFormats::addPicture(std::string_view picture) {
-  // Pictures are few; a file that gives thousands of them gets them all the same.
+  if (picture.size() > kMostPictureBytes) {
+    raiseFailure("holds a picture longer than " + std::to_string(kMostPictureBytes) + " bytes");
+  }
+  if (pictures_.size() == kMostPictures) {
+    raiseFailure("gives more than " + std::to_string(kMostPictures) + " pictures");
+  }
   if (equalsIgnoringCase(picture, "general")) {
     pictures_.push_back(kGeneral);
-  } else {
-    int format = add(NumberFormat::general());
-    pictures_.push_back(format);
-    pictureTexts_.emplace_back(format, std::string(picture));
+    return;
   }
+  if (auto known = pictureTexts_.find(picture); known != pictureTexts_.end()) {
+    pictures_.push_back(known->second);
+    return;
+  }
+  holdText(picture);
+  int format = add(NumberFormat::general());
+  pictures_.push_back(format);
+  pictureTexts_.emplace(std::string(picture), format);
 }
 
 void SheetFormats::decodePictures(TextDecoder& decoder) {
   std::string decoded;
-  for (const auto& [format, picture] : pictureTexts_) {
+  for (const auto& [picture, format] : pictureTexts_) {
+    checkForTerminationSignal();
     decoded.clear();
     lacking_[static_cast<std::size_t>(format)] = decoder.appendCp437(picture, decoded) > 0;
     formats_[static_cast<std::size_t>(format)] = NumberFormat::fromPicture(decoded);
     fixed_[static_cast<std::size_t>(format)] = fixedDecimalsOf(formats_[static_cast<std::size_t>(format)]);
   }
-  pictureTexts_.clear();
+  FormatsByText().swap(pictureTexts_);
 }
 
 int SheetFormats::picture(std::int64_t number) const {
   if (number < 0 || static_cast<std::uint64_t>(number) >= pictures_.size()) return kNone;
   return pictures_[static_cast<std::size_t>(number)];
-}
-
-int SheetFormats::code(std::string_view code) {
-  code = withoutWidth(code);
-  for (const auto& [text, format] : codes_) {
-    if (text == code) return format;
-  }
-  // G is General; D is whatever the column or the sheet gives.
-  int format = kNone;
-  if (code.empty() || code[0] == 'G') {
-    format = kGeneral;
-  } else if (code[0] != 'D') {
-    format = add(NumberFormat::fromCode(code));
-  }
-  codes_.emplace_back(std::string(code), format);
-  return format;
 }
 
 void SheetFormats::setColumnFormat(std::int64_t column, int format) {
@@ -130,6 +131,9 @@ void SheetFormats::setColumnFormat(std::int64_t column, int format) {
 
 void SheetFormats::setRowFormat(std::int64_t row, int format) {
   if (row < 1 || format == kNone) return;
+  if (rows_.size() == kMostRowFormats) {
+    raiseFailure("gives more than " + std::to_string(kMostRowFormats) + " row formats");
+  }
   rows_.push_back(GivenFormat{row, format, ++givenOrder_});
 }
 

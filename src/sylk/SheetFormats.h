@@ -1,16 +1,19 @@
 // The number formats a spreadsheet's SYLK file gives: its pictures (P records, numbered in
-// order), the formats of its columns and its sheet default (F records), and its date system.
-// Each distinct format is held once and named by a small number.
+// order), the pictures its F records give its columns, rows and sheet default, and its date
+// system. Each distinct picture is held once and named by a small number.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "sylk/CellText.h"
 #include "sylk/Charset.h"
+#include "sylk/ReadingLimits.h"
 
 namespace sylk2tav {
 
@@ -19,17 +22,26 @@ class SheetFormats {
   static constexpr int kNone = -1;
   static constexpr int kGeneral = 0;
 
+  // What a file's formats may hold, so that its first reading takes bounded memory and
+  // work whatever it gives: the spreadsheets that write SYLK keep a few hundred formats of
+  // a few dozen bytes each. A picture may be as long as a cell's value.
+  static constexpr std::size_t kMostPictureBytes = kMostValueBytes;
+  static constexpr std::size_t kMostPictures = 65536;     // P records, repeated ones too
+  static constexpr std::size_t kMostFormats = 16384;      // distinct pictures
+  static constexpr std::size_t kMostFormatBytes = 256 * 1024;  // their texts together
+  static constexpr std::size_t kMostRowFormats = 1 << 18;  // F;R records, repeated ones too
+  static_assert(kMostFormatBytes % 1024 == 0, "named in whole KiB");
+
   SheetFormats();
 
   // A P record's picture, with its ";;" undone, as the next picture number. Its format is
-  // read from it by decodePictures, once the file's charset is known.
+  // read from it by decodePictures, once the file's charset is known; a picture given
+  // before is held once. addPicture fails past the bounds above, with a detail that follows
+  // the place of the record ("holds a picture longer than 32767 bytes").
   void addPicture(std::string_view picture);
   void decodePictures(TextDecoder& decoder);
   // The format of picture `number`; kNone when there is no such picture.
   int picture(std::int64_t number) const;
-  // The format of an F record's code (its F or D field after the letter: "F2R", "G0G10");
-  // kNone for a code that defers to the column's or the sheet's format.
-  int code(std::string_view code);
 
   void setColumnFormat(std::int64_t column, int format);
   int columnFormat(std::int64_t column) const {
@@ -37,7 +49,8 @@ class SheetFormats {
                ? columns_[static_cast<std::size_t>(column)]
                : kNone;
   }
-  // A row's format (F;R<row>), in any order; settleRows once the last is given.
+  // A row's format (F;R<row>), in any order; settleRows once the last is given. Fails past
+  // kMostRowFormats, with a detail that follows the place of the record.
   void setRowFormat(std::int64_t row, int format);
   void settleRows();
   void setDefaultFormat(int format) { default_ = format == kNone ? kGeneral : format; }
@@ -70,14 +83,23 @@ class SheetFormats {
   DateSystem dates = DateSystem::From1900;
 
  private:
+  struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+  };
+  using FormatsByText = std::unordered_map<std::string, int, TextHash, std::equal_to<>>;
+
   int add(NumberFormat format);
+  // Counts a picture met for the first time against the bounds.
+  void holdText(std::string_view text);
 
   std::vector<NumberFormat> formats_;
   std::vector<int> fixed_;
   std::vector<bool> lacking_;
   std::vector<int> pictures_;
-  std::vector<std::pair<int, std::string>> pictureTexts_;  // a format, and its picture
-  std::vector<std::pair<std::string, int>> codes_;
+  FormatsByText pictureTexts_;  // each distinct picture not decoded yet, and its format
+  std::size_t texts_ = 0;  // distinct pictures met
+  std::size_t textBytes_ = 0;
   std::vector<int> columns_;
   // A row's or a column's format and the place of its F record among theirs.
   struct GivenFormat {

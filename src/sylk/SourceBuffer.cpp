@@ -19,11 +19,7 @@ SourceBuffer::SourceBuffer(const std::string& path, std::function<void()> before
   // writer, as its reads wait for data (a signal from outside ends either wait). Anything
   // else is opened without waiting: a device or a FIFO put there meanwhile cannot hang it.
   // Standard input is read as a FIFO is, however it was opened.
-  for (;;) {
-    fd_ = openSource(path, origin, FifoOpen::WaitingForAWriter);
-    if (fd_ >= 0 || errno != EINTR) break;
-    checkForTerminationSignal();
-  }
+  fd_ = retryInterrupted([&] { return openSource(path, origin, FifoOpen::WaitingForAWriter); });
   if (fd_ < 0) raiseSystemFailure("cannot open '" + path + "'", errno);
   FileStatus status;
   if (!fileStatus(fd_, status) || status.kind == FileKind::Directory) {
@@ -71,17 +67,15 @@ bool SourceBuffer::refill() {
   return count > 0;
 }
 
-// One read, made again when a signal interrupts it. A read of nothing marks the end of the
-// file, after which refill reads no more: a FIFO that a second writer opens adds nothing.
+// One read, made again when a signal interrupts it; the flag is looked at first too, as a
+// signal that came before the read would not wake it. A read of nothing marks the end of
+// the file, after which refill reads no more: a FIFO that a second writer opens adds nothing.
 std::size_t SourceBuffer::readSome(std::uint8_t* into, std::size_t size) {
-  for (;;) {
-    checkForTerminationSignal();
-    std::ptrdiff_t count = sylk2tav::readSome(fd_, into, size);
-    if (count < 0 && errno == EINTR) continue;
-    if (count < 0) raiseSystemFailure("cannot read '" + path_ + "'", errno);
-    if (count == 0) endOfFileSeen_ = true;
-    return static_cast<std::size_t>(count);
-  }
+  checkForTerminationSignal();
+  std::ptrdiff_t count = retryInterrupted([&] { return sylk2tav::readSome(fd_, into, size); });
+  if (count < 0) raiseSystemFailure("cannot read '" + path_ + "'", errno);
+  if (count == 0) endOfFileSeen_ = true;
+  return static_cast<std::size_t>(count);
 }
 
 // Looks at the next bytes of the first buffer: LF line ends when the data there (the bytes

@@ -14,14 +14,13 @@ namespace {
 
 constexpr char kCr = '\r', kLf = '\n';
 
-// Reads up to `count` bytes, again after an interruption; a signal from outside ends the run.
+// Reads up to `count` bytes, again after an interruption; a signal from outside ends the
+// run, one that came before the read too, as it would not wake a read that waits.
 std::ptrdiff_t readSome(int fd, char* into, std::size_t count, const std::string& path) {
-  for (;;) {
-    checkForTerminationSignal();
-    std::ptrdiff_t got = sylk2tav::readSome(fd, into, count);
-    if (got >= 0) return got;
-    if (errno != EINTR) raiseSystemFailure("cannot read '" + path + "'", errno);
-  }
+  checkForTerminationSignal();
+  std::ptrdiff_t got = retryInterrupted([&] { return sylk2tav::readSome(fd, into, count); });
+  if (got < 0) raiseSystemFailure("cannot read '" + path + "'", errno);
+  return got;
 }
 
 }  // namespace
@@ -31,12 +30,7 @@ SpreadsheetFile::SpreadsheetFile(const std::string& path, const CopyBounds& boun
     : path_(path) {
   // A FIFO's data ends only when its writer closes it, so its open waits for a writer,
   // however late it comes; anything else is opened without waiting.
-  int fd = -1;
-  for (;;) {
-    fd = openSource(path, origin, FifoOpen::WaitingForAWriter);
-    if (fd >= 0 || errno != EINTR) break;
-    checkForTerminationSignal();
-  }
+  int fd = retryInterrupted([&] { return openSource(path, origin, FifoOpen::WaitingForAWriter); });
   if (fd < 0) raiseSystemFailure("cannot open '" + path + "'", errno);
   FileStatus status;
   if (!fileStatus(fd, status) || status.kind == FileKind::Directory) {
@@ -117,8 +111,8 @@ void SpreadsheetFile::copyToTemporaryFile(int source, const CopyBounds& bounds) 
     }
     for (const char* from = buffer_.get(); from < end;) {
       checkForTerminationSignal();
-      std::ptrdiff_t put = writeSome(fd_, from, static_cast<std::size_t>(end - from));
-      if (put < 0 && errno == EINTR) continue;
+      std::ptrdiff_t put = retryInterrupted(
+          [&] { return writeSome(fd_, from, static_cast<std::size_t>(end - from)); });
       if (put < 0 && errno == ENOSPC) failNoRoom(fileSize_ + size);
       if (put < 0) raiseSystemFailure("cannot make a temporary copy of '" + path_ + "'", errno);
       from += put;

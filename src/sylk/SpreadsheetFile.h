@@ -18,58 +18,6 @@
 
 namespace sylk2tav {
 
-// The first CR or LF in [at, end); `end` if none.
-inline const char* findLineEnd(const char* at, const char* end) {
-#ifdef __SSE2__
-  if (end - at >= 16) {
-    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
-    auto first = reinterpret_cast<const std::uint8_t*>(at);
-    auto last = reinterpret_cast<const std::uint8_t*>(end);
-    return reinterpret_cast<const char*>(
-        scanSixteenAtATime(first, last, [&](const std::uint8_t* from) {
-          __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-          return static_cast<unsigned>(_mm_movemask_epi8(
-              _mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf))));
-        }));
-  }
-#endif
-  while (at < end && *at != '\r' && *at != '\n') ++at;
-  return at;
-}
-
-// The first CR or LF in [at, end), `end` if none; `lastSemicolon` is set to the last ";"
-// before it, or left as it was when there is none.
-inline const char* findLineEndAndSemicolon(const char* at, const char* end,
-                                           const char*& lastSemicolon) {
-#ifdef __SSE2__
-  if (end - at >= 16) {
-    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n'),
-                  semicolon = _mm_set1_epi8(';');
-    auto block = [&](const char* from, const char*& found) {
-      __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-      auto ends = static_cast<unsigned>(
-          _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf))));
-      auto semicolons = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, semicolon)));
-      if (ends != 0) semicolons &= (1u << __builtin_ctz(ends)) - 1;
-      if (semicolons != 0) lastSemicolon = from + 31 - __builtin_clz(semicolons);
-      found = ends != 0 ? from + __builtin_ctz(ends) : nullptr;
-      return ends != 0;
-    };
-    const char* found = nullptr;
-    for (; end - at >= 16; at += 16) {
-      if (block(at, found)) return found;
-    }
-    // The rest as the last sixteen: those before `at` hold no line end.
-    if (at == end) return end;
-    return block(end - 16, found) ? found : end;
-  }
-#endif
-  for (; at < end && *at != '\r' && *at != '\n'; ++at) {
-    if (*at == ';') lastSemicolon = at;
-  }
-  return at;
-}
-
 class SpreadsheetFile {
  public:
   // Opens the file for reading; an empty path, wildcards, a directory or any refusal fails,
@@ -90,7 +38,7 @@ class SpreadsheetFile {
     const char* start = buffer_.get() + position_;
     const char* end = buffer_.get() + length_;
     const char* semicolon = nullptr;
-    const char* stop = findLineEndAndSemicolon(start, end, semicolon);
+    const char* stop = findLineEndNotingLast(start, end, ';', semicolon);
     if (end - stop < 2 || static_cast<std::size_t>(stop - start) > kMostLineBytes) {
       lastSemicolon_ = kUnknown;
       return nextRecordAtBufferEnd();

@@ -163,30 +163,6 @@ inline void readCellFields(std::string_view fields, SheetCursor& cursor, CellFie
   }
 }
 
-// The first byte in [at, end) that is a control byte (a line end among them), 80h or above,
-// or ";"; `end` if none. At least sixteen bytes must be there.
-inline const char* findPlainStop(const char* at, const char* end) {
-#ifdef __SSE2__
-  // As signed bytes, those below 20h and those of 80h and above are all less than 20h.
-  const __m128i space = _mm_set1_epi8(0x20), semicolon = _mm_set1_epi8(';');
-  auto first = reinterpret_cast<const std::uint8_t*>(at);
-  auto last = reinterpret_cast<const std::uint8_t*>(end);
-  return reinterpret_cast<const char*>(
-      scanSixteenAtATime(first, last, [&](const std::uint8_t* from) {
-        __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-        __m128i stops =
-            _mm_or_si128(_mm_cmplt_epi8(bytes, space), _mm_cmpeq_epi8(bytes, semicolon));
-        return static_cast<unsigned>(_mm_movemask_epi8(stops));
-      }));
-#else
-  while (at < end && static_cast<unsigned char>(*at) >= 0x20 &&
-         static_cast<unsigned char>(*at) < 0x80 && *at != ';') {
-    ++at;
-  }
-  return at;
-#endif
-}
-
 // Reads at `at` a C record of the shape spreadsheets write most: "C;", X and Y fields of
 // digits alone, then a K field that runs to the line end, of bytes 20h to 7Fh with no ";"
 // but in ";;". Returns its line end and moves `cursor` to its cell, with `value` the K
@@ -234,11 +210,11 @@ inline const char* findPlainStop(const char* at, const char* end) {
 // when it holds one), then a CR or LF with a byte after it before `end`; nullptr otherwise.
 [[gnu::always_inline]] inline const char* findPlainValueEnd(const char* first, const char* end,
                                                             bool& escaped) {
-  const char* stop = findPlainStop(first, end);
+  const char* stop = findNonPlainOr(first, end, ';');
   bool doubled = false;
   while (end - stop >= 18 && *stop == ';' && stop[1] == ';') {
     doubled = true;
-    stop = findPlainStop(stop + 2, end);
+    stop = findNonPlainOr(stop + 2, end, ';');
   }
   if (end - stop < 2 || (*stop != '\r' && *stop != '\n')) return nullptr;
   escaped = doubled;
@@ -268,11 +244,11 @@ inline const char* findPlainStop(const char* at, const char* end) {
   return stop;
 }
 
-// What an F record says: a picture number (P), a cell's format code (F), the sheet's default
-// code (D), and the column (C) or row (R) it gives a format to.
+// What an F record says: a picture number (P), the sheet's default code (D), which marks the
+// record as the sheet's, and the column (C) or row (R) it gives a format to. A cell's code
+// (F) is passed over: neither spreadsheet applies a code, only the picture named.
 struct FormatFields {
   std::int64_t picture = -1;
-  std::string_view code;
   std::string_view defaultCode;
   std::int64_t column = 0;
   std::int64_t row = 0;
@@ -297,9 +273,6 @@ inline void readFormatFields(std::string_view fields, SheetCursor& cursor, Forma
         break;
       case 'P':
         format.picture = leadingWhole(rest, -1);
-        break;
-      case 'F':
-        format.code = rest;
         break;
       case 'D':
         format.defaultCode = rest;

@@ -255,10 +255,24 @@ bool SpreadsheetRowSource::nextRecord() {
   if (row_ > survey_.lastRow) return false;
   readRecords();
   held_->release(row_ - 1);  // the row shown last: its values were views of it
+  if (!survey_.formatsApart.empty()) takeFormatsApart();
   const std::vector<HeldCell>* cells = held_->find(row_);
   if (cells == nullptr) losses_.note(Loss::BlankRow, {});  // said by their count alone
   render(cells);
   return true;
+}
+
+// The formats that the first reading held apart for the cells of the row being built: each
+// is the last its cell was given.
+void SpreadsheetRowSource::takeFormatsApart() {
+  const std::vector<FormatApart>& apart = survey_.formatsApart;
+  while (nextApart_ < apart.size() && apart[nextApart_].row < row_) ++nextApart_;
+  for (; nextApart_ < apart.size() && apart[nextApart_].row == row_; ++nextApart_) {
+    int slot = slotOfColumn_[static_cast<std::size_t>(apart[nextApart_].column)];
+    if (slot >= 0 && held_->find(row_) != nullptr) {
+      held_->cell(row_, static_cast<std::size_t>(slot)).format = apart[nextApart_].format;
+    }
+  }
 }
 
 void SpreadsheetRowSource::readRecordTheLongWay() {
@@ -274,8 +288,8 @@ void SpreadsheetRowSource::readRecordTheLongWay() {
     case RecordType::Cell: {
       CellFields cell;
       readCellFields(fields, cursor_, cell, inFields(file_.lastSemicolon()));
-      highestRow_ = std::max(highestRow_, cursor_.row);
       if (!cell.hasValue && !cell.hasFormula) break;
+      highestRow_ = std::max(highestRow_, cursor_.row);
       HeldCell* target = heldCell(cursor_);
       if (target == nullptr) break;
       if (cell.hasValue) {
@@ -296,11 +310,9 @@ void SpreadsheetRowSource::readRecordTheLongWay() {
     case RecordType::Format: {
       FormatFields format;
       readFormatFields(fields, cursor_, format);
-      highestRow_ = std::max(highestRow_, cursor_.row);
       // Only a cell's format is taken here; the sheet's and the columns' are known already.
-      bool forCell = format.column <= 0 && !format.forRow &&
-                     (format.moves || format.defaultCode.empty()) && format.picture >= 0;
-      if (!forCell) break;
+      // It names no row as the survey's lag counts them.
+      if (!givesCellFormat(format)) break;
       if (HeldCell* target = heldCell(cursor_))
         target->format = formatOfRecord(format, survey_.formats);
       break;

@@ -57,6 +57,7 @@ class SpreadsheetRowSource final : public RowSource {
   std::int64_t readyBelow() const;
   void readRecords();
   void readRecordTheLongWay();
+  void takeFormatsApart();
   HeldCell* heldCell(const SheetCursor& place);
   void setText(HeldCell& cell, std::string_view text, bool escaped);
   void storeValue(HeldCell& cell, std::string_view value, bool escaped, bool plain);
@@ -86,7 +87,8 @@ class SpreadsheetRowSource final : public RowSource {
   SheetCursor cursor_;
   std::int64_t passFirst_ = 1;
   std::int64_t passEnd_ = 0;
-  std::int64_t highestRow_ = 0;  // the highest row a record of this reading named
+  std::int64_t highestRow_ = 0;  // the highest row a cell of this reading named, as the lag counts
+  std::size_t nextApart_ = 0;    // the first of the formats held apart not yet taken
   bool passEnded_ = false;
   std::int64_t heldRow_ = 0;  // the row of the cell heldCell gave last
   std::string unescaped_;

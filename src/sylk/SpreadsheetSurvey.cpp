@@ -1,6 +1,7 @@
 #include "sylk/SpreadsheetSurvey.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "base/Failure.h"
 #include "sylk/Charset.h"
@@ -19,14 +20,73 @@ std::string lineOf(const SpreadsheetFile& file) {
                " bytes");
 }
 
+// The formats' bounds say what a record passed; the line says where.
+template <typename Read>
+void withLine(const SpreadsheetFile& file, Read read) {
+  try {
+    read();
+  } catch (const Failure& failure) {
+    raiseFailure(lineOf(file) + " " + failure.what());
+  }
+}
+
+// The cells' formats that F records give after their rows may have been shown, held apart
+// from the rows, the last one of each cell. Past kMostApart they are let go of, and the
+// rows wait for them as for cells.
+class FormatsApart {
+ public:
+  static constexpr std::size_t kMostApart = 1 << 18;
+
+  // A cell's format, given when the highest row that a cell with a value named is
+  // `highestRow`, `lag` the farthest such cells came back so far.
+  void note(const SheetCursor& cell, int format, std::int64_t highestRow, std::int64_t lag) {
+    lag_ = std::max(lag_, highestRow - cell.row);
+    if (full_) return;
+    const std::uint64_t key = static_cast<std::uint64_t>(cell.row) << 16 |
+                              static_cast<std::uint64_t>(cell.column);
+    // A later format of a cell held apart replaces the one held, wherever its row is.
+    auto held = index_.empty() ? index_.end() : index_.find(key);
+    if (held != index_.end()) {
+      formats_[held->second].format = format;
+    } else if (cell.row < highestRow - lag) {
+      if (formats_.size() == kMostApart) {
+        full_ = true;
+        std::vector<FormatApart>().swap(formats_);
+        std::unordered_map<std::uint64_t, std::size_t>().swap(index_);
+        return;
+      }
+      index_.emplace(key, formats_.size());
+      formats_.push_back(FormatApart{cell.row, cell.column, format});
+    }
+  }
+  // Hands the formats held to `survey`, in row order; or, when there were too many, makes
+  // its lag cover them.
+  void finish(SpreadsheetSurvey& survey) {
+    if (full_) {
+      survey.lag = std::max(survey.lag, lag_);
+      return;
+    }
+    std::sort(formats_.begin(), formats_.end(), [](const FormatApart& a, const FormatApart& b) {
+      return a.row != b.row ? a.row < b.row : a.column < b.column;
+    });
+    survey.formatsApart = std::move(formats_);
+  }
+
+ private:
+  std::vector<FormatApart> formats_;
+  std::unordered_map<std::uint64_t, std::size_t> index_;  // by row and column
+  std::int64_t lag_ = 0;  // the farthest a cell's format came back
+  bool full_ = false;
+};
+
 // A picture record's first field is the picture (P); fonts (F, E) are no pictures. The
 // picture runs to the end of the record: a writer that leaves the ";" between a picture's
 // sections undoubled still means one picture.
-void readPicture(std::string_view fields, SheetFormats& formats) {
+void readPicture(std::string_view fields, SheetFormats& formats, const SpreadsheetFile& file) {
   if (fields.size() < 2 || fields[1] != 'P') return;
   std::string picture;
   appendUnescaped(fields.substr(2), picture);
-  formats.addPicture(picture);
+  withLine(file, [&] { formats.addPicture(picture); });
 }
 
 // The bytes of the text a cell's K field gives: a string without its quotes, each ";;" one.
@@ -130,7 +190,7 @@ void checkPlace(const SheetCursor& cursor, const SpreadsheetFile& file) {
 
 // Neither spreadsheet applies an F record's format codes (its F field, or its D field's
 // code): a number takes the picture that its cell, row, column or sheet names, else General.
-int formatOfRecord(const FormatFields& fields, SheetFormats& formats) {
+int formatOfRecord(const FormatFields& fields, const SheetFormats& formats) {
   return formats.picture(fields.picture);
 }
 
@@ -140,12 +200,16 @@ SpreadsheetSurvey surveySpreadsheet(SpreadsheetFile& file, const std::vector<boo
   CharsetGuess guess;
   file.rewind();
   SheetCursor cursor;
-  std::int64_t highestRow = 0;
+  std::int64_t highestRow = 0;  // of the cells with a value or a formula
+  FormatsApart formatsApart;
   auto namePlace = [&] {
     if (cursor.row < 1 || cursor.row > kLastSheetRow || cursor.column < 1 ||
         cursor.column > kLastSheetColumn) {
       checkPlace(cursor, file);
     }
+  };
+  auto nameCell = [&] {
+    namePlace();
     highestRow = std::max(highestRow, cursor.row);
     survey.lag = std::max(survey.lag, highestRow - cursor.row);
   };
@@ -175,7 +239,7 @@ SpreadsheetSurvey surveySpreadsheet(SpreadsheetFile& file, const std::vector<boo
     if (const char* lineEnd =
             readPlainCell(file.unreadStart(), file.unreadEnd(), cursor, value, escaped)) {
       file.takeRecord(lineEnd);
-      namePlace();
+      nameCell();
       if (value.size() > kMostValueBytes && textBytes(value, escaped) > kMostValueBytes) {
         failLongValue(file);
       }
@@ -195,7 +259,11 @@ SpreadsheetSurvey surveySpreadsheet(SpreadsheetFile& file, const std::vector<boo
       case RecordType::Cell: {
         CellFields cell;
         readCellFields(fields, cursor, cell, inFields(file.lastSemicolon()));
-        namePlace();
+        if (!cell.hasValue && !cell.hasFormula) {
+          namePlace();
+          break;
+        }
+        nameCell();
         if (!cell.hasValue) break;
         if (cell.value.size() > kMostValueBytes &&
             textBytes(cell.value, cell.escaped) > kMostValueBytes) {
@@ -209,18 +277,23 @@ SpreadsheetSurvey surveySpreadsheet(SpreadsheetFile& file, const std::vector<boo
         readFormatFields(fields, cursor, format);
         namePlace();
         int picture = formatOfRecord(format, survey.formats);
-        if (picture == SheetFormats::kNone) break;
         if (format.column > 0) {
-          survey.formats.setColumnFormat(format.column, picture);
+          if (picture != SheetFormats::kNone) survey.formats.setColumnFormat(format.column, picture);
         } else if (format.forRow) {
-          if (format.row <= kLastSheetRow) survey.formats.setRowFormat(format.row, picture);
+          if (picture != SheetFormats::kNone && format.row <= kLastSheetRow) {
+            withLine(file, [&] { survey.formats.setRowFormat(format.row, picture); });
+          }
         } else if (!format.defaultCode.empty() && !format.moves) {
-          survey.formats.setDefaultFormat(picture);
+          if (picture != SheetFormats::kNone) survey.formats.setDefaultFormat(picture);
+        } else if (givesCellFormat(format)) {
+          // A cell's, known before the cells come unless held apart; one that names no
+          // picture the file has takes its cell's format away, as in the later reading.
+          formatsApart.note(cursor, picture, highestRow, survey.lag);
         }
         break;
       }
       case RecordType::Picture:
-        readPicture(fields, survey.formats);
+        readPicture(fields, survey.formats, file);
         break;
       case RecordType::Options:
         readOptions(fields, survey.formats);
@@ -235,7 +308,9 @@ SpreadsheetSurvey surveySpreadsheet(SpreadsheetFile& file, const std::vector<boo
         break;
     }
   }
+  // Each stands alone: the rows' formats are the sheet's, those held apart the cells'.
   survey.formats.settleRows();
+  formatsApart.finish(survey);
   survey.charset = guess.charset();
   return survey;
 }

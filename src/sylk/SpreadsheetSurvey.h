@@ -20,12 +20,22 @@ class SpreadsheetFile;
 // asked once the rows end, are exact.
 inline constexpr std::int64_t kLastSheetRow = std::int64_t{kLastRecordNumber} - 1;
 
+// A cell's format that an F record gives after the cell's row may have been shown.
+struct FormatApart {
+  std::int64_t row;
+  std::int64_t column;
+  int format;
+};
+
 struct SpreadsheetSurvey {
   std::int64_t lastColumn = 0;  // the last column that holds a value
   std::int64_t lastRow = 0;     // the last row that holds a value in a chosen column
-  // The farthest a C or F record comes back above the highest row named before it: once
-  // a record names row r, no later one names a row above r - lag.
+  // The farthest a C record with a value or a formula comes back above the highest row
+  // such a record named before it: once one names row r, no later one names a row above
+  // r - lag. Records that hold no value name rows as they like: one far ahead changes
+  // nothing, and the formats of cells that come after their rows, in row order, are here.
   std::int64_t lag = 0;
+  std::vector<FormatApart> formatsApart;
   SheetFormats formats;
   int unknownRecords = 0;
   std::uint64_t firstUnknownLine = 0;
@@ -41,7 +51,14 @@ SpreadsheetSurvey surveySpreadsheet(SpreadsheetFile& file, const std::vector<boo
 // Fails, naming the line, when `cursor` stands outside the rows and columns a file may name.
 void checkPlace(const SheetCursor& cursor, const SpreadsheetFile& file);
 
-// The format an F record gives: its picture when the file has it, else its code.
-int formatOfRecord(const FormatFields& fields, SheetFormats& formats);
+// The format an F record gives: its picture when the file has it, else kNone.
+int formatOfRecord(const FormatFields& fields, const SheetFormats& formats);
+
+// True when an F record gives the format of the cell it names (not a column's, a row's or
+// the sheet's default): only a picture does, as its code is not applied.
+inline bool givesCellFormat(const FormatFields& fields) {
+  return fields.column <= 0 && !fields.forRow && (fields.moves || fields.defaultCode.empty()) &&
+         fields.picture >= 0;
+}
 
 }  // namespace sylk2tav

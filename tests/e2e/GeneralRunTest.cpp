@@ -184,6 +184,35 @@ TEST(GeneralRun, MoreThan21ColumnsAreRefusedBeforeTheCatalogIsTouched) {
   EXPECT_EQ(runSylk2tav(directory.path(), "", {}, {"--show"}).out, "f1,f2,f3\r\n77,2,3\r\n");
 }
 
+// A file's pictures and formats are bounded; past a bound the run ends with the line, before
+// the catalog is touched.
+TEST(GeneralRun, PicturesAndFormatsBeyondTheirBoundsAreRefusedWithTheLine) {
+  std::string pictures, distinct;
+  for (int picture = 0; picture <= 65536; ++picture) pictures += "P;P0.0\r\n";
+  for (int picture = 0; picture <= 16384; ++picture) {
+    distinct += "P;P0.0\" n" + std::to_string(picture) + "\"\r\n";
+  }
+  struct Case {
+    std::string records;
+    const char* err;
+  };
+  for (const Case& c :
+       {Case{"P;Pyy" + std::string(100000, '-') + "\r\n",
+             "sylk2tav: line 2 of 'sheet.slk' holds a picture longer than 32767 bytes\n"},
+        Case{pictures, "sylk2tav: line 65538 of 'sheet.slk' gives more than 65536 pictures\n"},
+        Case{distinct,
+             "sylk2tav: line 16386 of 'sheet.slk' gives more than 16384 distinct number formats\n"}}) {
+    TempDirectory directory;
+    writeFile("sheet.slk", "ID;PWXL;N;E\r\n" + c.records + "C;Y1;X1;K1\r\nE\r\n");
+    writeFile("CONVERT.DAT", "old data");
+    auto result = runSylk2tav(directory.path(), answers("sheet.slk", 1), {}, {"-g"});
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(result.err, c.err);
+    EXPECT_EQ(readFile("CONVERT.DAT"), "old data");
+    EXPECT_FALSE(std::filesystem::exists("CONVERT.SET"));
+  }
+}
+
 TEST(GeneralRun, ColumnsAndCharsetNeedTheGeneralReading) {
   TempDirectory directory;
   auto result = runSylk2tav(directory.path(), "", {}, {"--columns", "1-3"});

@@ -32,8 +32,7 @@ TEST(CellTextAllocation, ShowingNumbersAndDecodingAsciiTakeNoMemory) {
   NumberFormat formats[] = {NumberFormat::general(), NumberFormat::fromPicture("0.00"),
                             NumberFormat::fromPicture("#,##0.00;(#,##0.00)"),
                             NumberFormat::fromPicture("0.00E+00"), NumberFormat::fromPicture("0%"),
-                            NumberFormat::fromPicture("dd/mm/yyyy hh:mm"),
-                            NumberFormat::fromCode("F2G")};
+                            NumberFormat::fromPicture("dd/mm/yyyy hh:mm")};
   double values[] = {0, 42, -1234, 1234.5, 0.25, -0.01, 45000.75, 1.0 / 3, 1e20, 1e-9};
   TextDecoder decoder("CP1252");
   std::string out;

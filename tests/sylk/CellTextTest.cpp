@@ -57,9 +57,7 @@ TEST(CellText, GeneralIsTheShortestTextOfFifteenDigits) {
 
 TEST(CellText, GeneralFormatsAreGeneral) {
   for (NumberFormat format : {NumberFormat::general(), NumberFormat::fromPicture("General"),
-                              NumberFormat::fromPicture("GENERAL"), NumberFormat::fromPicture(""),
-                              NumberFormat::fromCode("G0G"), NumberFormat::fromCode("D0G"),
-                              NumberFormat::fromCode("C0L"), NumberFormat::fromCode("")}) {
+                              NumberFormat::fromPicture("GENERAL"), NumberFormat::fromPicture("")}) {
     EXPECT_TRUE(format.isGeneral());
     EXPECT_EQ(shown(format, 1234.5), "1234.5");
   }
@@ -205,20 +203,6 @@ TEST(CellText, DatesAndTimes) {
   }
 }
 
-TEST(CellText, FormatCodesOfFRecords) {
-  struct Case {
-    const char* code;
-    double value;
-    const char* text;
-  };
-  for (Case c : {Case{"F2R", 3.14159, "3.14"}, Case{"F0G", 2.5, "3"}, Case{"F2G", -0.001, "0.00"},
-                 Case{"%1L", 0.123, "12.3%"}, Case{"%0", 0.5, "50%"}, Case{"E2G", 12345.678, "1.23E+04"},
-                 Case{"E3", 0.5, "5.000E-01"}, Case{"$2G", 1234.5, "$1,234.50"},
-                 Case{"$0", -3, "-$3"}, Case{"$", 1, "$1.00"}}) {
-    EXPECT_EQ(shown(NumberFormat::fromCode(c.code), c.value), c.text) << c.code;
-  }
-}
-
 TEST(CellText, WhatCannotBeShownIsGeneralAndSaysSo) {
   struct Case {
     NumberFormat format;
@@ -239,8 +223,8 @@ TEST(CellText, WhatCannotBeShownIsGeneralAndSaysSo) {
            Case{NumberFormat::fromPicture("h:mm"), 1e300, k1900, "1E+300"},
            Case{NumberFormat::fromPicture("d h:mm"), 123456789.987, k1900, "123456789.987"},
            Case{NumberFormat::fromPicture("[>5]0"), 1, k1900, "1"},
-           Case{NumberFormat::fromCode("*0"), 3, k1900, "3"},
-           Case{NumberFormat::fromCode("Q2"), 3, k1900, "3"},
+           Case{NumberFormat::fromPicture("0.0;0.00;0.000;@;0"), 1.5, k1900, "1.5"},
+           Case{NumberFormat::fromPicture(std::string(20000, ';')), 1.5, k1900, "1.5"},
        }) {
     std::string out = "<";
     EXPECT_FALSE(appendNumber(c.value, c.format, c.dates, out)) << c.text;
@@ -278,6 +262,33 @@ TEST(CellText, HostilePicturesStayBounded) {
         ASSERT_LT(out.size(), 1000u) << text << " of " << value;
       }
     }
+  }
+}
+
+// A picture is read in one pass, whatever runs of one character it holds: at the cost of a
+// pass per character, as a date section's literal run once took, these 4 MiB pictures would
+// take days. A run of literal text longer than a cell may show is not applied (General).
+TEST(CellText, PicturesWithLongRunsAreReadInOnePass) {
+  constexpr std::size_t kRun = 4 * 1024 * 1024;
+  struct Case {
+    std::string picture;
+    const char* shown;  // of 1.5 on 1900-01-01 12:00
+  };
+  for (const Case& c : {Case{"yy" + std::string(kRun, '-'), "1.5"},
+                        Case{"d" + std::string(kRun, 'y'), "11900"},
+                        Case{std::string(kRun, 'm'), "J"},
+                        Case{"hh:" + std::string(kRun, ':') + "ss", "1.5"},
+                        Case{"yy" + std::string(kRun, '_'), "1.5"},
+                        Case{"[h]" + std::string(kRun, ' ') + "mm", "1.5"},
+                        Case{"\\" + std::string(kRun, '"'), "\""},
+                        Case{"0" + std::string(kRun, 'x'), "1.5"},
+                        Case{"0" + std::string(kRun, ',') + "x", "1.5"},
+                        Case{"0." + std::string(kRun, '0'), "1.5"},
+                        Case{"# ?/?" + std::string(kRun, ' '), "1.5"}}) {
+    NumberFormat format = NumberFormat::fromPicture(c.picture);
+    std::string out;
+    appendNumber(1.5, format, DateSystem::From1900, out);
+    EXPECT_EQ(out, c.shown) << c.picture.substr(0, 8);
   }
 }
 

@@ -4,6 +4,15 @@
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#endif
+
 #include "base/Failure.h"
 #include "sylk/ReadAheadRowSource.h"
 
@@ -150,6 +159,57 @@ TEST(ReadAhead, ASourceLeftAfterAFewRecordsStopsItsThread) {
     }
   }  // each destructor returns: the thread stopped, with the ring full or not
 }
+
+#ifndef _WIN32
+// A user that runs no other process, for a child of a test run as root, whom the limit
+// below would not bind.
+constexpr uid_t kUserOfNoProcess = 54321;
+
+// Under a limit of one process for its user, which counts threads, the read-ahead thread
+// cannot be made: start() fails as the other calls fail, with the line the run closes with,
+// rather than with a std::system_error that no one catches. In a child, whose limit is its own.
+TEST(ReadAhead, AThreadThatCannotBeStartedIsAFailureWithItsLine) {
+  int report[2];
+  ASSERT_EQ(::pipe(report), 0);
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(report[0]);
+    ::alarm(20);  // a hang ends the child, and the test then fails on what it said
+    rlimit one{1, 1};
+    bool limited = (::geteuid() != 0 ||
+                    (::setgid(kUserOfNoProcess) == 0 && ::setuid(kUserOfNoProcess) == 0)) &&
+                   ::setrlimit(RLIMIT_NPROC, &one) == 0;
+    std::string seen = "the limit could not be set";
+    if (limited) {
+      try {
+        ReadAheadRowSource ahead(std::make_unique<MadeRows>(10, 4));
+        ahead.start();
+        seen = "the thread started";
+      } catch (const Failure& failure) {
+        seen = failure.what();
+      } catch (const std::exception& other) {
+        seen = std::string("not a Failure: ") + other.what();
+      }
+    }
+    ssize_t written = ::write(report[1], seen.data(), seen.size());
+    ::_exit(written == static_cast<ssize_t>(seen.size()) ? 0 : 1);
+  }
+  ::close(report[1]);
+  std::string seen;
+  char bytes[256];
+  for (ssize_t count; (count = ::read(report[0], bytes, sizeof bytes)) != 0;) {
+    if (count < 0 && errno == EINTR) continue;
+    ASSERT_GT(count, 0) << std::strerror(errno);
+    seen.append(bytes, static_cast<std::size_t>(count));
+  }
+  ::close(report[0]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(seen, std::string("cannot start a thread to read ahead: ") + std::strerror(EAGAIN));
+}
+#endif
 
 }  // namespace
 }  // namespace sylk2tav

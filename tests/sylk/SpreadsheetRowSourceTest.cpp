@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "base/Failure.h"
 #include "support/TempDirectory.h"
+#include "sylk/SpreadsheetFile.h"
 #include "sylk/SpreadsheetRowSource.h"
+#include "sylk/SpreadsheetSurvey.h"
 
 namespace sylk2tav {
 namespace {
@@ -18,6 +21,34 @@ std::string repeated(const std::string& text, int times) {
   std::string out;
   for (int time = 0; time < times; ++time) out += text;
   return out;
+}
+
+// C records of rows `first` to `last`, each with its number in column 1, `format` before each.
+std::string cellsInRows(int first, int last, const std::string& format) {
+  std::string records;
+  for (int row = first; row <= last; ++row) {
+    records += format + "C;Y" + std::to_string(row) + ";X1;K" + std::to_string(row) + "\n";
+  }
+  return records;
+}
+
+// P records of `count` distinct short pictures: picture n shows 0.5 as "0.5 n<n>".
+std::string distinctPictures(int count) {
+  std::string records;
+  for (int picture = 0; picture < count; ++picture) {
+    records += "P;P0.0\" n" + std::to_string(picture) + "\"\n";
+  }
+  return records;
+}
+
+// P records of `count` distinct pictures of the longest, each of 32767 bytes.
+std::string distinctLongPictures(int count) {
+  std::string records;
+  for (int picture = 0; picture < count; ++picture) {
+    std::string number = std::to_string(picture);
+    records += "P;P0.0" + std::string(32767 - 3 - number.size(), '-') + number + "\n";
+  }
+  return records;
 }
 
 // Every record the source gives, each as its values.
@@ -173,6 +204,29 @@ INSTANTIATE_TEST_SUITE_P(
         SheetCase{"DoubledSemicolonsCountOnceWithinTheFile",
                   "ID;P\r\nC;Y1;X1;K\"" + std::string(40000, ';') + "\"\r\nE\r\n",
                   {{std::string(20000, ';')}}},
+        // A record that holds no value names a row far ahead: the rows before it do not wait.
+        SheetCase{"AFormatAndAnEmptyCellNamingAFarRow",
+                  "ID;P\nP;P0.00\nF;P0;FG0G;Y9;X1\nC;Y12;X2\n" + cellsInRows(1, 9, "") + "C;Y8;X2;K1\nE\n",
+                  {{"1", ""},
+                   {"2", ""},
+                   {"3", ""},
+                   {"4", ""},
+                   {"5", ""},
+                   {"6", ""},
+                   {"7", ""},
+                   {"8", "1"},
+                   {"9.00", ""}}},
+        // The formats of cells whose rows may have been shown are held apart: the last wins.
+        SheetCase{"FormatsAfterTheirRows",
+                  "ID;P\nP;P0.00\nP;P0.0\nP;P0\nP;P0.000\n" + cellsInRows(1, 5, "") +
+                      "F;P0;FG0G;Y1;X1\nF;P1;FG0G;Y3;X1\nF;P2;FG0G;X1\nF;P3;FG0G\n"
+                      "F;P1;FG0G;Y5;X1\nE\n",
+                  {{"1.00"}, {"2"}, {"3.000"}, {"4"}, {"5.0"}}},
+        SheetCase{"FormatsAfterTheirRowsAmongCellsOutOfOrder",
+                  "ID;P\nP;P0.00\nP;P0.0\nP;P0.000\nC;Y3;X1;K3\nC;Y1;X1;K1\nC;Y2;X1;K2\n"
+                  "C;Y6;X1;K6\nF;P0;FG0G;Y2;X1\nF;P1;FG0G;Y4;X1\nC;Y4;X1;K4\nF;P2;FG0G;Y4;X1\n"
+                  "C;Y5;X1;K5\nF;P1;FG0G;Y1;X1\n",
+                  {{"1.0"}, {"2.00"}, {"3"}, {"4.000"}, {"5"}, {"6"}}},
         SheetCase{"ChosenColumnsInTheirOrder",
                   "ID;P\nC;Y1;X1;K\"a\"\nC;X2;K\"b\"\nC;X3;K\"c\"\nC;Y2;X4;K\"d\"\n",
                   {{"c", "a", "c"}},
@@ -237,6 +291,118 @@ TEST(SheetCounts, FormulasWithoutAStoredValueAreCounted) {
   EXPECT_EQ(source.losses()[Loss::FormulaOnly].count, 1u);
   EXPECT_EQ(source.losses()[Loss::FormulaOnly].first.record, 2);
   EXPECT_EQ(source.losses()[Loss::FormulaOnly].first.field, 1);
+}
+
+// The first reading measures how far back cells come from the cells with a value or a
+// formula alone: an in-order sheet of 100,000 rows that a format and an empty cell at its
+// top send to its last row waits for no row, and holds no format apart.
+TEST(SheetSurvey, RecordsWithoutAValueNamingAFarRowMeasureNoLag) {
+  constexpr int kRows = 100000;
+  const std::string last = std::to_string(kRows);
+  TempDirectory directory;
+  writeFile("sheet.slk", "ID;P\nP;P0.00\nF;P0;FG0G;Y" + last + ";X1\nC;Y" + last + ";X2\n" +
+                             cellsInRows(1, kRows, "") + "E\n");
+  SpreadsheetFile file("sheet.slk");
+  SpreadsheetSurvey survey = surveySpreadsheet(file, {}, false);
+  EXPECT_EQ(survey.lag, 0);
+  EXPECT_TRUE(survey.formatsApart.empty());
+  EXPECT_EQ(survey.lastRow, kRows);
+  SpreadsheetRowSource source("sheet.slk", {"CP1252", {}});
+  Rows rows = readRows(source);
+  ASSERT_EQ(rows.size(), static_cast<std::size_t>(kRows));
+  EXPECT_EQ(rows.front(), Rows::value_type{"1"});
+  EXPECT_EQ(rows.back(), Rows::value_type{last + ".00"});
+}
+
+// Each of 100,000 rows is given its format after the cells of all rows: the formats are
+// held apart, in row order, and the rows still wait for nothing.
+TEST(SheetSurvey, FormatsAfterTheirRowsAreHeldApart) {
+  constexpr int kRows = 100000;
+  std::string formats;
+  for (int row = kRows; row >= 1; --row) formats += "F;P0;FG0G;Y" + std::to_string(row) + ";X1\n";
+  TempDirectory directory;
+  writeFile("sheet.slk", "ID;P\nP;P0.00\n" + cellsInRows(1, kRows, "") + formats + "E\n");
+  SpreadsheetFile file("sheet.slk");
+  SpreadsheetSurvey survey = surveySpreadsheet(file, {}, false);
+  EXPECT_EQ(survey.lag, 0);
+  ASSERT_EQ(survey.formatsApart.size(), static_cast<std::size_t>(kRows - 1));
+  EXPECT_EQ(survey.formatsApart.front().row, 1);
+  EXPECT_EQ(survey.formatsApart.back().row, kRows - 1);
+  SpreadsheetRowSource source("sheet.slk", {"CP1252", {}});
+  Rows rows = readRows(source);
+  ASSERT_EQ(rows.size(), static_cast<std::size_t>(kRows));
+  for (int row : {1, 2, kRows / 2, kRows}) {
+    EXPECT_EQ(rows[static_cast<std::size_t>(row - 1)], Rows::value_type{std::to_string(row) + ".00"});
+  }
+}
+
+// Past 2^18 formats to hold apart (here 2^18 + 1 rows, each given its format after all the
+// cells), none is: the rows wait for their formats as for cells.
+TEST(SheetSurvey, PastTheMostFormatsHeldApartTheRowsWaitForThem) {
+  constexpr int kRows = (1 << 18) + 2;
+  std::string formats;
+  for (int row = 1; row <= kRows; ++row) formats += "F;P0;FG0G;Y" + std::to_string(row) + ";X1\n";
+  TempDirectory directory;
+  writeFile("sheet.slk", "ID;P\nP;P0.0\n" + cellsInRows(1, kRows, "") + formats + "E\n");
+  SpreadsheetFile file("sheet.slk");
+  SpreadsheetSurvey survey = surveySpreadsheet(file, {}, false);
+  EXPECT_EQ(survey.lag, kRows - 1);
+  EXPECT_TRUE(survey.formatsApart.empty());
+  SpreadsheetRowSource source("sheet.slk", {"CP1252", {}});
+  Rows rows = readRows(source);
+  ASSERT_EQ(rows.size(), static_cast<std::size_t>(kRows));
+  for (int row : {1, kRows / 2, kRows}) {
+    EXPECT_EQ(rows[static_cast<std::size_t>(row - 1)], Rows::value_type{std::to_string(row) + ".0"});
+  }
+}
+
+// 256 pictures of 32767 bytes, 8 MiB, of which 8 are distinct: each is held once, so they
+// stay within the 256 KiB that a file's distinct formats may hold.
+TEST(SheetFormatsBounds, EachDistinctPictureIsHeldOnce) {
+  std::string pictures;
+  for (int time = 0; time < 32; ++time) pictures += distinctLongPictures(8);
+  TempDirectory directory;
+  writeFile("sheet.slk", "ID;P\n" + pictures + "P;P0.00\nF;P255;FG0G;Y1;X1\nC;K1.5\n"
+                             "F;P256;FG0G;Y2;X1\nC;K1.5\nE\n");
+  SpreadsheetRowSource source("sheet.slk", {"CP1252", {}});
+  EXPECT_EQ(readRows(source), (Rows{{"1.5"}, {"1.50"}}));
+}
+
+// The most distinct pictures a file may give, then 40,000 more that repeat them, each the
+// format of a cell: each repeat is found by its text (held anew, they would pass 256 KiB).
+TEST(SheetFormatsBounds, TheMostDistinctPicturesAreLookedUp) {
+  constexpr int kDistinct = 16384;
+  constexpr int kRows = 40000;
+  std::string repeats, cells;
+  Rows expected;
+  for (int row = 1; row <= kRows; ++row) {
+    int picture = (row * 7919) % kDistinct;
+    repeats += "P;P0.0\" n" + std::to_string(picture) + "\"\n";
+    cells += "F;P" + std::to_string(kDistinct + row - 1) + ";FG0G;Y" + std::to_string(row) +
+             ";X1\nC;K0.5\n";
+    expected.push_back({"0.5 n" + std::to_string(picture)});
+  }
+  TempDirectory directory;
+  writeFile("sheet.slk", "ID;P\n" + distinctPictures(kDistinct) + repeats + cells + "E\n");
+  SpreadsheetRowSource source("sheet.slk", {"CP1252", {}});
+  EXPECT_EQ(readRows(source), expected);
+}
+
+// An F record's codes are not applied, so they are neither read nor held: more distinct
+// codes than a file may give distinct pictures (each a cell's, a column's, a row's or the
+// sheet's) leave every number General and refuse nothing.
+TEST(SheetFormatsBounds, CodesAreNeitherAppliedNorHeld) {
+  constexpr int kCodes = 20000;
+  const char* const places[] = {";Y1;X1", ";C1", ";R1"};
+  std::string codes;
+  for (int code = 0; code < kCodes; ++code) {
+    std::string number = std::to_string(code);
+    codes += code % 4 == 3 ? "F;DF" + number + "G8\n" : "F;FF" + number + "G" + places[code % 4] + "\n";
+  }
+  TempDirectory directory;
+  writeFile("sheet.slk", "ID;P\n" + codes + "C;Y1;X1;K1.5\nE\n");
+  SpreadsheetRowSource source("sheet.slk", {"CP1252", {}});
+  EXPECT_EQ(readRows(source), (Rows{{"1.5"}}));
 }
 
 // Rows without a cell of the fields: between rows that have one, in reverse order, and with
@@ -313,7 +479,28 @@ INSTANTIATE_TEST_SUITE_P(
                     "line 2 of 'sheet.slk' is longer than 1 MiB"},
         RefusalCase{"AValueBeyondTheLongestCell",
                     "ID;P\nC;Y1;X1;K\"" + std::string(40000, 'a') + "\"\n",
-                    "line 2 of 'sheet.slk' holds a value longer than 32767 bytes"}),
+                    "line 2 of 'sheet.slk' holds a value longer than 32767 bytes"},
+        // A picture may be as long as a value, ";;" counted once.
+        RefusalCase{"APictureBeyondTheLongestValue",
+                    "ID;P\nP;Pyy" + std::string(32766, '-') + "\nC;Y1;X1;K1\n",
+                    "line 2 of 'sheet.slk' holds a picture longer than 32767 bytes"},
+        RefusalCase{"APictureBeyondTheLongestValueOnceItsSemicolonsAreUndone",
+                    "ID;P\nP;P0;;" + std::string(65534, ';') + "\n",
+                    "line 2 of 'sheet.slk' holds a picture longer than 32767 bytes"},
+        // Row formats given again and again are held as given, so they are bounded too.
+        RefusalCase{"MoreRowFormatsThanAFileMayGive",
+                    "ID;P\nP;P0.0\n" + repeated("F;P0;FG0G;R1\n", 262145),
+                    "line 262147 of 'sheet.slk' gives more than 262144 row formats"},
+        RefusalCase{"MorePicturesThanAFileMayGive", "ID;P\n" + repeated("P;P0.0\n", 65537),
+                    "line 65538 of 'sheet.slk' gives more than 65536 pictures"},
+        RefusalCase{"MoreDistinctFormatsThanAFileMayGive",
+                    "ID;P\n" + distinctPictures(16385),
+                    "line 16386 of 'sheet.slk' gives more than 16384 distinct number formats"},
+        // 8 distinct pictures of the longest fill 256 KiB but for 8 bytes.
+        RefusalCase{"MoreTextOfDistinctFormatsThanAFileMayGive",
+                    "ID;P\n" + distinctLongPictures(8) +
+                        "P;P0.0\nP;P0.0000000\n",
+                    "line 11 of 'sheet.slk' gives more than 256 KiB of distinct number formats"}),
     [](const auto& param) { return std::string(param.param.name); });
 
 // Record y is row y; field x is the column chosen for it, and "2-" runs to the last
