@@ -27,7 +27,7 @@ std::string number(double value) {
 enum class PlaceForm { None, Field, Record, RecordAndField, RecordAndColumn, Line };
 
 // The warning of one kind: its line for one loss and its line for more. In them {n} is the
-// count, {at} the first place, {file} the file as typed, {fields} the field count and
+// count, {at} the first place, {file} the file as failure lines name it, {fields} the field count and
 // {records} the records written.
 struct LossLines {
   Loss kind;
@@ -41,6 +41,7 @@ const std::vector<LossLines>& lossLines() {
   static const std::vector<LossLines> table = [] {
     const std::string field = std::to_string(catalog::kFieldWidth);
     const std::string name = std::to_string(catalog::kNameWidth);
+    // A file has one last cell, and few blank rows are never said: one line serves both.
     const std::string lastCell =
         "the last cell of '{file}' ({at}) was not converted: the file ends right after it, "
         "without an E line";
@@ -142,7 +143,8 @@ std::string fill(std::string_view text, const Value& value) {
 
 bool said(Loss kind, const LossTally& tally, float recordsWritten) {
   if (kind == Loss::BlankRow) {
-    return tally.count >= kFewestBlankRowsWarnedOf && 2.0 * static_cast<double>(tally.count) > recordsWritten;
+    return tally.count >= kFewestBlankRowsWarnedOf &&
+           2.0 * static_cast<double>(tally.count) > recordsWritten;
   }
   return tally.count > 0;
 }
