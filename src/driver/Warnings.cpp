@@ -27,8 +27,8 @@ std::string number(double value) {
 enum class PlaceForm { None, Field, Record, RecordAndField, RecordAndColumn, Line };
 
 // The warning of one kind: its line for one loss and its line for more. In them {n} is the
-// count, {at} the first place, {file} the file as failure lines name it, {fields} the field count and
-// {records} the records written.
+// count, {at} the first place, {file} the file as failure lines name it, {fields} the field
+// count and {records} the records written.
 struct LossLines {
   Loss kind;
   PlaceForm form;
