@@ -27,8 +27,8 @@ void takeNames(const std::vector<std::string>& given, BatchRun& batch) {
   batch.names.emplace();
   for (std::size_t field = 0; field < given.size(); ++field) {
     std::string name;
-    if (host.toCp437(given[field], name) > 0 && batch.namesLackingCp437++ == 0) {
-      batch.firstNameLackingCp437 = static_cast<int>(field) + 1;
+    if (host.toCp437(given[field], name) > 0) {
+      batch.namesLost.note(Loss::NameLackingCp437, {.field = static_cast<int>(field) + 1});
     }
     batch.names->push_back(std::move(name));
   }

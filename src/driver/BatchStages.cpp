@@ -31,9 +31,10 @@ std::string counted(std::size_t count, const std::string& one, const std::string
 // each name as CONVERT.SET would hold it, its code page 437 shown in the host's charset.
 std::string dryRunReport(const ConversionState& state) {
   char records[32];
-  std::snprintf(records, sizeof records, "%.0f", static_cast<double>(state.losses.recordsWritten));
+  const float written = state.recordsWritten.value_or(0);
+  std::snprintf(records, sizeof records, "%.0f", static_cast<double>(written));
   std::string line = "'" + printable(state.openPath) + "': " + records +
-                     (state.losses.recordsWritten == 1 ? " record" : " records") + " of " +
+                     (written == 1 ? " record" : " records") + " of " +
                      std::to_string(state.fieldCount) +
                      (state.fieldCount == 1 ? " field" : " fields");
   if (state.givenNames) {

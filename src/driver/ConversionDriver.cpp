@@ -51,8 +51,7 @@ RunOutcome ConversionDriver::runBatch(BatchRun batch) {
   state.sourcePath = state.openPath = batch.standardInput ? "standard input" : batch.file;
   if (batch.standardInput) state.sourceOrigin = SourceOrigin::StandardInput;
   state.givenNames = std::move(batch.names);
-  state.losses.namesLackingCp437 = batch.namesLackingCp437;
-  state.losses.firstNameLackingCp437 = batch.firstNameLackingCp437;
+  state.losses = batch.namesLost;
   state.writesCatalog = !batch.dryRun;
   state.catalogDirectory = std::move(batch.catalogDirectory);
   return runStages(state, false);

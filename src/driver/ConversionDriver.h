@@ -11,6 +11,7 @@
 
 #include "base/Directory.h"
 #include "base/Failure.h"
+#include "sylk/Losses.h"
 #include "sylk/SpreadsheetOptions.h"
 
 namespace sylk2tav {
@@ -43,8 +44,7 @@ struct BatchRun {
   bool standardInput = false;                     // the file is standard input ("-")
   std::optional<std::vector<std::string>> names;  // none: -H, or a dry run without names;
                                                   // in code page 437, as typed ones are
-  int namesLackingCp437 = 0;  // how many of them held characters that CP437 lacks
-  int firstNameLackingCp437 = 0;
+  LossTable namesLost;  // the names that held characters that CP437 lacks
   bool dryRun = false;
   std::unique_ptr<Directory> catalogDirectory;  // -C, opened and known writable
 };

@@ -9,7 +9,7 @@
 
 #include "base/Directory.h"
 #include "base/FileIdentity.h"
-#include "driver/Warnings.h"
+#include "sylk/Losses.h"
 #include "sylk/SourcePath.h"
 #include "sylk/SpreadsheetOptions.h"
 
@@ -46,7 +46,8 @@ struct ConversionState {
   std::unique_ptr<CatalogLock> catalogLock;     // held from the first touch of the catalog
   std::unique_ptr<FieldNameFile> fieldNames;    // CONVERT.SET
   std::unique_ptr<CatalogDataFile> dataFile;    // CONVERT.DAT, laid out for data records
-  Losses losses;                                // what the conversion cut or left out
+  LossTable losses;                             // what the conversion cut or left out
+  std::optional<float> recordsWritten;          // once the record stage ran to its end
   // Without the dialogue: the names of fields 1 on, from the command line or the first row,
   // taken in place of typed ones; none for a dry run that was given none.
   std::optional<std::vector<std::string>> givenNames;

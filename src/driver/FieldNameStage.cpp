@@ -9,6 +9,8 @@
 #include "console/Console.h"
 #include "driver/ConversionState.h"
 #include "driver/Stages.h"
+#include "driver/Warnings.h"
+#include "sylk/Losses.h"
 
 namespace sylk2tav {
 
@@ -31,9 +33,7 @@ void runFieldNameStage(Console& console, ConversionState& state) {
     std::string name = state.givenNames ? (*state.givenNames)[static_cast<std::size_t>(slot - 1)]
                                         : console.readLine();
     if (state.fieldNames) state.fieldNames->writeName(slot, name);
-    if (cutLosesText(name, catalog::kNameWidth) && state.losses.longNames++ == 0) {
-      state.losses.firstLongName = slot;
-    }
+    if (cutLosesText(name, catalog::kNameWidth)) state.losses.note(Loss::LongName, {.field = slot});
   }
   if (state.fieldNames) state.fieldNames->writeUnusedAfter(state.fieldCount);
 }

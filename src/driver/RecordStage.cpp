@@ -9,6 +9,7 @@
 #include "driver/ConversionState.h"
 #include "driver/ProgressLine.h"
 #include "driver/Stages.h"
+#include "driver/Warnings.h"
 #include "sylk/ReadAheadRowSource.h"
 #include "sylk/RowSource.h"
 
@@ -26,23 +27,11 @@ void showAndStore(Console& console, const RowSource& rows, ConversionState& stat
   console.printLinesOverBlanks(kFirstValueRow, kBlankWidth, values, rows.valuesHoldGlyphsOnly());
   if (state.dataFile != nullptr) state.dataFile->setFields(values);
   for (std::size_t k = 0; k < values.size(); ++k) {
-    if (cutLosesText(values[k], catalog::kFieldWidth) && state.losses.longValues++ == 0) {
-      state.losses.firstLongValue = {rows.recordNumber(), static_cast<int>(k) + 1};
+    if (cutLosesText(values[k], catalog::kFieldWidth)) {
+      state.losses.note(Loss::LongValue,
+                        {.record = rows.recordNumber(), .field = static_cast<int>(k) + 1});
     }
   }
-}
-
-void countLosses(const RowSource& rows, std::uint32_t lastWritten, Losses& losses) {
-  ReadLosses read = rows.losses();
-  losses.cellsOutside = read.cellsOutside;
-  losses.firstCellOutside = {read.firstOutsideRecord, read.firstOutsideColumn};
-  losses.lastCellLost = read.lastCellLost;
-  losses.reading = read;
-  losses.bytesAfterEnd = read.bytesAfterEnd;
-  losses.unquotedCells = read.unquotedCells;
-  losses.firstUnquoted = {read.firstUnquotedRecord, read.firstUnquotedField};
-  losses.recordsWritten = static_cast<float>(lastWritten - 1);  // record 2 holds the first
-  losses.recordsCounted = true;
 }
 
 }  // namespace
@@ -71,12 +60,10 @@ void runRecordStage(Console& console, ConversionState& state) {
     if (state.progress != nullptr) {
       state.progress->update(state.openPath, rows.bytesRead(), rows.fileSize(), written);
     }
-    if (rows.ended()) {
-      state.losses.lastCellRecord = written;
-      break;
-    }
+    if (rows.ended()) break;
   }
-  countLosses(rows, lastWritten, state.losses);
+  state.losses.add(rows.losses());
+  state.recordsWritten = static_cast<float>(lastWritten - 1);  // record 2 holds the first
 }
 
 }  // namespace sylk2tav

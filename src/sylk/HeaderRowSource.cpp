@@ -12,7 +12,7 @@ std::optional<std::vector<std::string>> HeaderRowSource::readNames() {
   std::span<const std::string_view> values = rows_->values();
   std::vector<std::string> names(values.begin(), values.end());
   namesRowWasLast_ = rows_->ended();
-  namesRowBlank_ = rows_->losses().blankRows > 0;
+  namesRowBlank_ = rows_->losses()[Loss::BlankRow].count > 0;
   rows_->finishRecord();
   return names;
 }
@@ -22,15 +22,10 @@ float HeaderRowSource::recordCount() const {
   return count >= 1 ? count - 1 : count;
 }
 
-ReadLosses HeaderRowSource::losses() const {
-  ReadLosses losses = rows_->losses();
-  if (losses.cellsOutside > 0) losses.firstOutsideRecord -= 1;
-  if (losses.unquotedCells > 0) losses.firstUnquotedRecord -= 1;
-  if (namesRowBlank_) losses.blankRows -= 1;
-  for (ReadLosses::Counted* counted :
-       {&losses.lackingCp437, &losses.formulasOnly, &losses.formatsNotShown}) {
-    if (counted->count > 0) counted->record -= 1;
-  }
+LossTable HeaderRowSource::losses() const {
+  LossTable losses = rows_->losses();
+  losses.shiftRecords(-1);
+  if (namesRowBlank_) losses.takeBack(Loss::BlankRow);
   return losses;
 }
 

@@ -31,7 +31,7 @@ class HeaderRowSource final : public RowSource {
   bool ended() const override { return rows_->ended(); }
   // Places as the records are numbered: a cell outside the fields in the names row is in
   // record 0.
-  ReadLosses losses() const override;
+  LossTable losses() const override;
   // Record 0 is the names row, the sheet's first.
   SourcePlace sourcePlace(float record, int field) const override;
   std::uint64_t bytesRead() const override { return rows_->bytesRead(); }

@@ -13,19 +13,6 @@ LineRowSource::LineRowSource(ItemReader& reader, float recordCount, int fieldCou
       fieldCount_(fieldCount),
       builder_(reader, fieldCount, std::move(sourceName)) {}
 
-ReadLosses LineRowSource::losses() const {
-  ReadLosses losses;
-  losses.cellsOutside = builder_.cellsOutsideFields();
-  losses.firstOutsideRecord = builder_.firstOutsideRecord();
-  losses.firstOutsideColumn = builder_.firstOutsideColumn();
-  losses.lastCellLost = builder_.lastCellLost();
-  losses.unquotedCells = builder_.unquotedCells();
-  losses.firstUnquotedRecord = builder_.firstUnquotedRecord();
-  losses.firstUnquotedField = builder_.firstUnquotedField();
-  losses.bytesAfterEnd = builder_.bytesAfterEndLine();
-  return losses;
-}
-
 std::uint64_t LineRowSource::bytesRead() const { return reader_.bytesRead(); }
 std::uint64_t LineRowSource::fileSize() const { return reader_.fileSize(); }
 FileIdentity LineRowSource::identity() const { return reader_.identity(); }

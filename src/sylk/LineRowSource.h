@@ -27,7 +27,7 @@ class LineRowSource final : public RowSource {
   bool valuesHoldGlyphsOnly() const override { return builder_.valuesHoldGlyphsOnly(); }
   std::uint32_t finishRecord() override { return builder_.finishRecord(); }
   bool ended() const override { return builder_.dataEnded(); }
-  ReadLosses losses() const override;
+  LossTable losses() const override { return builder_.losses(); }
   std::uint64_t bytesRead() const override;
   std::uint64_t fileSize() const override;
   FileIdentity identity() const override;

@@ -219,7 +219,7 @@ std::uint64_t ReadAheadRowSource::bytesRead() const {
   return current().bytesRead;
 }
 
-ReadLosses ReadAheadRowSource::losses() const {
+LossTable ReadAheadRowSource::losses() const {
   stopAndJoin();
   return rows_->losses();
 }

@@ -51,7 +51,7 @@ class ReadAheadRowSource final : public RowSource {
   std::uint32_t finishRecord() override;
   bool ended() const override;
   // After the thread has stopped (the data ended or a call failed): the source's own.
-  ReadLosses losses() const override;
+  LossTable losses() const override;
   SourcePlace sourcePlace(float record, int field) const override;
   std::uint64_t bytesRead() const override;
   std::uint64_t fileSize() const override { return fileSize_; }

@@ -97,9 +97,9 @@ std::size_t RecordBuilder::slot(float number) {
   double whole = plain ? number : std::nearbyint(number);
   if (!(whole >= 0 && whole < kSlotCount)) raiseOutsideColumns(number);
   int column = static_cast<int>(whole);
-  if ((column == 0 || column > fields_) && cellsOutside_++ == 0) {
-    firstOutsideRecord_ = static_cast<float>(recordNumber_);
-    firstOutsideColumn_ = column;
+  if (column == 0 || column > fields_) {
+    losses_.note(Loss::CellOutside,
+                 {.record = static_cast<float>(recordNumber_), .column = column});
   }
   return static_cast<std::size_t>(column);
 }
@@ -128,10 +128,7 @@ inline void RecordBuilder::storeItem(float number) {
 // Counted where the cell is stored, once, however often it is stored.
 void RecordBuilder::countUnquoted(float record, std::size_t column) {
   itemUnquoted_ = false;
-  if (unquotedCells_++ == 0) {
-    firstUnquotedRecord_ = record;
-    firstUnquotedField_ = static_cast<int>(column);
-  }
+  losses_.note(Loss::UnquotedCell, {.record = record, .field = static_cast<int>(column)});
 }
 
 // A value joined in a copy, or gathered by the reader: the next read reuses its storage.
@@ -148,7 +145,9 @@ void RecordBuilder::storeCopy(std::size_t column, std::string_view value) {
 void RecordBuilder::endOfData(float column) {
   dataEnded_ = true;
   if (!item_.starts_with("C;")) return;
-  lastCellLost_ = !(itemUnquoted_ && joinedEndLine_);
+  if (!(itemUnquoted_ && joinedEndLine_)) {
+    losses_.note(Loss::LastCellLost, {.record = static_cast<float>(recordNumber_)});
+  }
   if (!itemUnquoted_) return;
   // Its place is where the record loop would have stored it: a new row's cell opens the next
   // record at the slot that record begins with, a cell after the last one stored takes the
@@ -186,7 +185,8 @@ bool RecordBuilder::atEndLine() const {
 // than padding.
 void RecordBuilder::endAtEndLine() {
   endLineMet_ = true;
-  afterEndLine_ = reader_.skipRest();
+  ItemReader::Rest rest = reader_.skipRest();
+  if (!rest.onlyPadding && rest.bytes > 0) losses_.note(Loss::BytesAfterEnd, {}, rest.bytes);
 }
 
 void RecordBuilder::raiseLongJoin() const {

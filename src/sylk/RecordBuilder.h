@@ -13,6 +13,7 @@
 
 #include "base/ByteCopy.h"
 #include "sylk/ItemReader.h"
+#include "sylk/Losses.h"
 #include "sylk/ReadingLimits.h"
 
 namespace sylk2tav {
@@ -60,20 +61,11 @@ class RecordBuilder {
   // True once the data ended while a record was built: that record is the last.
   bool dataEnded() const { return dataEnded_; }
 
-  // Cells whose column lies outside the fields: their values go to a slot that is never
-  // shown or written. The first one's record number and column.
-  int cellsOutsideFields() const { return cellsOutside_; }
-  float firstOutsideRecord() const { return firstOutsideRecord_; }
-  int firstOutsideColumn() const { return firstOutsideColumn_; }
-  // Cells whose value had no quotes, so that the cell after them was joined to them; the
-  // first one's record number and field.
-  int unquotedCells() const { return unquotedCells_; }
-  float firstUnquotedRecord() const { return firstUnquotedRecord_; }
-  int firstUnquotedField() const { return firstUnquotedField_; }
-  // True when the data ended right after a cell, which so never reached its slot.
-  bool lastCellLost() const { return lastCellLost_; }
-  // The bytes after the line E that ended the data, when they are more than padding; else 0.
-  std::uint64_t bytesAfterEndLine() const { return afterEndLine_.onlyPadding ? 0 : afterEndLine_.bytes; }
+  // What the reading lost: cells whose column lies outside the fields (their values go to
+  // a slot that is never shown or written), cells whose value had no quotes (so that the
+  // cell after them was joined to them), the last cell when the data ended right after it,
+  // and the bytes after the line E that ended the data when they are more than padding.
+  const LossTable& losses() const { return losses_; }
 
  private:
   // A value or a cell being joined: storage that only grows and keeps its bytes as it does,
@@ -146,17 +138,10 @@ class RecordBuilder {
   // Whether any byte was left after the cell in hand, as the last join found: nothing is
   // read between that look and the next, so it need not be taken again.
   bool dataLeft_ = false;
-  int cellsOutside_ = 0;
-  float firstOutsideRecord_ = 0;
-  int firstOutsideColumn_ = 0;
-  bool lastCellLost_ = false;
-  int unquotedCells_ = 0;
-  float firstUnquotedRecord_ = 0;
-  int firstUnquotedField_ = 0;
+  LossTable losses_;
   bool endLineMet_ = false;
   bool joinedEndLine_ = false;  // the cell in hand took in a line E when its pieces were joined
   bool noRecords_ = false;  // the first cell item was the line E
-  ItemReader::Rest afterEndLine_;
 };
 
 }  // namespace sylk2tav

@@ -8,37 +8,9 @@
 #include <string_view>
 
 #include "base/FileIdentity.h"
+#include "sylk/Losses.h"
 
 namespace sylk2tav {
-
-// What a reading left out of the rows although it ran to its end; the driver says each
-// kind that happened in a warning.
-struct ReadLosses {
-  int cellsOutside = 0;  // cells whose column lies outside the fields
-  float firstOutsideRecord = 0;
-  int firstOutsideColumn = 0;
-  bool lastCellLost = false;  // the data ended right after a cell, which never reached its slot
-  int unquotedCells = 0;  // cells whose value had no quotes, so the next cell joined them
-  float firstUnquotedRecord = 0;
-  int firstUnquotedField = 0;
-  std::uint64_t bytesAfterEnd = 0;  // left after the line that ended the data, if more than padding
-
-  // What only the reader of SYLK as spreadsheets write it meets: each kind with how often
-  // and where first (a record as shown, and a field).
-  struct Counted {
-    int count = 0;
-    float record = 0;
-    int field = 0;
-  };
-  Counted lackingCp437;      // values with characters that code page 437 lacks
-  Counted formulasOnly;      // formula cells without a stored value
-  Counted formatsNotShown;   // numbers whose format could not be applied
-  int unknownRecords = 0;    // records of unknown types, skipped
-  std::uint64_t firstUnknownLine = 0;
-  // Records left blank because their row holds no cell of the fields (rows between those
-  // that do): a few bytes of the file can make most of a large catalog so.
-  std::uint32_t blankRows = 0;
-};
 
 // Where a place that the losses name stands in the file, for the lines that tell the user:
 // the row that gave the names, and the sheet's own row and column when the reading knows
@@ -76,7 +48,8 @@ class RowSource {
   // True once the record just gathered is known to be the last.
   virtual bool ended() const = 0;
 
-  virtual ReadLosses losses() const = 0;
+  // What the reading lost so far: all of it once the rows are done with.
+  virtual LossTable losses() const = 0;
   // Where field `field` (from 1; 0 for none) of `record`, numbered as the losses number
   // records, stands in the file; asked once the rows are done with. A reading that knows
   // no more than the records says nothing.

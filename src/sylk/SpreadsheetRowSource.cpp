@@ -139,8 +139,10 @@ SpreadsheetRowSource::SpreadsheetRowSource(const std::string& path, SpreadsheetO
   for (char c = 0x20; c < 0x7F; ++c) printable += c;
   decoder_->appendCp437(printable, decoded);
   asciiSame_ = decoded == printable;
-  losses_.unknownRecords = survey_.unknownRecords;
-  losses_.firstUnknownLine = survey_.firstUnknownLine;
+  if (survey_.unknownRecords > 0) {
+    losses_.note(Loss::UnknownRecord, {.line = survey_.firstUnknownLine},
+                 static_cast<std::uint64_t>(survey_.unknownRecords));
+  }
   if (options_.columns.empty()) {
     for (int column = 1; column <= survey_.lastColumn; ++column) fieldColumns_.push_back(column);
   } else {
@@ -255,7 +257,7 @@ bool SpreadsheetRowSource::nextRecord() {
   held_->release(row_ - 1);  // the row shown last: its values were views of it
   if (!survey_.formatsApart.empty()) takeFormatsApart();
   const std::vector<HeldCell>* cells = held_->find(row_);
-  if (cells == nullptr) ++losses_.blankRows;
+  if (cells == nullptr) losses_.note(Loss::BlankRow, {});  // said by their count alone
   render(cells);
   return true;
 }
@@ -439,13 +441,15 @@ void SpreadsheetRowSource::render(const std::vector<HeldCell>* cells) {
         case HeldCell::Kind::Text:
         case HeldCell::Kind::Error:
           glyphsOnly_ = false;
-          if (decoder_->appendCp437(cell.text.view(), out) > 0) count(losses_.lackingCp437, field);
+          if (decoder_->appendCp437(cell.text.view(), out) > 0) {
+            count(Loss::ValueLackingCp437, field);
+          }
           break;
         case HeldCell::Kind::Boolean:
           out.append(cell.number != 0 ? "TRUE" : "FALSE");
           break;
         case HeldCell::Kind::FormulaOnly:
-          count(losses_.formulasOnly, field);
+          count(Loss::FormulaOnly, field);
           break;
         case HeldCell::Kind::Number: {
           int format = formats.formatOf(cell.format, fieldColumns_[field], row_);
@@ -466,9 +470,9 @@ void SpreadsheetRowSource::render(const std::vector<HeldCell>* cells) {
           if (formats.isGeneral(format)) {
             appendGeneral(number, out);
           } else if (!appendNumber(number, formats[format], formats.dates, out)) {
-            count(losses_.formatsNotShown, field);
+            count(Loss::FormatNotShown, field);
           } else if (formats.lacksCp437(format)) {
-            count(losses_.lackingCp437, field);
+            count(Loss::ValueLackingCp437, field);
           }
           break;
         }
@@ -489,11 +493,8 @@ SourcePlace SpreadsheetRowSource::sourcePlace(float record, int field) const {
   return place;
 }
 
-void SpreadsheetRowSource::count(ReadLosses::Counted& counted, std::size_t field) const {
-  if (counted.count++ == 0) {
-    counted.record = static_cast<float>(row_);
-    counted.field = static_cast<int>(field) + 1;
-  }
+void SpreadsheetRowSource::count(Loss kind, std::size_t field) {
+  losses_.note(kind, {.record = static_cast<float>(row_), .field = static_cast<int>(field) + 1});
 }
 
 }  // namespace sylk2tav

@@ -44,7 +44,7 @@ class SpreadsheetRowSource final : public RowSource {
   // Asked once the record is finished, when row_ has counted on.
   bool ended() const override { return row_ > survey_.lastRow; }
 
-  ReadLosses losses() const override { return losses_; }
+  LossTable losses() const override { return losses_; }
   // Record y is row y; field x is the column chosen for it.
   SourcePlace sourcePlace(float record, int field) const override;
   std::uint64_t bytesRead() const override { return file_.bytesRead(); }
@@ -69,7 +69,9 @@ class SpreadsheetRowSource final : public RowSource {
   }
   void letGoOfHighestRows();
   void render(const std::vector<HeldCell>* cells);
-  void count(ReadLosses::Counted& counted, std::size_t field) const;
+  // A loss in field `field` (from 0) of the record being rendered: rare, and kept out of
+  // the rendering loop's way.
+  [[gnu::cold, gnu::noinline]] void count(Loss kind, std::size_t field);
 
   SpreadsheetFile file_;
   SpreadsheetOptions options_;
@@ -97,7 +99,7 @@ class SpreadsheetRowSource final : public RowSource {
   bool glyphsOnly_ = false;
   std::vector<std::string> rendered_;
   std::vector<std::string_view> views_;
-  ReadLosses losses_;
+  LossTable losses_;
 };
 
 }  // namespace sylk2tav

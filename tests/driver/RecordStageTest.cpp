@@ -137,7 +137,7 @@ TEST(RecordStage, TheEndLineEndsTheDataWhereACellWouldOpen) {
     std::vector<std::string> expected;
     for (const auto& record : c.records) expected.push_back(dataRecord(record));
     EXPECT_EQ(dataRecords(harness.dat(), 2), expected) << c.lines.size();
-    EXPECT_EQ(harness.state.rows->losses().bytesAfterEnd, c.bytesAfter) << c.lines.size();
+    EXPECT_EQ(harness.state.rows->losses()[Loss::BytesAfterEnd].count, c.bytesAfter) << c.lines.size();
   }
 }
 

@@ -12,7 +12,7 @@ namespace {
 // Rows given in full, numbered and counted as a reader of SYLK numbers and counts them.
 class GivenRows final : public RowSource {
  public:
-  GivenRows(float recordCount, std::vector<std::vector<std::string>> rows, ReadLosses losses = {})
+  GivenRows(float recordCount, std::vector<std::vector<std::string>> rows, LossTable losses = {})
       : recordCount_(recordCount), rows_(std::move(rows)), losses_(losses) {}
 
   float recordCount() const override { return recordCount_; }
@@ -29,7 +29,7 @@ class GivenRows final : public RowSource {
   bool valuesHoldGlyphsOnly() const override { return true; }
   std::uint32_t finishRecord() override { return static_cast<std::uint32_t>(++number_); }
   bool ended() const override { return next_ == rows_.size(); }
-  ReadLosses losses() const override { return losses_; }
+  LossTable losses() const override { return losses_; }
   std::uint64_t bytesRead() const override { return 0; }
   std::uint64_t fileSize() const override { return 0; }
   FileIdentity identity() const override { return {}; }
@@ -40,7 +40,7 @@ class GivenRows final : public RowSource {
  private:
   float recordCount_;
   std::vector<std::vector<std::string>> rows_;
-  ReadLosses losses_;
+  LossTable losses_;
   std::size_t next_ = 0;
   float number_ = 1;
   std::vector<std::string_view> views_;
@@ -88,15 +88,38 @@ TEST(HeaderRowSource, NoRowsGiveNoNames) {
 }
 
 TEST(HeaderRowSource, PlacesOfLossesAreCountedAsTheRecordsAre) {
-  ReadLosses losses{2, 3, 5, true};
+  LossTable losses;
+  losses.note(Loss::CellOutside, {.record = 3, .column = 5}, 2);
+  losses.note(Loss::LastCellLost, {.record = 1});
   HeaderRowSource rows(
       std::make_unique<GivenRows>(-1, std::vector<std::vector<std::string>>{{"a", "b"}}, losses));
   EXPECT_EQ(rows.recordCount(), -1);
-  ReadLosses seen = rows.losses();
-  EXPECT_EQ(seen.cellsOutside, 2);
-  EXPECT_EQ(seen.firstOutsideRecord, 2);
-  EXPECT_EQ(seen.firstOutsideColumn, 5);
-  EXPECT_TRUE(seen.lastCellLost);
+  LossTable seen = rows.losses();
+  EXPECT_EQ(seen[Loss::CellOutside].count, 2u);
+  EXPECT_EQ(seen[Loss::CellOutside].first.record, 2);
+  EXPECT_EQ(seen[Loss::CellOutside].first.column, 5);
+  EXPECT_EQ(seen[Loss::LastCellLost].count, 1u);
+}
+
+// Every kind's first place is renumbered, and a names row that the reading counted blank is
+// no blank record.
+TEST(HeaderRowSource, EveryPlaceOfTheReadingIsRenumbered) {
+  LossTable losses;
+  for (std::size_t k = 0; k < kLossKinds; ++k) {
+    losses.note(static_cast<Loss>(k), {.record = 3, .field = 2, .column = 7, .line = 9}, 5);
+  }
+  HeaderRowSource rows(
+      std::make_unique<GivenRows>(2, std::vector<std::vector<std::string>>{{"a", "b"}}, losses));
+  ASSERT_TRUE(rows.readNames());
+  LossTable seen = rows.losses();
+  for (std::size_t k = 0; k < kLossKinds; ++k) {
+    const LossTally& tally = seen[static_cast<Loss>(k)];
+    EXPECT_EQ(tally.count, static_cast<Loss>(k) == Loss::BlankRow ? 4u : 5u) << k;
+    EXPECT_EQ(tally.first.record, 2) << k;
+    EXPECT_EQ(tally.first.field, 2) << k;
+    EXPECT_EQ(tally.first.column, 7) << k;
+    EXPECT_EQ(tally.first.line, 9u) << k;
+  }
 }
 
 // A place as the records are numbered: record 0 is the names row, and the sheet below is
@@ -112,7 +135,7 @@ class SheetRows final : public RowSource {
   bool valuesHoldGlyphsOnly() const override { return true; }
   std::uint32_t finishRecord() override { return 2; }
   bool ended() const override { return true; }
-  ReadLosses losses() const override { return {}; }
+  LossTable losses() const override { return {}; }
   SourcePlace sourcePlace(float record, int field) const override {
     return {false, static_cast<std::int64_t>(record), 10 + field};
   }

@@ -59,9 +59,9 @@ class MadeRows final : public RowSource {
   }
   // A source of an odd number of records learns the end only when it gathers no more.
   bool ended() const override { return records_ % 2 == 0 && number_ > records_; }
-  ReadLosses losses() const override {
-    ReadLosses losses;
-    losses.cellsOutside = number_;
+  LossTable losses() const override {
+    LossTable losses;
+    losses.note(Loss::CellOutside, {}, static_cast<std::uint64_t>(number_));
     return losses;
   }
   std::uint64_t bytesRead() const override { return static_cast<std::uint64_t>(number_) * 100; }
@@ -102,7 +102,7 @@ std::vector<std::string> transcript(RowSource& rows) {
       seen.push_back("read " + std::to_string(rows.bytesRead()));
       if (rows.ended()) break;
     }
-    seen.push_back("lost " + std::to_string(rows.losses().cellsOutside));
+    seen.push_back("lost " + std::to_string(rows.losses()[Loss::CellOutside].count));
   } catch (const Failure& failure) {
     seen.push_back(std::string("failed: ") + failure.what());
   }

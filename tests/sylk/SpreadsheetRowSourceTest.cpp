@@ -266,8 +266,8 @@ TEST(SheetCounts, UnknownRecordsAreCountedWithTheFirstLine) {
   TempDirectory directory;
   writeFile("sheet.slk", "ID;P\nC;Y1;X1;K1\nQQ;X1\nZ\n");
   SpreadsheetRowSource source("sheet.slk", {"CP1252", {}});
-  EXPECT_EQ(source.losses().unknownRecords, 2);
-  EXPECT_EQ(source.losses().firstUnknownLine, 3u);
+  EXPECT_EQ(source.losses()[Loss::UnknownRecord].count, 2u);
+  EXPECT_EQ(source.losses()[Loss::UnknownRecord].first.line, 3u);
 }
 
 // A picture's text decoded with a '?' puts that '?' into every number shown through it.
@@ -278,9 +278,9 @@ TEST(SheetCounts, NumbersShownThroughAPictureWithCharactersCp437LacksAreCounted)
             "F;P1;FG0G;Y3;X1\nC;K3\nF;P1;FG0G;Y4;X1\nC;K4\n");
   SpreadsheetRowSource source("sheet.slk", {"CP1252", {}});
   EXPECT_EQ(readRows(source), (Rows{{"1"}, {"2.00"}, {"?3.00"}, {"?4.00"}}));
-  EXPECT_EQ(source.losses().lackingCp437.count, 2);
-  EXPECT_EQ(source.losses().lackingCp437.record, 3);
-  EXPECT_EQ(source.losses().lackingCp437.field, 1);
+  EXPECT_EQ(source.losses()[Loss::ValueLackingCp437].count, 2u);
+  EXPECT_EQ(source.losses()[Loss::ValueLackingCp437].first.record, 3);
+  EXPECT_EQ(source.losses()[Loss::ValueLackingCp437].first.field, 1);
 }
 
 TEST(SheetCounts, FormulasWithoutAStoredValueAreCounted) {
@@ -288,9 +288,9 @@ TEST(SheetCounts, FormulasWithoutAStoredValueAreCounted) {
   writeFile("sheet.slk", "ID;P\nC;Y1;X1;K1\nC;Y2;X1;ER1C1\nC;Y3;X1;K3\n");
   SpreadsheetRowSource source("sheet.slk", {"CP1252", {}});
   readRows(source);
-  EXPECT_EQ(source.losses().formulasOnly.count, 1);
-  EXPECT_EQ(source.losses().formulasOnly.record, 2);
-  EXPECT_EQ(source.losses().formulasOnly.field, 1);
+  EXPECT_EQ(source.losses()[Loss::FormulaOnly].count, 1u);
+  EXPECT_EQ(source.losses()[Loss::FormulaOnly].first.record, 2);
+  EXPECT_EQ(source.losses()[Loss::FormulaOnly].first.field, 1);
 }
 
 // The first reading measures how far back cells come from the cells with a value or a
@@ -413,10 +413,10 @@ TEST(SheetCounts, RowsWithoutACellAreCountedOnceEach) {
   for (std::size_t holding : {std::size_t{32} << 20, std::size_t{1}}) {
     SpreadsheetRowSource all("sheet.slk", {"CP1252", {}, holding});
     EXPECT_EQ(readRows(all).size(), 9u);
-    EXPECT_EQ(all.losses().blankRows, 4u) << holding;  // rows 3, 5, 7 and 8
+    EXPECT_EQ(all.losses()[Loss::BlankRow].count, 4u) << holding;  // rows 3, 5, 7 and 8
     SpreadsheetRowSource first("sheet.slk", {"CP1252", std::vector<int>{1}, holding});
     readRows(first);
-    EXPECT_EQ(first.losses().blankRows, 5u) << holding;  // and row 6, whose cell is not chosen
+    EXPECT_EQ(first.losses()[Loss::BlankRow].count, 5u) << holding;  // and row 6, whose cell is not chosen
   }
 }
 
