@@ -111,10 +111,16 @@ void RecordBuilder::raiseOutsideColumns(float number) const {
                ", outside the catalog's " + std::to_string(kLastField) + " fields");
 }
 
+void RecordBuilder::raiseMalformedCell(const char* what) const {
+  raiseFailure("a cell of '" + sourceName_ + "' " + what + " (record " +
+               std::to_string(recordNumber_) + ")");
+}
+
 // The item in hand loses its last character for good: a cell stored beyond the fields
 // opens the next record as well, and is cut once more there.
 inline void RecordBuilder::storeItem(float number) {
   std::size_t column = slot(number);
+  if (item_.empty()) [[unlikely]] raiseMalformedCell("has no value");
   std::string_view value = takeValue(item_);
   if (reader_.holds(value)) {
     values_[column] = value;
@@ -269,11 +275,12 @@ bool RecordBuilder::buildRecord() {
       break;
     }
     // The "C;" goes; an item shorter than that fails.
-    if (item_.size() < 2) raiseItemTooShort();
+    if (item_.size() < 2) raiseMalformedCell("is too short to be read");
     item_.remove_prefix(2);
-    if (item_.empty()) raiseFailure("a cell of the file is empty");
+    if (item_.empty()) raiseMalformedCell("is empty");
     if (item_[0] == 'E') return false;  // the end item
     if (item_[0] == 'Y') break;        // a new row begins with the item in hand
+    if (item_.size() < 2) raiseMalformedCell("has no column number");
     float number = columnNumber(item_);
     if (number != column + 1) {
       startColumn_ = number;  // a gap: the item opens the next record at its own slot

@@ -100,6 +100,8 @@ class RecordBuilder {
   [[noreturn]] void raiseLongJoin() const;
   std::size_t slot(float number);
   [[noreturn]] void raiseOutsideColumns(float number) const;
+  // A cell that cannot be read at all: the file and the record being built say where.
+  [[noreturn]] void raiseMalformedCell(const char* what) const;
   void storeItem(float number);
   [[gnu::noinline]] void storeCopy(std::size_t column, std::string_view value);
   void countUnquoted(float record, std::size_t column);

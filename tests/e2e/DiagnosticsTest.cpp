@@ -110,6 +110,29 @@ TEST(Warnings, CountOnlyWhatHappenedAndNameTheFirstPlace) {
   }
 }
 
+// A cell that cannot be read at all fails the run with the file and the record it was in.
+TEST(Diagnostics, ACellThatCannotBeReadNamesTheFileAndTheRecord) {
+  struct Case {
+    const char* name;
+    std::string cells;
+    std::string err;
+  };
+  const std::string head = "ID;PWXL\r\nB;Y2;X2\r\n";
+  for (const Case& c : {
+           Case{"noColumnNumber", "C;Y1;X1;K\"a\"\r\nC;\"\r\nE\r\n",
+                "sylk2tav: a cell of 'data.slk' has no column number (record 1)\n"},
+           // Beyond the fields, a cell opens each next record too, one byte shorter each
+           // time, until nothing of it is left.
+           Case{"cutAwayBeyondTheFields", "C;Y1;X1;K\"a\"\r\nC;X3;K\"b\"\r\nE\r\n",
+                "sylk2tav: a cell of 'data.slk' has no value (record 9)\n"}}) {
+    TempDirectory directory;
+    writeFile("data.slk", head + c.cells);
+    auto result = runSylk2tav(directory.path(), "", {}, {"-n", "A", "-n", "B", "data.slk"});
+    EXPECT_EQ(result.exitStatus, 1) << c.name;
+    EXPECT_EQ(result.err, c.err) << c.name;
+  }
+}
+
 TEST(Warnings, TheLargestDeclaredCountIsWrittenWhole) {
   // The largest count the header can hold: 39 digits, of which a single carries 7, in
   // groups as the screen shows a count. (A negative count, which once took a sign as well,
