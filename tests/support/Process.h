@@ -36,6 +36,7 @@ struct ProcessResult {
   std::string err;
   long peakKilobytes = 0;  // the child's maximum resident set size
   bool timedOut = false;   // the run outlived its deadline, and its group was killed
+  bool measured = false;   // the peak is bench/measure's report of the program alone
 };
 
 struct ProcessOptions {
@@ -238,6 +239,7 @@ inline ProcessResult runSylk2tav(const std::filesystem::path& directory, const s
 #endif
   result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   if (options.measureMemory && !result.timedOut) {
+    result.measured = true;
     std::istringstream report(readFile(scratch / "memory"));
     double seconds = 0;
     report >> seconds >> result.peakKilobytes >> result.exitStatus;
@@ -248,9 +250,12 @@ inline ProcessResult runSylk2tav(const std::filesystem::path& directory, const s
 }
 
 // How far a run's peak memory rose above that of a run that does nothing (--version), started
-// the same way: the program's own size, which the sanitizers' runtime makes several times
-// larger, is not what a test of flat memory is about.
+// the same way (under measure when the run was): the program's own size, which the
+// sanitizers' runtime makes several times larger, is not what a test of flat memory is about.
+// A run not measured counts the memory of this test process at its start too, which a test
+// that holds much makes large.
 inline long kilobytesAboveIdle(const ProcessResult& result, bool measured = false) {
+  measured = measured || result.measured;
   auto idle = [](bool measureMemory) {
     TempDirectory directory;
     ProcessOptions options;
