@@ -34,8 +34,8 @@ Rows readRows(SpreadsheetRowSource& source) {
   return rows;
 }
 
-// Rows `first` to `last` of one cell each in column 1, its value the row's number, and the
-// rows those give: a value in column 1, nothing in `columns` - 1 more.
+// Rows `first` to `last` of one cell each in column 1, its value the row's number; and the
+// rows shown of them: that value, then `columns` - 1 empty fields.
 std::string numberedRows(int first, int last) {
   std::string bytes;
   for (int row = first; row <= last; ++row) {
@@ -184,8 +184,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "ID;P\nP;P0.00\n" + numberedRows(1, 9) + kFormattedRow + numberedRows(11, 20),
                   joined(joined(numberedValues(1, 9, 2), kFormattedValues),
                          numberedValues(11, 20, 2))},
-        // Each row comes 9 rows after the one of a later number: rows from 10 on are kept by
-        // number, and row 22 takes the storage that row 10 leaves.
+        // Row 10 comes first, 9 rows ahead of the rest, so that every row from 10 on is read
+        // 10 rows before it is shown, kept by number: row 22 takes the storage row 10 leaves.
         SheetCase{"ARowKeptByNumberInTheStorageOfAnotherShowsItsOwnCellsAlone",
                   "ID;P\nP;P0.00\n" + kFormattedRow + numberedRows(1, 9) + numberedRows(11, 26),
                   joined(joined(numberedValues(1, 9, 2), kFormattedValues),
