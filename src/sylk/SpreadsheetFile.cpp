@@ -82,6 +82,10 @@ void SpreadsheetFile::copyToTemporaryFile(int source, const CopyBounds& bounds) 
   std::uint64_t room = 0;
   bool roomKnown = true;
   std::size_t sinceLineEnd = 0;
+  // Lines are counted as nextRecord counts them, so that a line too long is named alike;
+  // a CR LF may be split between two reads.
+  std::uint64_t linesEnded = 0;
+  bool afterCr = false;
   for (;;) {
     std::ptrdiff_t got = readSome(source, buffer_.get(), kReadSize, path_);
     if (got == 0) break;
@@ -98,17 +102,18 @@ void SpreadsheetFile::copyToTemporaryFile(int source, const CopyBounds& bounds) 
       if (roomKnown && size > room) failNoRoom(fileSize_ + size);
     }
     if (roomKnown) room -= size;
-    const char* at = buffer_.get();
+    const char* const first = buffer_.get();
+    const char* at = first;
     const char* end = at + got;
     // A stream without line ends fails as soon as it is one record too long.
     for (const char* stop = findLineEnd(at, end); stop != end; stop = findLineEnd(at, end)) {
+      if (*stop == kCr || !(stop == first ? afterCr : stop[-1] == kCr)) ++linesEnded;
       sinceLineEnd = 0;
       at = stop + 1;
     }
+    afterCr = end[-1] == kCr;
     sinceLineEnd += static_cast<std::size_t>(end - at);
-    if (sinceLineEnd > kMostLineBytes) {
-      raiseFailure("a line of '" + path_ + "' is longer than " + mostLineBytesText());
-    }
+    if (sinceLineEnd > kMostLineBytes) failLongLine(linesEnded + 1);
     for (const char* from = buffer_.get(); from < end;) {
       checkForTerminationSignal();
       std::ptrdiff_t put = retryInterrupted(
@@ -135,9 +140,9 @@ void SpreadsheetFile::close() {
   fd_ = -1;
 }
 
-void SpreadsheetFile::failLongRecord() const {
-  raiseFailure("line " + std::to_string(lineNumber_ + 1) + " of '" + path_ +
-               "' is longer than " + mostLineBytesText());
+void SpreadsheetFile::failLongLine(std::uint64_t line) const {
+  raiseFailure("line " + std::to_string(line) + " of '" + path_ + "' is longer than " +
+               mostLineBytesText());
 }
 
 // Keeps the unread bytes, moved to the front, and reads more after them.
@@ -165,7 +170,7 @@ std::optional<std::string_view> SpreadsheetFile::nextRecordAtBufferEnd() {
     const char* end = buffer_.get() + length_;
     const char* stop = findLineEnd(start, end);
     std::size_t length = static_cast<std::size_t>(stop - start);
-    if (length > kMostLineBytes) failLongRecord();
+    if (length > kMostLineBytes) failLongLine(lineNumber_ + 1);
     // A CR that ends the buffer may yet have its LF in the next read.
     if (stop != end && (*stop == kLf || stop + 1 != end || atEndOfFile_)) {
       position_ = static_cast<std::size_t>(stop - buffer_.get()) + 1;

@@ -90,7 +90,7 @@ class SpreadsheetFile {
   std::optional<std::string_view> nextRecordAtBufferEnd();
   bool refill();
   void copyToTemporaryFile(int source, const CopyBounds& bounds);
-  [[noreturn]] void failLongRecord() const;
+  [[noreturn]] void failLongLine(std::uint64_t line) const;
 
   std::string path_;
   int fd_ = -1;

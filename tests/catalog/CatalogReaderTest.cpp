@@ -194,6 +194,13 @@ INSTANTIATE_TEST_SUITE_P(
         Defect{"widthTooMany", [](Catalog& c) { setInt16(c.dat, 4 + 2 * 3, 50); },
                "CONVERT.DAT gives slot 4 a width of 50, not the 0 that its record length of 167 "
                "says"},
+        // Every slot is looked at: the first, the first beyond the fields, the last.
+        Defect{"widthOfTheFirstSlot", [](Catalog& c) { setInt16(c.dat, 4, 49); },
+               "CONVERT.DAT gives slot 1 a width of 49, not the 50 that its record length of 167 "
+               "says"},
+        Defect{"widthOfTheLastSlot", [](Catalog& c) { setInt16(c.dat, 4 + 2 * 20, 50); },
+               "CONVERT.DAT gives slot 21 a width of 50, not the 0 that its record length of 167 "
+               "says"},
         Defect{"cutInTheHeadersPlace", [](Catalog& c) { c.dat.resize(100); },
                "CONVERT.DAT ends with a partial record of 100 bytes"},
         Defect{"cutInTheFirstRecord", [](Catalog& c) { c.dat.resize(167 + 40); },

@@ -242,6 +242,49 @@ INSTANTIATE_TEST_SUITE_P(
         MisuseCase{"anEmptyCharset", {"-g", "--charset="},
                    "option '--charset' requires a charset's name"}));
 
+struct AlikeCase {
+  const char* name;
+  std::vector<const char*> words;
+  std::vector<const char*> sameAs;  // another way of writing the same
+  Action action;
+};
+
+void PrintTo(const AlikeCase& c, std::ostream* out) { *out << c.name; }
+
+class AlikeLines : public ::testing::TestWithParam<AlikeCase> {};
+
+// "--" ends the options and nothing else: "-" after it is still standard input, as cat and
+// cut take it; a directory joined to --show is the one given after it, and what comes next
+// is read alike.
+TEST_P(AlikeLines, AreReadAsTheOtherWayOfWritingThem) {
+  const AlikeCase& c = GetParam();
+  CommandLine line = parse(c.words);
+  CommandLine other = parse(c.sameAs);
+  EXPECT_EQ(line.action, c.action) << line.error;
+  EXPECT_EQ(line.action, other.action);
+  EXPECT_EQ(line.error, other.error);
+  EXPECT_EQ(line.file, other.file);
+  EXPECT_EQ(line.showDirectory, other.showDirectory);
+  EXPECT_EQ(line.names, other.names);
+  EXPECT_EQ(line.quiet, other.quiet);
+  EXPECT_EQ(line.catalogDirectory, other.catalogDirectory);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Words, AlikeLines,
+    ::testing::Values(
+        AlikeCase{"dashAfterDashes", {"-H", "--", "-"}, {"-H", "-"}, Action::Batch},
+        AlikeCase{"dashAfterNamesAndDashes", {"-n", "A", "--", "-"}, {"-n", "A", "-"},
+                  Action::Batch},
+        AlikeCase{"operandAfterAJoinedShowDirectory", {"--show=d", "other"},
+                  {"--show", "d", "other"}, Action::Misuse},
+        AlikeCase{"dashesAfterAJoinedShowDirectory", {"--show=d", "--", "other"},
+                  {"--show", "d", "--", "other"}, Action::Misuse},
+        // -q with --show is misuse, in either way of writing the directory.
+        AlikeCase{"quietAfterAJoinedShowDirectory", {"--show=d", "-q"}, {"--show", "d", "-q"},
+                  Action::Misuse}),
+    [](const auto& param) { return std::string(param.param.name); });
+
 // The general reading and what it is told, in each way of writing it.
 TEST(GeneralLines, TakeTheCharsetAndTheColumns) {
   for (const auto& words : std::vector<std::vector<const char*>>{

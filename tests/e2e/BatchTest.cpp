@@ -39,7 +39,8 @@ const std::string kPeople = readFile(fs::path(SYLK2TAV_SOURCE_DIR) / "examples" 
 // Every file under `root` with its bytes, so that a run can be shown to have changed nothing.
 std::map<std::string, std::string> snapshot(const fs::path& root) {
   std::map<std::string, std::string> files;
-  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+  for (const auto& entry :
+       fs::recursive_directory_iterator(root, fs::directory_options::skip_permission_denied)) {
     std::string name = fs::relative(entry.path(), root).string();
     files[name] = entry.is_directory() ? "(directory)" : readFile(entry.path());
   }
@@ -259,6 +260,14 @@ TEST_P(Refusal, SaysOneLineAndLeavesEveryFileAsItWas) {
   writeFile("catalog/CONVERT.SET", std::string(336, 's'));
   fs::create_directory("locked");
   makeReadOnly("locked");
+  // A directory that may be written in but not listed or entered, and one that may be
+  // listed and written in but not entered: neither can hold a catalog.
+  fs::create_directory("writeOnly");
+  fs::permissions("writeOnly", fs::perms::owner_write);
+  fs::create_directory("notEnterable");
+  fs::permissions("notEnterable", fs::perms::all & ~(fs::perms::owner_exec |
+                                                       fs::perms::group_exec |
+                                                       fs::perms::others_exec));
   auto before = snapshot(directory.path());
   ProcessResult result = runSylk2tav(directory.path(), c.input, kAsNobody, c.arguments);
   EXPECT_EQ(result.exitStatus, c.exitStatus);
@@ -312,6 +321,14 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"directoryNotWritable",
                     {"-H", "--directory=locked", "people.slk"},
                     "sylk2tav: cannot write in the directory 'locked': Permission denied\n",
+                    1},
+        RefusalCase{"directoryOfMode0200",
+                    {"-C", "writeOnly", "-H", "people.slk"},
+                    "sylk2tav: cannot open the directory 'writeOnly': Permission denied\n",
+                    1},
+        RefusalCase{"directoryNotEnterable",
+                    {"-C", "notEnterable", "-H", "people.slk"},
+                    "sylk2tav: cannot write in the directory 'notEnterable': Permission denied\n",
                     1},
         RefusalCase{"directoryNotWritableForADryRun",
                     {"--dry-run", "-C", "locked", "people.slk"},

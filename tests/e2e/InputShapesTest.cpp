@@ -10,10 +10,12 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <thread>
 #include <string>
 #include <vector>
 
+#include "support/Fifo.h"
 #include "support/Process.h"
 
 namespace sylk2tav {
@@ -273,6 +275,40 @@ TEST(FifoSource, IsReadUntilItsWriterClosesIt) {
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(dataRecords(readFile("CONVERT.DAT"), 2), (Records{{"a, b", "c"}, {"d", "e"}}));
+}
+
+// The first line, skipped whole, may span 1 MiB of the file with its line end, from a file
+// and from a FIFO; one byte more is refused.
+TEST(FifoSource, TheFirstLineMaySpanOneMebibyteAndNoMore) {
+  constexpr std::size_t kMost = 1024 * 1024;
+  for (bool fromFifo : {false, true}) {
+    for (std::size_t span : {kMost, kMost + 1}) {
+      SCOPED_TRACE((fromFifo ? "a FIFO, " : "a file, ") + std::to_string(span) + " bytes");
+      TempDirectory directory;
+      const std::string sylk = "ID;P" + std::string(span - 6, 'i') +
+                               "\r\nB;Y1;X1\r\nC;Y1;X1;K\"a\"\r\nE\r\n";
+      testing::ProcessOptions options;
+      std::optional<testing::Fifo> fifo;
+      if (fromFifo) {
+        fifo.emplace("data.slk");
+        options.onStart = [&fifo, &sylk](pid_t) {
+          fifo->feed(sylk);
+          fifo->close();
+        };
+      } else {
+        writeFile("data.slk", sylk);
+      }
+      auto result = runSylk2tav(directory.path(), "", options, {"-n", "A", "data.slk"});
+      if (span == kMost) {
+        EXPECT_EQ(result.exitStatus, 0) << result.err;
+        EXPECT_EQ(dataRecords(readFile("CONVERT.DAT"), 1), (Records{{"a"}}));
+      } else {
+        EXPECT_EQ(result.exitStatus, 1);
+        EXPECT_EQ(result.err,
+                  "sylk2tav: an item of 'data.slk' spans more than 1 MiB of the file\n");
+      }
+    }
+  }
 }
 
 // Waiting for a writer that never comes, the run still ends on a signal from outside.

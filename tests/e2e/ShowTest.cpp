@@ -176,6 +176,23 @@ INSTANTIATE_TEST_SUITE_P(
                    "CONVERT.DAT gives slot 6 a width of 50, not the 0 that its record length of "
                    "167 says",
                    0, false},
+        // The widths of every slot are looked at: the first, the first beyond the three
+        // fields, and the last.
+        DefectCase{"widthOfTheFirstSlot",
+                   [] { spoilData([](std::string& dat) { dat[4] = 49; }); },
+                   "CONVERT.DAT gives slot 1 a width of 49, not the 50 that its record length of "
+                   "167 says",
+                   0, false},
+        DefectCase{"widthOfTheSlotAfterTheFields",
+                   [] { spoilData([](std::string& dat) { dat[4 + 2 * 3] = 50; }); },
+                   "CONVERT.DAT gives slot 4 a width of 50, not the 0 that its record length of "
+                   "167 says",
+                   0, false},
+        DefectCase{"widthOfTheLastSlot",
+                   [] { spoilData([](std::string& dat) { dat[4 + 2 * 20 + 1] = 1; }); },
+                   "CONVERT.DAT gives slot 21 a width of 256, not the 0 that its record length of "
+                   "167 says",
+                   0, false},
         DefectCase{"partialRecord",
                    [] { spoilData([](std::string& dat) { dat.resize(dat.size() - 127); }); },
                    "CONVERT.DAT ends with a partial record of 40 bytes", 2},
@@ -183,14 +200,37 @@ INSTANTIATE_TEST_SUITE_P(
                    [] { spoilData([](std::string& dat) { dat[2 * kRecordLength + 3] = 0; }); },
                    "record 3 of CONVERT.DAT has status 00 00 00 00, not 2.0 (00 00 00 82)", 1}));
 
+// When standard output cannot take the rows, the line still names the catalog's defect,
+// which is what the user must mend.
+TEST(ShowDefectsToAFullDevice, NameTheDefect) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  TempDirectory directory;
+  writeFile("data.slk", kSylk);
+  runSylk2tav(directory.path(), kAnswers);
+  spoilData([](std::string& dat) { dat[2 * kRecordLength + 3] = 0; });
+  ProcessOptions options;
+  options.outputFile = "/dev/full";
+  auto result = runSylk2tav(directory.path(), "", options, {"--show"});
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_EQ(result.err,
+            "sylk2tav: record 3 of CONVERT.DAT has status 00 00 00 00, not 2.0 (00 00 00 82)\n");
+}
+
+// Every value is as wide as a field, so that the CSV (43 MB) is far more than the memory the
+// run may take: the rows go out as they are read.
 TEST(ShowLarge, AFortyMegabyteCatalogStreamsInLittleMemory) {
   TempDirectory directory;
+  auto value = [](int field) {
+    std::string text = "v" + std::to_string(field) + "-";
+    text.resize(50, 'x');
+    return text;
+  };
   std::string names;
-  std::string row = "C;Y1;X1;K\"v1\"\r\n";
+  std::string row = "C;Y1;X1;K\"" + value(1) + "\"\r\n";
   for (int field = 1; field <= 21; ++field) {
     names += "f" + std::to_string(field) + "\n";
     if (field > 1)
-      row += "C;X" + std::to_string(field) + ";K\"v" + std::to_string(field) + "\"\r\n";
+      row += "C;X" + std::to_string(field) + ";K\"" + value(field) + "\"\r\n";
   }
   writeFile("data.slk", "ID;P\r\nB;Y1;X21\r\n" + row + "E\r\n");
   runSylk2tav(directory.path(), "data.slk\ny" + names);
@@ -207,7 +247,9 @@ TEST(ShowLarge, AFortyMegabyteCatalogStreamsInLittleMemory) {
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), kRecords + 1);
-  EXPECT_EQ(result.out.substr(result.out.size() - 13), "v19,v20,v21\r\n");
+  const std::string lastFields = value(19) + "," + value(20) + "," + value(21) + "\r\n";
+  ASSERT_GT(result.out.size(), 3 * std::size_t{12 * 1024 * 1024});
+  EXPECT_EQ(result.out.substr(result.out.size() - lastFields.size()), lastFields);
   EXPECT_LT(kilobytesAboveIdle(result), 12 * 1024);
 }
 

@@ -1,12 +1,19 @@
 // Sources that never end or never answer: the work per item is bounded, so a stream of
 // NUL bytes fails soon with flat memory, and a signal ends a run blocked on its source.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <csignal>
 #include <chrono>
+#include <filesystem>
+#include <sstream>
 #include <thread>
+#include <vector>
 
 #include "support/Fifo.h"
 #include "support/Process.h"
@@ -85,6 +92,77 @@ TEST(UnendingInput, SigtermEndsARunThatWaitsForItsSource) {
   testing::ProcessResult result = run.finish();
   EXPECT_LT(Clock::now() - signalled, std::chrono::seconds(3));
   EXPECT_EQ(result.exitStatus, 128 + SIGTERM);
+}
+
+// A FIFO's rows are read on the main thread, whose every wait looks at the signals: fed two
+// rows and then nothing, the run ends on SIGTERM with the rows it wrote. Before, its rows
+// were read on the read-ahead thread, and the run took 11 s to end. The deadline is the
+// harness's: generous for a loaded machine, and far below that.
+TEST(UnendingInput, SigtermEndsARunWhoseFifoStallsAfterTwoRows) {
+  TempDirectory directory;
+  testing::Fifo source("data.slk");
+  int watch = ::open("data.slk", O_WRONLY | O_NONBLOCK | O_CLOEXEC);  // to see what is left
+  ASSERT_GE(watch, 0);
+  source.feed("ID;P\r\nB;Y9;X2\r\nC;Y1;X1;K\"a\"\r\nC;X2;K\"b\"\r\nC;Y2;X1;K\"c\"\r\nC;X2;K\"d\"\r\n");
+  ProcessOptions options;
+  options.onStart = [watch](pid_t child) {
+    // Every byte taken, and the run asleep: it waits in a read for the rows to come.
+    auto deadline = Clock::now() + std::chrono::seconds(20);
+    int waiting = 1;
+    while ((waiting > 0 || testing::processState(child) != 'S') && Clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      ::ioctl(watch, FIONREAD, &waiting);
+    }
+    ::kill(child, SIGTERM);
+  };
+  options.secondsToEnd = 5;
+  auto result = runSylk2tav(directory.path(), "", options, {"-n", "one", "-n", "two", "data.slk"});
+  ::close(watch);
+  EXPECT_FALSE(result.timedOut);
+  EXPECT_EQ(result.exitStatus, 128 + SIGTERM);
+  EXPECT_EQ(result.err, "");
+  std::string dat = testing::readFile("CONVERT.DAT");
+  EXPECT_EQ(dat.size() % 117, 0u);  // whole records only
+  EXPECT_GE(dat.size(), 2u * 117);  // the first row at least
+  EXPECT_EQ(dat.substr(117 + 4, 1), "a");
+}
+
+// The children of `parent`, as Linux lists them; nothing where the system does not.
+std::vector<pid_t> childrenOf(pid_t parent) {
+  std::string id = std::to_string(parent);
+  std::istringstream list(testing::readFile("/proc/" + id + "/task/" + id + "/children"));
+  std::vector<pid_t> children;
+  for (pid_t child = 0; list >> child;) children.push_back(child);
+  return children;
+}
+
+// The harness ends a run that outlives its deadline with every process of it: here
+// bench/measure and the sylk2tav it started, which waits for a FIFO's writer that never
+// comes. Before, only the child was killed, and the sylk2tav it started stayed behind.
+TEST(UnendingInput, TheHarnessEndsAHungRunWithItsWholeProcessGroup) {
+  if (!std::filesystem::exists("/proc/self/task")) GTEST_SKIP() << "no /proc to find a child in";
+  TempDirectory directory;
+  ASSERT_EQ(::mkfifo("never.slk", 0600), 0);
+  ProcessOptions options;
+  options.measureMemory = true;
+  pid_t program = 0;
+  options.onStart = [&program](pid_t child) {
+    // Until measure's child, the program, waits in the FIFO's open.
+    auto deadline = Clock::now() + std::chrono::seconds(20);
+    while (program == 0 && Clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      for (pid_t grandchild : childrenOf(child)) {
+        if (testing::processState(grandchild) == 'S') program = grandchild;
+      }
+    }
+  };
+  options.secondsToEnd = 1;
+  auto result = runSylk2tav(directory.path(), "", options, {"-n", "a", "never.slk"});
+  ASSERT_NE(program, 0) << "the program was not seen waiting";
+  EXPECT_TRUE(result.timedOut);
+  bool gone = ::kill(program, 0) != 0 || testing::processState(program) == 'Z';
+  EXPECT_TRUE(gone) << "sylk2tav " << program << " was left behind";
+  if (!gone) ::kill(program, SIGKILL);
 }
 
 // nohup starts a program with SIGHUP ignored; it stays ignored, so the run goes on to its end.

@@ -1,16 +1,20 @@
 // Runs the built sylk2tav as a child process with its standard input from bytes, its
-// output and error captured, in a given directory, optionally under a file-size limit.
+// output and error captured, in a given directory, optionally under a file-size limit. The
+// child leads a process group of its own, and a run that outlives its deadline ends with
+// the whole group, so that no hang leaves a process behind (bench/measure's child among them).
 #pragma once
 
 #include <fcntl.h>
 #include <limits.h>
 #include <cerrno>
 #include <grp.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -31,6 +35,8 @@ struct ProcessResult {
   std::string out;
   std::string err;
   long peakKilobytes = 0;  // the child's maximum resident set size
+  bool timedOut = false;   // the run outlived its deadline, and its group was killed
+  bool measured = false;   // the peak is bench/measure's report of the program alone
 };
 
 struct ProcessOptions {
@@ -53,6 +59,13 @@ struct ProcessOptions {
   bool inputThroughPipe = false;
   // Set in the child's environment, each NAME=VALUE (LC_ALL=C.UTF-8, say).
   std::vector<std::string> environment;
+  // How long the run may take once onStart has returned: then its process group is killed
+  // (SIGKILL, which no hang can ignore) and the result says that it timed out. Well below
+  // the 30 s CTest gives each test, so that the test fails rather than being killed itself
+  // with the run left behind.
+  int secondsToEnd = 25;
+  // When given, standard output goes to this file (say /dev/full) instead of a pipe.
+  std::filesystem::path outputFile;
 };
 
 // The child runs as another user from a copy of the binary inside its own directory, named
@@ -85,19 +98,39 @@ inline char processState(pid_t pid) {
   return scanned == 1 ? state[0] : '?';
 }
 
-// Waits for the child; a child still running after `seconds` is killed.
-inline int waitWithDeadline(pid_t child, int seconds, rusage& usage) {
+// Kills every process of the group that `leader` leads, and the leader even when it is in
+// no group of its own, then waits (a little) until none of the group is left to signal:
+// a process killed but not yet gone may still hold the files of the run.
+inline void killGroup(pid_t leader) {
+  ::kill(-leader, SIGKILL);
+  ::kill(leader, SIGKILL);
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  while (::kill(-leader, 0) == 0 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
+// Waits for the child until `deadline`; a child still running then is ended with its group.
+inline int waitUntil(pid_t child, std::chrono::steady_clock::time_point deadline, rusage& usage,
+                     bool* timedOut = nullptr) {
   int status = 0;
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
   while (::wait4(child, &status, WNOHANG, &usage) == 0) {
     if (std::chrono::steady_clock::now() > deadline) {
+      ::kill(-child, SIGKILL);
       ::kill(child, SIGKILL);
       ::wait4(child, &status, 0, &usage);
-      break;
+      killGroup(child);  // what the child left behind
+      if (timedOut != nullptr) *timedOut = true;
+      return status;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return status;
+}
+
+// Waits for the child; a child still running after `seconds` is killed with its group.
+inline int waitWithDeadline(pid_t child, int seconds, rusage& usage) {
+  return waitUntil(child, std::chrono::steady_clock::now() + std::chrono::seconds(seconds), usage);
 }
 
 inline ProcessResult runSylk2tav(const std::filesystem::path& directory, const std::string& input,
@@ -126,13 +159,19 @@ inline ProcessResult runSylk2tav(const std::filesystem::path& directory, const s
   }
   pid_t child = ::fork();
   if (child == 0) {
+    ::setpgid(0, 0);
     if (::chdir(workIn.c_str()) != 0) _exit(120);
     int in = inPipe[0] >= 0 ? inPipe[0] : ::open((scratch / "in").c_str(), O_RDONLY);
     if (inPipe[1] >= 0) ::close(inPipe[1]);
     int err = ::open((scratch / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     ::dup2(in, 0);
     ::dup2(err, 2);
-    ::dup2(outPipe[1], 1);
+    if (options.outputFile.empty()) {
+      ::dup2(outPipe[1], 1);
+    } else {
+      int out = ::open(options.outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      ::dup2(out, 1);
+    }
     if (outPipe[0] >= 0) ::close(outPipe[0]);
     ::close(outPipe[1]);
     if (options.fileSizeLimit != RLIM_INFINITY) {
@@ -145,7 +184,6 @@ inline ProcessResult runSylk2tav(const std::filesystem::path& directory, const s
         _exit(122);
       }
     }
-    ::alarm(25);  // a hang ends the child, and so fails the test, before the test times out
     std::string report = (scratch / "memory").string();
     std::vector<char*> argv;
     if (options.measureMemory) {
@@ -159,6 +197,7 @@ inline ProcessResult runSylk2tav(const std::filesystem::path& directory, const s
     ::execv(argv[0], argv.data());
     _exit(127);
   }
+  ::setpgid(child, child);  // as the child does: whichever runs first, the group is there
   ::close(outPipe[1]);
   std::thread feeding;
   if (inPipe[1] >= 0) {
@@ -180,11 +219,14 @@ inline ProcessResult runSylk2tav(const std::filesystem::path& directory, const s
     });
   }
   if (options.onStart) options.onStart(child);
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::seconds(options.secondsToEnd);
   ProcessResult result;
   int status = 0;
   rusage usage{};
-  if (options.closedStdout) {
-    ::wait4(child, &status, 0, &usage);
+  if (options.closedStdout || !options.outputFile.empty()) {
+    if (outPipe[0] >= 0) ::close(outPipe[0]);
+    status = waitUntil(child, deadline, usage, &result.timedOut);
   } else if (options.signalWhenOutputIsFull != 0) {
     // Full, and the child asleep: it waits inside a write that nothing will let finish.
 #ifdef F_GETPIPE_SZ
@@ -192,8 +234,8 @@ inline ProcessResult runSylk2tav(const std::filesystem::path& directory, const s
 #else
     int capacity = PIPE_BUF;  // not told: any bytes queued, with the child asleep, will do
 #endif
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    for (int queued = 0; std::chrono::steady_clock::now() < deadline;) {
+    auto fullBy = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (int queued = 0; std::chrono::steady_clock::now() < fullBy;) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
       ::ioctl(outPipe[0], FIONREAD, &queued);
       if (queued > capacity - PIPE_BUF && processState(child) == 'S') break;
@@ -203,12 +245,20 @@ inline ProcessResult runSylk2tav(const std::filesystem::path& directory, const s
     ::close(outPipe[0]);
   } else {
     char chunk[65536];
-    for (ssize_t count; (count = ::read(outPipe[0], chunk, sizeof chunk)) != 0;) {
+    for (;;) {
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          deadline - std::chrono::steady_clock::now());
+      if (left.count() <= 0) break;  // waitUntil ends it
+      pollfd ready{outPipe[0], POLLIN, 0};
+      if (::poll(&ready, 1, static_cast<int>(std::min<long long>(left.count(), 1000))) <= 0) {
+        continue;
+      }
+      ssize_t count = ::read(outPipe[0], chunk, sizeof chunk);
       if (count > 0) result.out.append(chunk, static_cast<std::size_t>(count));
-      else if (errno != EINTR) break;
+      else if (count == 0 || errno != EINTR) break;
     }
     ::close(outPipe[0]);
-    ::wait4(child, &status, 0, &usage);
+    status = waitUntil(child, deadline, usage, &result.timedOut);
   }
 #ifdef __APPLE__
   result.peakKilobytes = usage.ru_maxrss / 1024;  // counted in bytes there
@@ -217,7 +267,8 @@ inline ProcessResult runSylk2tav(const std::filesystem::path& directory, const s
 #endif
   if (feeding.joinable()) feeding.join();
   result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  if (options.measureMemory) {
+  if (options.measureMemory && !result.timedOut) {
+    result.measured = true;
     std::istringstream report(readFile(scratch / "memory"));
     double seconds = 0;
     report >> seconds >> result.peakKilobytes >> result.exitStatus;
@@ -228,9 +279,12 @@ inline ProcessResult runSylk2tav(const std::filesystem::path& directory, const s
 }
 
 // How far a run's peak memory rose above that of a run that does nothing (--version), started
-// the same way: the program's own size, which the sanitizers' runtime makes several times
-// larger, is not what a test of flat memory is about.
+// the same way (under measure when the run was): the program's own size, which the
+// sanitizers' runtime makes several times larger, is not what a test of flat memory is about.
+// A run not measured counts the memory of this test process at its start too, which a test
+// that holds much makes large.
 inline long kilobytesAboveIdle(const ProcessResult& result, bool measured = false) {
+  measured = measured || result.measured;
   auto idle = [](bool measureMemory) {
     TempDirectory directory;
     ProcessOptions options;

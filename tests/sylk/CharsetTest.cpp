@@ -62,6 +62,8 @@ TEST(Charset, TheEscapesThatExcelWrites) {
            Case{"\x1bNAa\x1bNCo\x1bNHu", "\x85\x93\x81", 0},  // grave a, circumflex o, diaeresis u
            Case{"\x1bNKc\x1bNDn\x1bNJa", "\x87\xa4\x86", 0},  // cedilla c, tilde n, ring a
            Case{"\x1bNAA", "?", 1},                     // A grave: CP437 has none
+           // O, the last accent (caron), takes its letter as A does: c caron is one '?'
+           Case{"\x1bNOc", "?", 1}, Case{"\x1bNOcx", "?x", 1},
            Case{"\x1bN#5", "\x9c" "5", 0},              // pound sign
            Case{"\x1bN{\x1bN0\x1bN1", "\xe1\xf8\xf1", 0},  // sharp s, degree, plus-minus
            Case{"\x1bNa", "\x92", 0},                   // AE

@@ -182,6 +182,28 @@ TEST(ItemReader, SkippingALineFailsAtTheEndAndPastOneMebibyte) {
   EXPECT_EQ(readItem(reader), "B;Y1;X1");
 }
 
+// An item may span 1 MiB of the file, the byte that ends it among them: here "a", NUL
+// bytes, which are dropped but counted, and its comma. One byte more fails.
+TEST(ItemReader, AnItemMaySpanOneMebibyteAndNoMore) {
+  constexpr std::size_t kMost = 1024 * 1024;
+  TempDirectory directory;
+  for (std::size_t span : {kMost, kMost + 1}) {
+    writeFile("span.slk", "a" + std::string(span - 2, '\0') + ",b\r");
+    ItemReader reader("span.slk");
+    if (span == kMost) {
+      EXPECT_EQ(readItem(reader), "a");
+      EXPECT_EQ(readItem(reader), "b");
+      continue;
+    }
+    try {
+      readItem(reader);
+      ADD_FAILURE() << "an item of " << span << " bytes was taken";
+    } catch (const Failure& failure) {
+      EXPECT_EQ(std::string(failure.what()), "an item of 'span.slk' spans more than 1 MiB of the file");
+    }
+  }
+}
+
 TEST(ItemReader, ReadsItemsAcrossBufferBoundaries) {
   TempDirectory directory;
   std::string bytes;

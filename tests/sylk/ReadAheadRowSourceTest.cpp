@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -210,6 +214,75 @@ TEST(ReadAhead, AThreadThatCannotBeStartedIsAFailureWithItsLine) {
   EXPECT_EQ(seen, std::string("cannot start a thread to read ahead: ") + std::strerror(EAGAIN));
 }
 #endif
+
+// Rows of 21 values of one size, that note how far the reading runs ahead of the records
+// finished: every record it has gathered and the record stage has not yet finished is held.
+class WatchedRows final : public RowSource {
+ public:
+  WatchedRows(int records, std::size_t valueBytes)
+      : records_(records), value_(valueBytes, 'v'), views_(21, value_) {}
+
+  std::atomic<int> gathered{0};
+  std::atomic<int> finished{0};  // told by the record stage's side
+  std::atomic<int> mostAhead{0};
+  std::size_t recordBytes() const { return views_.size() * value_.size(); }
+
+  float recordCount() const override { return static_cast<float>(records_); }
+  int fieldCount() const override { return 21; }
+  void start() override {}
+  float recordNumber() const override { return static_cast<float>(number_); }
+  bool nextRecord() override {
+    if (number_ > records_) return false;
+    int ahead = ++gathered - finished;
+    if (ahead > mostAhead) mostAhead = ahead;
+    return true;
+  }
+  std::span<const std::string_view> values() const override { return views_; }
+  bool valuesHoldGlyphsOnly() const override { return true; }
+  std::uint32_t finishRecord() override { return static_cast<std::uint32_t>(++number_); }
+  bool ended() const override { return number_ > records_; }
+  LossTable losses() const override { return {}; }
+  std::uint64_t bytesRead() const override { return 0; }
+  std::uint64_t fileSize() const override { return 1; }
+  FileIdentity identity() const override { return {}; }
+  void close() override {}
+
+ private:
+  int records_;
+  int number_ = 1;
+  std::string value_;
+  std::vector<std::string_view> views_;
+};
+
+// The ring's promise: under 3.2 MiB of values held, whatever their size, up to records of
+// 21 values of 32,767 bytes. The record stage waits before it takes its first record, which
+// gives a ring without that bound the time to overfill; a sound one never does, however
+// the two threads are scheduled.
+TEST(ReadAhead, HoldsUnderItsBoundOfBytesWhateverTheValues) {
+  constexpr std::size_t kBound = 32 * 1024 * 1024 / 10;
+  for (std::size_t valueBytes : {32767u, 12000u, 3000u}) {
+    auto owned = std::make_unique<WatchedRows>(400, valueBytes);
+    WatchedRows& rows = *owned;
+    const int beyondTheBound = static_cast<int>(kBound / rows.recordBytes()) + 2;
+    ReadAheadRowSource ahead(std::move(owned));
+    ahead.start();
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+    while (rows.gathered < beyondTheBound && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    for (;;) {
+      ahead.recordNumber();
+      if (!ahead.nextRecord()) break;
+      ASSERT_EQ(ahead.values().size(), 21u);
+      ahead.finishRecord();
+      ++rows.finished;
+      if (ahead.ended()) break;
+    }
+    EXPECT_EQ(rows.finished, 400);
+    EXPECT_LT(static_cast<std::size_t>(rows.mostAhead) * rows.recordBytes(), kBound)
+        << valueBytes << "-byte values: " << rows.mostAhead << " records held";
+  }
+}
 
 }  // namespace
 }  // namespace sylk2tav

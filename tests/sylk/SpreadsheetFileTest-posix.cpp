@@ -8,8 +8,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -117,6 +119,67 @@ TEST_F(CopiedFifo, HoldsWhatFitsAndAsksForRoomOnlyWhenUsedUp) {
   EXPECT_EQ(failure, "");
   EXPECT_EQ(read.size(), 4u);
   EXPECT_EQ(asked, 2u);  // 20 of 25; 10 more: 35; 10 more of the 25 left
+}
+
+// The longest line is 1 MiB without its line end: taken from a file and from a FIFO, one
+// byte more refused with its line. The FIFO's copy reads the whole line before its line
+// end comes (and so checks it on its own), and a CR LF of the lines before it comes in two
+// reads.
+TEST_F(CopiedFifo, TakesALineOfOneMebibyteAndRefusesOneByteMore) {
+  constexpr std::size_t kMost = 1024 * 1024;
+  for (bool fromFifo : {false, true}) {
+    for (std::size_t length : {kMost, kMost + 1}) {
+      SCOPED_TRACE((fromFifo ? "a FIFO, " : "a file, ") + std::to_string(length) + " bytes");
+      const std::string line = "W;" + std::string(length - 2, 'w');
+      const std::vector<std::string> pieces = {"ID;P\r\nC;Y1;X1;K1\r", "\n" + line, "\r\nE\r\n"};
+      std::vector<std::string> read;
+      std::string failure;
+      auto readTheFile = [&] {
+        try {
+          SpreadsheetFile file("sheet.slk");
+          read = readAll(file);
+        } catch (const Failure& caught) {
+          failure = caught.what();
+        }
+      };
+      if (!fromFifo) {
+        testing::writeFile("sheet.slk", pieces[0] + pieces[1] + pieces[2]);
+        readTheFile();
+      } else {
+        testing::Fifo fifo("sheet.slk");
+        int writing = ::open("sheet.slk", O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(writing, 0);
+        std::atomic<bool> done{false};
+        std::thread reader([&] {
+          readTheFile();
+          done = true;
+        });
+        fifo.feed(pieces[0]);
+        waitUntilTaken(writing);
+        fifo.feed(pieces[1]);
+        waitUntilTaken(writing);  // all of the line is read before its end comes
+        if (length > kMost) {
+          // Refused then, without waiting for more of a stream that may have no line end.
+          auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+          while (!done && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+          }
+          EXPECT_TRUE(done) << "the copy waits for the line's end";
+        }
+        fifo.feed(pieces[2]);
+        ::close(writing);
+        fifo.close();
+        reader.join();
+      }
+      std::filesystem::remove("sheet.slk");
+      if (length == kMost) {
+        EXPECT_EQ(failure, "");
+        EXPECT_EQ(read, (std::vector<std::string>{"ID;P", "C;Y1;X1;K1", line, "E"}));
+      } else {
+        EXPECT_EQ(failure, "line 3 of 'sheet.slk' is longer than 1 MiB");
+      }
+    }
+  }
 }
 
 // Before, the open did not wait for a writer, and the copy of a FIFO whose writer came

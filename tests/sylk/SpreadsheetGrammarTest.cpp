@@ -76,6 +76,10 @@ INSTANTIATE_TEST_SUITE_P(
         PlainCase{"AnEmptyField", "C;;X2;K1", false},
         PlainCase{"ADoubledSemicolonAfterTheColumn", "C;X2;;K1", false},
         PlainCase{"AnotherField", "C;X2;P1;K1", false},
+        // The general rules read X1 and then nothing: no K field follows a ";".
+        PlainCase{"ALetterRightAfterTheColumnsDigit", "C;X1xK\"a\"", false},
+        PlainCase{"ALetterRightAfterTheColumnsDigits", "C;X12xK\"a\"", false},
+        PlainCase{"ALetterRightAfterTheRowsDigit", "C;Y1xK\"a\"", false},
         PlainCase{"NoValue", "C;Y2;X2", false},
         PlainCase{"AFormatRecord", "F;X2;Y2;FG0G", false},
         PlainCase{"NotACellRecord", "CX;X2;K1", false}),

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/Failure.h"
+#include "support/CountedMemory.h"
 #include "support/TempDirectory.h"
 #include "sylk/SpreadsheetFile.h"
 #include "sylk/SpreadsheetRowSource.h"
@@ -63,6 +64,33 @@ Rows readRows(SpreadsheetRowSource& source) {
   }
   return rows;
 }
+
+// Rows `first` to `last` of one cell each in column 1, its value the row's number; and the
+// rows shown of them: that value, then `columns` - 1 empty fields.
+std::string numberedRows(int first, int last) {
+  std::string bytes;
+  for (int row = first; row <= last; ++row) {
+    bytes += "C;Y" + std::to_string(row) + ";X1;K" + std::to_string(row) + "\n";
+  }
+  return bytes;
+}
+Rows numberedValues(int first, int last, std::size_t columns) {
+  Rows rows;
+  for (int row = first; row <= last; ++row) {
+    rows.push_back({std::to_string(row)});
+    rows.back().resize(columns);
+  }
+  return rows;
+}
+Rows joined(Rows first, const Rows& second) {
+  first.insert(first.end(), second.begin(), second.end());
+  return first;
+}
+
+// A row whose cells once held a formatted number and a value that is no text (row 10), and
+// the rows that come after it in the storage it leaves.
+const std::string kFormattedRow = "F;P0;FF2G;Y10;X1\nC;Y10;X1;K5\nC;X2;KTRUE\n";
+const Rows kFormattedValues = {{"5.00", "TRUE"}};
 
 struct SheetCase {
   const char* name;
@@ -227,6 +255,22 @@ INSTANTIATE_TEST_SUITE_P(
                   "C;Y6;X1;K6\nF;P0;FG0G;Y2;X1\nF;P1;FG0G;Y4;X1\nC;Y4;X1;K4\nF;P2;FG0G;Y4;X1\n"
                   "C;Y5;X1;K5\nF;P1;FG0G;Y1;X1\n",
                   {{"1.0"}, {"2.00"}, {"3"}, {"4.000"}, {"5"}, {"6"}}},
+        // "X1x" is column 1 and the rest of its field: there is no K field to read.
+        SheetCase{"ALetterAfterTheColumnEndsItsNumberAndGivesNoValue",
+                  "ID;P\r\nC;Y1;X1;K\"b\"\r\nC;X1xK\"a\"\r\nC;Y2;X1;K\"a record after it, of some "
+                  "length\"\r\nE\r\n",
+                  {{"b"}, {"a record after it, of some length"}}},
+        // Row 18 takes the storage of row 10, a row of the ring of rows read in order.
+        SheetCase{"ARowInTheStorageOfAnotherShowsItsOwnCellsAlone",
+                  "ID;P\nP;P0.00\n" + numberedRows(1, 9) + kFormattedRow + numberedRows(11, 20),
+                  joined(joined(numberedValues(1, 9, 2), kFormattedValues),
+                         numberedValues(11, 20, 2))},
+        // Row 10 comes first, 9 rows ahead of the rest, so that every row from 10 on is read
+        // 10 rows before it is shown, kept by number: row 22 takes the storage row 10 leaves.
+        SheetCase{"ARowKeptByNumberInTheStorageOfAnotherShowsItsOwnCellsAlone",
+                  "ID;P\nP;P0.00\n" + kFormattedRow + numberedRows(1, 9) + numberedRows(11, 26),
+                  joined(joined(numberedValues(1, 9, 2), kFormattedValues),
+                         numberedValues(11, 26, 2))},
         SheetCase{"ChosenColumnsInTheirOrder",
                   "ID;P\nC;Y1;X1;K\"a\"\nC;X2;K\"b\"\nC;X3;K\"c\"\nC;Y2;X4;K\"d\"\n",
                   {{"c", "a", "c"}},
@@ -254,6 +298,45 @@ TEST(SheetReading, RowsAcrossTheEndsOfTheReadBufferKeepTheirValues) {
   EXPECT_EQ(readRows(source), expected);
 }
 
+// A sheet written column by column holds every row until its last column comes: with long
+// texts and a small holding, the rows beyond it are let go of and read again, and the
+// texts held (their bytes, not only their cells) stay within it.
+TEST(SheetHolding, LongTextsColumnByColumnStayWithinASmallHolding) {
+  constexpr int kRows = 200, kColumns = 6;
+  constexpr std::size_t kTextBytes = 3000, kHolding = 256 * 1024;
+  auto text = [&](int row, int column) {
+    std::string place = "r" + std::to_string(row) + "c" + std::to_string(column) + " ";
+    return place + std::string(kTextBytes - place.size(), static_cast<char>('a' + row % 26));
+  };
+  std::string bytes = "ID;PWXL;N;E\r\n";
+  for (int column = 1; column <= kColumns; ++column) {
+    for (int row = 1; row <= kRows; ++row) {
+      bytes += "C;Y" + std::to_string(row) + ";X" + std::to_string(column) + ";K\"" +
+               text(row, column) + "\"\r\n";
+    }
+  }
+  bytes += "E\r\n";
+  ASSERT_GT(bytes.size(), 10 * kHolding);
+  TempDirectory directory;
+  writeFile("sheet.slk", bytes);
+  SpreadsheetRowSource source("sheet.slk", {"CP1252", {}, kHolding});
+  const std::size_t before = testing::liveBytes();
+  testing::resetPeakLiveBytes();
+  source.start();
+  int rows = 0;
+  while (source.nextRecord()) {
+    ++rows;
+    for (int column = 1; column <= kColumns; ++column) {
+      ASSERT_EQ(source.values()[static_cast<std::size_t>(column - 1)], text(rows, column));
+    }
+    source.finishRecord();
+    if (source.ended()) break;
+  }
+  EXPECT_EQ(rows, kRows);
+  // Beside the holding: the rows shown, and a few buffers of the reading.
+  EXPECT_LT(testing::peakLiveBytes() - before, 2 * kHolding + 256 * 1024);
+}
+
 TEST(SheetCounts, RecordsRunToTheLastRowAndFieldsToTheLastColumnThatHoldAValue) {
   TempDirectory directory;
   writeFile("sheet.slk", "ID;P\nB;Y100;X30\nC;Y5;X7;K1\nC;Y9;X30;E1\nC;Y2;X3;K\"\"\n");
@@ -269,6 +352,65 @@ TEST(SheetCounts, UnknownRecordsAreCountedWithTheFirstLine) {
   EXPECT_EQ(source.losses()[Loss::UnknownRecord].count, 2u);
   EXPECT_EQ(source.losses()[Loss::UnknownRecord].first.line, 3u);
 }
+
+struct UnknownCase {
+  const char* name;
+  std::string bytes;
+  int unknownRecords;
+  std::uint64_t firstLine = 0;
+};
+
+void PrintTo(const UnknownCase& c, std::ostream* out) { *out << c.name; }
+
+class UnknownRecords : public ::testing::TestWithParam<UnknownCase> {};
+
+// Lines are counted alike whatever ends them and however the records before are read (the
+// plain cells where they stand, the others one by one); the types a spreadsheet writes
+// besides cells are known, and skipped without a word.
+TEST_P(UnknownRecords, AreCountedWithTheLineOfTheFirst) {
+  const UnknownCase& c = GetParam();
+  TempDirectory directory;
+  writeFile("sheet.slk", c.bytes);
+  SpreadsheetRowSource source("sheet.slk", {"CP1252", {}});
+  readRows(source);
+  EXPECT_EQ(source.losses()[Loss::UnknownRecord].count, static_cast<std::uint64_t>(c.unknownRecords));
+  EXPECT_EQ(source.losses()[Loss::UnknownRecord].first.line, c.firstLine);
+}
+
+const std::string kAfter = "C;Y2;X1;K\"a cell long enough to be read where it stands\"";
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, UnknownRecords,
+    ::testing::Values(
+        UnknownCase{"OnLine3AfterCrLf",
+                    "ID;PWXL;N;E\r\nC;Y1;X1;K\"a plain cell, read where it stands\"\r\nQQ;X1\r\n" +
+                        kAfter + "\r\nE\r\n",
+                    1, 3},
+        UnknownCase{"OnLine3AfterCrLfAndACellReadOnItsOwn",
+                    "ID;PWXL;N;E\r\nC;Y1;X1;K\"caf\xe9\";ER1C1\r\nQQ;X1\r\n" + kAfter + "\r\nE\r\n",
+                    1, 3},
+        // Longer than a value may be until its ";;" are undone: read on its own where it stands.
+        UnknownCase{"OnLine3AfterCrLfAndALongValueOfDoubledSemicolons",
+                    "ID;P\r\nC;Y1;X1;K\"" + std::string(40000, ';') + "\"\r\nQQ\r\n" + kAfter +
+                        "\r\nE\r\n",
+                    1, 3},
+        UnknownCase{"OnLine3AfterCr",
+                    "ID;P\rC;Y1;X1;K\"a plain cell, read where it stands\"\rQQ\r" + kAfter + "\rE\r",
+                    1, 3},
+        UnknownCase{"OnLine3AfterLf",
+                    "ID;P\nC;Y1;X1;K\"a plain cell, read where it stands\"\nQQ\n" + kAfter + "\nE\n",
+                    1, 3},
+        UnknownCase{"AfterManyPlainCellsInCrLf",
+                    "ID;P\r\n" + repeated("C;Y1;X1;K\"plain\"\r\n", 30) + "Z;X1\r\n" +
+                        repeated(kAfter + "\r\n", 3) + "QQ\r\n",
+                    2, 32},
+        UnknownCase{"NoneAmongTheTypesSpreadsheetsWrite",
+                    "ID;PWXL;N;E\r\nB;Y2;X1;D0 0 1 0\r\nNN;NAName;ER1C1\r\nNE;FOther.xls;"
+                    "R1;C1\r\nNU;FOld.xls;LNew.xls\r\nW;N1;A1 1\r\nO;L;V0\r\nP;PGeneral\r\n"
+                    "F;P0;DG0G8;M255\r\nC;Y1;X1;K1\r\n\r\n" +
+                        kAfter + "\r\nE\r\nQQ;after the end\r\n",
+                    0}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 // A picture's text decoded with a '?' puts that '?' into every number shown through it.
 TEST(SheetCounts, NumbersShownThroughAPictureWithCharactersCp437LacksAreCounted) {
