@@ -185,16 +185,14 @@ std::int64_t SpreadsheetRowSource::readyBelow() const {
   return std::min(highestRow_ - survey_.lag, passEnd_);
 }
 
-// The cell at `place`, when this reading holds it: a chosen column, a row not shown yet
-// that this reading holds and that the records reach.
-[[gnu::always_inline]] inline HeldCell* SpreadsheetRowSource::heldCell(const SheetCursor& place) {
+// The held slot of the cell at `place`, when this reading holds it (a chosen column, a row
+// not shown yet that this reading holds and that the records reach); -1 when not.
+[[gnu::always_inline]] inline int SpreadsheetRowSource::heldSlot(const SheetCursor& place) {
   std::int64_t row = place.row, column = place.column;
-  if (row < row_ || row < passFirst_ || row >= passEnd_ || row > survey_.lastRow) return nullptr;
-  if (column < 1 || column > kLastSheetColumn) return nullptr;
-  int slot = slotOfColumn_[static_cast<std::size_t>(column)];
-  if (slot < 0) return nullptr;
+  if (row < row_ || row < passFirst_ || row >= passEnd_ || row > survey_.lastRow) return -1;
+  if (column < 1 || column > kLastSheetColumn) return -1;
   heldRow_ = row;
-  return &held_->cell(row, static_cast<std::size_t>(slot));
+  return slotOfColumn_[static_cast<std::size_t>(column)];
 }
 
 // Reads records until the row being built has all its cells or this reading ends: the
@@ -234,6 +232,7 @@ void SpreadsheetRowSource::readRecords() {
         if (int slot = slots[column]; slot >= 0) {
           heldRow_ = row;
           storePlainValue(held_->cell(row, static_cast<std::size_t>(slot)), value, escaped);
+          held_->stored();
           if (held_->bytes() > options_.holdingLimit) {
             letGoOfHighestRows();
             heldEnd = std::min(passEnd_, survey_.lastRow + 1);
@@ -275,13 +274,15 @@ void SpreadsheetRowSource::readRecordTheLongWay() {
       readCellFields(fields, cursor_, cell, inFields(file_.lastSemicolon()));
       highestRow_ = std::max(highestRow_, cursor_.row);
       if (!cell.hasValue && !cell.hasFormula) break;
-      HeldCell* target = heldCell(cursor_);
-      if (target == nullptr) break;
+      int slot = heldSlot(cursor_);
+      if (slot < 0) break;
+      HeldCell& target = held_->cell(heldRow_, static_cast<std::size_t>(slot));
       if (cell.hasValue) {
-        storeValue(*target, cell.value, cell.escaped, false);
+        storeValue(target, cell.value, cell.escaped, false);
       } else {
-        target->kind = HeldCell::Kind::FormulaOnly;
+        target.kind = HeldCell::Kind::FormulaOnly;
       }
+      held_->stored();
       break;
     }
     case RecordType::Format: {
@@ -293,8 +294,10 @@ void SpreadsheetRowSource::readRecordTheLongWay() {
                      (format.moves || format.defaultCode.empty()) &&
                      (format.picture >= 0 || !format.code.empty());
       if (!forCell) break;
-      if (HeldCell* target = heldCell(cursor_))
-        target->format = formatOfRecord(format, survey_.formats);
+      if (int slot = heldSlot(cursor_); slot >= 0) {
+        held_->setFormat(heldRow_, static_cast<std::size_t>(slot),
+                         formatOfRecord(format, survey_.formats));
+      }
       break;
     }
     case RecordType::End:
@@ -326,8 +329,6 @@ void SpreadsheetRowSource::setText(HeldCell& cell, std::string_view text, bool e
 // `plain`: its bytes are known to lie from 20h to 7Fh.
 void SpreadsheetRowSource::storeValue(HeldCell& cell, std::string_view value, bool escaped,
                                       bool plain) {
-  cell.plainDecimal = false;
-  cell.plainText = false;
   if (!value.empty() && value[0] == '"') {
     value.remove_prefix(1);
     if (!value.empty() && value.back() == '"') value.remove_suffix(1);
@@ -373,20 +374,18 @@ void SpreadsheetRowSource::storeValue(HeldCell& cell, std::string_view value, bo
 void SpreadsheetRowSource::storePlainValue(HeldCell& cell, std::string_view value, bool escaped) {
   if (value.size() >= 2 && value[0] == '"' && value.back() == '"') {
     cell.kind = HeldCell::Kind::Text;
-    cell.plainDecimal = false;
     cell.plainText = asciiSame_;
     std::string_view text(value.data() + 1, value.size() - 2);
     if (escaped) {
       held_->setUnescapedText(heldRow_, cell, text);
     } else {
-      held_->borrowText(heldRow_, cell, text);
+      held_->borrowText(cell, text);
     }
   } else if (int decimals = plainDecimalsReadAhead(value); decimals >= 0) {
     cell.kind = HeldCell::Kind::Number;
     cell.plainDecimal = true;
     cell.decimals = static_cast<std::int8_t>(decimals);
-    cell.plainText = false;
-    held_->borrowText(heldRow_, cell, value);
+    held_->borrowText(cell, value);
   } else {
     storeValue(cell, value, escaped, true);
   }

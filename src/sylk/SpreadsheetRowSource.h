@@ -53,7 +53,7 @@ class SpreadsheetRowSource final : public RowSource {
   std::int64_t readyBelow() const;
   void readRecords();
   void readRecordTheLongWay();
-  HeldCell* heldCell(const SheetCursor& place);
+  int heldSlot(const SheetCursor& place);
   void setText(HeldCell& cell, std::string_view text, bool escaped);
   void storeValue(HeldCell& cell, std::string_view value, bool escaped, bool plain);
   void storePlainValue(HeldCell& cell, std::string_view value, bool escaped);
@@ -82,7 +82,7 @@ class SpreadsheetRowSource final : public RowSource {
   std::int64_t passEnd_ = 0;
   std::int64_t highestRow_ = 0;  // the highest row a record of this reading named
   bool passEnded_ = false;
-  std::int64_t heldRow_ = 0;  // the row of the cell heldCell gave last
+  std::int64_t heldRow_ = 0;  // the row of the cell heldSlot gave last
   std::string unescaped_;
 
   std::int64_t row_ = 1;    // the record being built

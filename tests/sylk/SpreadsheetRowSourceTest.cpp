@@ -97,6 +97,25 @@ INSTANTIATE_TEST_SUITE_P(
                   "C;Y5;K\"5\"\r\nC;Y6;K\"6\"\r\nC;Y7;K\"7\"\r\nC;Y8;K\"8\"\r\n"
                   "C;Y9;K\"the first value\"\r\nC;Y9;X1;K\"a;;b\"\r\nNN;NAName;ER1C1:R2C2\r\nE\r\n",
                   {{"x;y"}, {"2"}, {"3"}, {"4"}, {"5"}, {"6"}, {"7"}, {"8"}, {"a;b"}}},
+        // A cell given again holds nothing of its value before: a formula without a stored
+        // value after a text, in the same cell or in a later row that takes its storage.
+        SheetCase{"AFormulaAfterAPlainTextInTheSameCellIsEmpty",
+                  "ID;P\nC;Y1;X1;K\"a\"\nC;Y1;X1;E1+1\n", {{""}}},
+        SheetCase{"AFormulaAfterATextOfOtherBytesInTheSameCellIsEmpty",
+                  "ID;P\nC;Y1;X1;K\"\xe9\"\nC;Y1;X1;E1+1\n", {{""}}},
+        SheetCase{"AFormulaInARowThatTakesTheStorageOfAPlainValueIsEmpty",
+                  "ID;P\nC;Y1;X1;K\"a\"\nC;Y2;K2\nC;Y3;K3\nC;Y4;K4\nC;Y5;K5\nC;Y6;K6\nC;Y7;K7\n"
+                  "C;Y8;K8\nC;Y9;X1;E1+1\nC;Y10;X1;K\"b\"\n",
+                  {{"a"}, {"2"}, {"3"}, {"4"}, {"5"}, {"6"}, {"7"}, {"8"}, {""}, {"b"}}},
+        SheetCase{"AFormatGivenApartFromTheValueStaysInARowFarOn",
+                  "ID;P\nP;P0.00\nF;P0;FF2G;Y30;X2\nC;Y30;X2;K3\nC;Y1;X1;K1\nF;P0;FF2G;Y30;X1\n"
+                  "C;Y30;X1;K4\nC;Y30;X2;K5\n",
+                  [] {
+                    Rows rows(30, {"", ""});
+                    rows[0] = {"1", ""};
+                    rows[29] = {"4.00", "5.00"};
+                    return rows;
+                  }()},
         SheetCase{"FormatRecordsMoveTheCell",
                   "ID;P\nF;X2;Y3;FG0G\nC;K\"at r3c2\"\nF;Y1\nC;K\"at r1c2\"\n",
                   {{"", "at r1c2"}, {"", ""}, {"", "at r3c2"}}},
@@ -200,6 +219,28 @@ TEST(SheetCounts, NumbersShownThroughAPictureWithCharactersCp437LacksAreCounted)
   EXPECT_EQ(source.losses().lackingCp437.count, 2);
   EXPECT_EQ(source.losses().lackingCp437.record, 3);
   EXPECT_EQ(source.losses().lackingCp437.field, 1);
+}
+
+// The three ways a cell's storage once held another value: each formula cell without a
+// stored value is counted, whatever the cell or row before it held.
+TEST(SheetCounts, FormulasWithoutAStoredValueAreCountedInStorageUsedAgain) {
+  struct Case {
+    const char* bytes;
+    float record;
+  };
+  for (const Case& c : {Case{"ID;P\nC;Y1;X1;K\"a\"\nC;Y1;X1;E1+1\n", 1},
+                        Case{"ID;P\nC;Y1;X1;K\"\xe9\"\nC;Y1;X1;E1+1\n", 1},
+                        Case{"ID;P\nC;Y1;X1;K\"a\"\nC;Y2;K2\nC;Y3;K3\nC;Y4;K4\nC;Y5;K5\n"
+                             "C;Y6;K6\nC;Y7;K7\nC;Y8;K8\nC;Y9;X1;E1+1\nC;Y10;X1;K\"b\"\n",
+                             9}}) {
+    TempDirectory directory;
+    writeFile("sheet.slk", c.bytes);
+    SpreadsheetRowSource source("sheet.slk", {"CP1252", {}});
+    readRows(source);
+    EXPECT_EQ(source.losses().formulasOnly.count, 1) << c.bytes;
+    EXPECT_EQ(source.losses().formulasOnly.record, c.record) << c.bytes;
+    EXPECT_EQ(source.losses().lackingCp437.count, 0) << c.bytes;
+  }
 }
 
 TEST(SheetCounts, FormulasWithoutAStoredValueAreCounted) {
