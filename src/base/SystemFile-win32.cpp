@@ -132,6 +132,8 @@ bool describe(HANDLE handle, FileStatus& status) {
   status.size = (std::uint64_t{information.nFileSizeHigh} << 32) | information.nFileSizeLow;
   status.identity = {information.dwVolumeSerialNumber,
                      (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow};
+  status.modified = (std::uint64_t{information.ftLastWriteTime.dwHighDateTime} << 32) |
+                    information.ftLastWriteTime.dwLowDateTime;
   return true;
 }
 

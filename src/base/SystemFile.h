@@ -18,6 +18,7 @@ struct FileStatus {
   FileKind kind = FileKind::Other;
   std::uint64_t size = 0;  // for a regular file
   FileIdentity identity;
+  std::uint64_t modified = 0;  // when its bytes last changed, in the system's own units
 };
 
 enum class FileAccess { ReadWrite, WriteOnly, ReadOnly };

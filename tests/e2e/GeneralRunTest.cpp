@@ -4,6 +4,8 @@
 #include <iconv.h>
 #include <sys/ioctl.h>
 
+#include <fstream>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -290,6 +292,51 @@ TEST(GeneralRun, OnATerminalTheRecordsAreShownAsForTheOtherReading) {
   EXPECT_EQ(session.row(5), "3.00");
   EXPECT_EQ(session.row(8), "The entry numbers above have been converted.");
   EXPECT_TRUE(session.terminalRestored()) << session.text();
+}
+
+// The counts come from the first reading and are written before the rows are read again:
+// the file cut short or added to while the dialogue asks for the names fails the run, with
+// a line that names the file, rather than giving blank records or other rows.
+TEST(GeneralRun, AFileChangedBetweenTheReadingsFailsTheRun) {
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+    std::string line;
+  };
+  const std::string sheet = kSheet;
+  for (const Case& c : {
+           Case{"cut short", [] { std::filesystem::resize_file("sheet.slk", 60); },
+                "sylk2tav: 'sheet.slk' changed while it was read: it held " +
+                    std::to_string(sheet.size()) + " bytes when it was opened and 60 later"},
+           Case{"added to", [] { std::ofstream("sheet.slk", std::ios::app) << "C;Y2;X1;K1\r\n"; },
+                "sylk2tav: 'sheet.slk' changed while it was read: it held " +
+                    std::to_string(sheet.size()) + " bytes when it was opened and " +
+                    std::to_string(sheet.size() + 12) + " later"}}) {
+    TempDirectory directory;
+    writeFile("sheet.slk", sheet);
+    testing::TmuxSession session(directory.path(), "", "-g");
+    ASSERT_TRUE(session.waitFor("filebname extension):")) << session.text();
+    session.type("sheet.slk");
+    session.press("Enter");
+    ASSERT_TRUE(session.waitFor("(Y/N)?")) << session.text();
+    session.type("y");
+    // The counts are shown: the first reading is over.
+    ASSERT_TRUE(session.waitFor("field number  1:")) << session.text();
+    c.change();
+    session.type("Name");
+    session.press("Enter");
+    ASSERT_TRUE(session.waitFor("field number  2:")) << session.text();
+    session.type("Price");
+    session.press("Enter");
+    ASSERT_TRUE(session.waitFor("EXIT:1")) << c.name << "\n" << session.text();
+    // The line is wider than the pane: it is looked for across its rows, without blanks.
+    auto withoutBlanks = [](std::string text) {
+      std::erase_if(text, [](char character) { return character == ' ' || character == '\n'; });
+      return text;
+    };
+    EXPECT_NE(withoutBlanks(session.text()).find(withoutBlanks(c.line)), std::string::npos)
+        << c.name << "\n" << session.text();
+  }
 }
 
 // The README's first run of the general reading, on the example a spreadsheet wrote.

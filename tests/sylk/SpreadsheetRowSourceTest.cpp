@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -190,6 +194,59 @@ TEST(SheetReading, RowsAcrossTheEndsOfTheReadBufferKeepTheirValues) {
   writeFile("sheet.slk", bytes);
   SpreadsheetRowSource source("sheet.slk", {"CP1252", {}});
   EXPECT_EQ(readRows(source), expected);
+}
+
+// The rows are read again after the counts are known: a file that no longer holds what the
+// first reading found is refused, before the rows or while they are read, never read as
+// other rows. The file here is larger than one read of the file, so that a cut or an
+// addition after the rows' reading began is met when it reads on.
+struct ChangeCase {
+  const char* name;
+  bool afterStart;  // changed once the rows' reading began, else between the readings
+  std::function<void()> change;
+  std::uintmax_t sizeNow;  // 0: the size it had
+};
+
+TEST(SheetReading, AFileChangedBetweenOrDuringTheReadingsIsRefused) {
+  std::string bytes = "ID;P\r\n";
+  for (int row = 1; row <= 40000; ++row) {
+    bytes += "C;Y" + std::to_string(row) + ";X1;K\"a value of row " + std::to_string(row) + "\"\r\n";
+  }
+  bytes += "E\r\n";
+  auto append = [] { std::ofstream("sheet.slk", std::ios::binary | std::ios::app) << "C;Y1;X1;K1\r\n"; };
+  auto rewriteAsItWas = [&bytes] {
+    auto before = std::filesystem::last_write_time("sheet.slk");
+    std::string other = bytes;
+    other[10] = '9';
+    writeFile("sheet.slk", other);
+    std::filesystem::last_write_time("sheet.slk", before - std::chrono::hours(1));
+  };
+  const std::uintmax_t size = bytes.size();
+  for (const ChangeCase& c :
+       {ChangeCase{"cut short between", false, [] { std::filesystem::resize_file("sheet.slk", 100); }, 100},
+        ChangeCase{"added to between", false, append, size + 12},
+        ChangeCase{"written over between", false, rewriteAsItWas, 0},
+        ChangeCase{"cut short during", true, [] { std::filesystem::resize_file("sheet.slk", 1000); }, 1000},
+        ChangeCase{"added to during", true, append, size + 12}}) {
+    TempDirectory directory;
+    writeFile("sheet.slk", bytes);
+    SpreadsheetRowSource source("sheet.slk", {"CP1252", {}});
+    ASSERT_EQ(source.recordCount(), 40000);
+    if (c.afterStart) source.start();
+    c.change();
+    try {
+      if (!c.afterStart) source.start();
+      while (source.nextRecord()) {
+        source.finishRecord();
+        if (source.ended()) break;
+      }
+      ADD_FAILURE() << c.name << ": not refused";
+    } catch (const SourceChanged& changed) {
+      EXPECT_EQ(changed.path, "sheet.slk") << c.name;
+      EXPECT_EQ(changed.sizeFound, size) << c.name;
+      EXPECT_EQ(changed.sizeNow, c.sizeNow == 0 ? size : c.sizeNow) << c.name;
+    }
+  }
 }
 
 TEST(SheetCounts, RecordsRunToTheLastRowAndFieldsToTheLastColumnThatHoldAValue) {
