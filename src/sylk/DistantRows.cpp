@@ -34,7 +34,38 @@ T readBytesOf(const char*& at) {
   return value;
 }
 
+void readRecords(std::string_view records, std::vector<HeldCell>& cells) {
+  for (HeldCell& cell : cells) cell.clear();
+  const char* at = records.data();
+  const char* const end = at + records.size();
+  while (at < end) {
+    HeldCell& cell = cells[static_cast<std::uint8_t>(at[0])];
+    const auto what = static_cast<std::uint8_t>(at[1]);
+    at += 2;
+    if (what == kFormatRecord) {
+      cell.format = readBytesOf<std::int32_t>(at);
+      continue;
+    }
+    cell.clearValue();
+    cell.kind = static_cast<HeldCell::Kind>(what);
+    const auto flags = static_cast<std::uint8_t>(*at++);
+    cell.plainDecimal = (flags & kPlainDecimal) != 0;
+    cell.plainText = (flags & kPlainText) != 0;
+    cell.decimals = static_cast<std::int8_t>(*at++);
+    if (holdsText(cell.kind, cell.plainDecimal)) {
+      const auto size = readBytesOf<std::uint32_t>(at);
+      cell.text.borrow(std::string_view(at, size));
+      at += size;
+    } else if (holdsNumber(cell.kind)) {
+      cell.number = readBytesOf<double>(at);
+    }
+  }
+}
+
 }  // namespace
+
+DistantRows::DistantRows() = default;
+DistantRows::~DistantRows() = default;
 
 DistantRows::Row& DistantRows::open(std::int64_t row) {
   auto at = rows_.lower_bound(row);
@@ -84,36 +115,29 @@ void DistantRows::addFormat(std::int64_t row, std::size_t slot, int format) {
   account(held);
 }
 
-bool DistantRows::read(std::int64_t row, std::vector<HeldCell>& cells) const {
+bool DistantRows::read(std::int64_t row, std::vector<HeldCell>& cells) {
   auto found = rows_.find(row);
-  if (found == rows_.end()) return false;
-  for (HeldCell& cell : cells) cell.clear();
-  const std::string& records = found->second.records;
-  const char* at = records.data();
-  const char* const end = at + records.size();
-  while (at < end) {
-    HeldCell& cell = cells[static_cast<std::uint8_t>(at[0])];
-    const auto what = static_cast<std::uint8_t>(at[1]);
-    at += 2;
-    if (what == kFormatRecord) {
-      cell.format = readBytesOf<std::int32_t>(at);
-      continue;
-    }
-    cell.clearValue();
-    cell.kind = static_cast<HeldCell::Kind>(what);
-    const auto flags = static_cast<std::uint8_t>(*at++);
-    cell.plainDecimal = (flags & kPlainDecimal) != 0;
-    cell.plainText = (flags & kPlainText) != 0;
-    cell.decimals = static_cast<std::int8_t>(*at++);
-    if (holdsText(cell.kind, cell.plainDecimal)) {
-      const auto size = readBytesOf<std::uint32_t>(at);
-      cell.text.borrow(std::string_view(at, size));
-      at += size;
-    } else if (holdsNumber(cell.kind)) {
-      cell.number = readBytesOf<double>(at);
-    }
+  if (spilled_ == nullptr) {
+    if (found == rows_.end()) return false;
+    readRecords(found->second.records, cells);
+    return true;
   }
+  // The runs hold the older records, memory the newer.
+  read_.clear();
+  spilled_->takeRow(row, read_);
+  if (found != rows_.end()) read_ += found->second.records;
+  if (read_.empty()) return false;
+  readRecords(read_, cells);
   return true;
+}
+
+void DistantRows::spill() {
+  if (rows_.empty()) return;
+  if (spilled_ == nullptr) spilled_ = std::make_unique<SpilledRuns>();
+  spilled_->beginRun();
+  for (const auto& [row, held] : rows_) spilled_->addRow(row, held.records);
+  spilled_->endRun();
+  clear();
 }
 
 void DistantRows::release(std::int64_t row) {

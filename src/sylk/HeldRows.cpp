@@ -22,12 +22,10 @@ HeldRows::Row* HeldRows::openNear(std::int64_t row) {
   if (near.held && near.number == row) return &near.row;
   if (near.held || row < nearFirst_ || row - nearFirst_ >= static_cast<std::int64_t>(kNearRows))
     return nullptr;
-  if (!distant_.empty() && distant_.holds(row)) return nullptr;
-  // A ring row keeps its count: its texts keep their size when let go of.
+  // A row with cells further on stays there, and once rows were spilled any row may have.
+  if (!distant_.empty() && (distant_.spilled() || distant_.holds(row))) return nullptr;
   near.held = true;
   near.number = row;
-  bytes_ += near.row.bytes;
-  ++nearCount_;
   return &near.row;
 }
 
@@ -58,7 +56,6 @@ void HeldRows::setLongerText(std::int64_t row, HeldCell& cell, std::string_view 
   std::size_t after = cell.text.capacity();
   if (&cell == &pending_ || after == before) return;  // the pending cell's bytes are counted as kept
   near_[nearSlot(row)].row.bytes += after - before;
-  bytes_ += after - before;
 }
 
 void HeldRows::keepBorrowedTexts() {
@@ -71,12 +68,10 @@ void HeldRows::keepBorrowedTexts() {
   }
 }
 
-void HeldRows::letGoOfNear(NearRow& near, bool keepStorage) {
+void HeldRows::letGoOfNear(NearRow& near) {
   if (last_ == &near.row) last_ = nullptr;
-  bytes_ -= near.row.bytes;
-  --nearCount_;
   near.held = false;
-  if (!keepStorage || near.row.bytes > kLargestSpareRow + rowCost()) {
+  if (near.row.bytes > kLargestSpareRow + rowCost()) {
     near.row = freshRow();
     return;
   }
@@ -87,7 +82,7 @@ void HeldRows::release(std::int64_t row) {
   if (row >= nearFirst_) nearFirst_ = row + 1;
   NearRow& near = near_[nearSlot(row)];
   if (near.held && near.number == row) {
-    letGoOfNear(near, true);
+    letGoOfNear(near);
     return;
   }
   distant_.release(row);
@@ -95,29 +90,9 @@ void HeldRows::release(std::int64_t row) {
 
 void HeldRows::clear() {
   for (NearRow& near : near_) {
-    if (near.held) letGoOfNear(near, true);
+    if (near.held) letGoOfNear(near);
   }
   distant_.clear();
-}
-
-std::optional<std::int64_t> HeldRows::shrinkTo(std::size_t target) {
-  std::optional<std::int64_t> lowestLetGo;
-  while (bytes() > target && nearCount_ + distant_.rowCount() > 1) {
-    NearRow* highestNear = nullptr;
-    for (NearRow& near : near_) {
-      if (near.held && (highestNear == nullptr || near.number > highestNear->number)) {
-        highestNear = &near;
-      }
-    }
-    if (highestNear != nullptr && (distant_.empty() || highestNear->number > distant_.highest())) {
-      lowestLetGo = highestNear->number;
-      letGoOfNear(*highestNear, false);
-      continue;
-    }
-    lowestLetGo = distant_.highest();
-    distant_.releaseHighest();
-  }
-  return lowestLetGo;
 }
 
 }  // namespace sylk2tav

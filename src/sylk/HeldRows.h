@@ -6,7 +6,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -72,10 +71,11 @@ class HeldRows {
   // Lets go of a row once it is shown; the rows after it are the next to come.
   void release(std::int64_t row);
   void clear();
-  std::size_t bytes() const { return bytes_ + distant_.bytes(); }
-  // Lets go of the highest rows until at most `target` bytes are held, keeping the lowest
-  // row; returns the lowest row let go, if any.
-  std::optional<std::int64_t> shrinkTo(std::size_t target);
+  // The bytes of the rows further on held in memory; the ring's are bounded by its size.
+  std::size_t bytes() const { return distant_.bytes(); }
+  // Writes the rows further on held in memory out to a temporary file, to be read back as
+  // they are shown. From then on every row but those of the ring is held further on.
+  void spill() { distant_.spill(); }
 
  private:
   struct Row {
@@ -96,7 +96,7 @@ class HeldRows {
   Row* openNear(std::int64_t row);
   HeldCell& distantCell(std::int64_t row, std::size_t slot);
   void keepDistantCell();
-  void letGoOfNear(NearRow& near, bool keepStorage);
+  void letGoOfNear(NearRow& near);
   void keepBorrowedTexts();
   void setLongerText(std::int64_t row, HeldCell& cell, std::string_view text);
   std::size_t rowCost() const;
@@ -105,8 +105,6 @@ class HeldRows {
   std::size_t slots_;
   std::vector<NearRow> near_;
   std::int64_t nearFirst_ = 1;  // the ring's first row: the one after the last let go of
-  std::size_t bytes_ = 0;       // held by the ring
-  std::size_t nearCount_ = 0;   // the rows of the ring held
   Row* last_ = nullptr;         // the ring row a cell was last stored in
   std::int64_t lastRow_ = 0;
   bool borrowing_ = false;  // texts may have been borrowed since keepBorrowed

@@ -166,30 +166,20 @@ void SpreadsheetRowSource::start() {
   rendered_.resize(fieldColumns_.size());
   views_.resize(fieldColumns_.size());
   row_ = 1;
-  startPass(1);
-}
-
-void SpreadsheetRowSource::startPass(std::int64_t firstRow) {
   file_.rewind();
-  held_->clear();
-  cursor_ = SheetCursor{};
-  passFirst_ = firstRow;
-  passEnd_ = kNoEnd;
-  highestRow_ = 0;
-  passEnded_ = false;
 }
 
 // Rows below this have all their cells: no later record names them.
 std::int64_t SpreadsheetRowSource::readyBelow() const {
-  if (passEnded_) return passEnd_;
-  return std::min(highestRow_ - survey_.lag, passEnd_);
+  if (passEnded_) return kNoEnd;
+  return highestRow_ - survey_.lag;
 }
 
-// The held slot of the cell at `place`, when this reading holds it (a chosen column, a row
-// not shown yet that this reading holds and that the records reach); -1 when not.
+// The held slot of the cell at `place`, when it is held (a chosen column, a row not shown
+// yet that the records reach); -1 when not.
 [[gnu::always_inline]] inline int SpreadsheetRowSource::heldSlot(const SheetCursor& place) {
   std::int64_t row = place.row, column = place.column;
-  if (row < row_ || row < passFirst_ || row >= passEnd_ || row > survey_.lastRow) return -1;
+  if (row < row_ || row > survey_.lastRow) return -1;
   if (column < 1 || column > kLastSheetColumn) return -1;
   heldRow_ = row;
   return slotOfColumn_[static_cast<std::size_t>(column)];
@@ -200,19 +190,14 @@ std::int64_t SpreadsheetRowSource::readyBelow() const {
 // told of them once for the run, and any other record on its own.
 void SpreadsheetRowSource::readRecords() {
   while (row_ >= readyBelow()) {
-    if (passEnded_) {
-      // The reading held only the rows below passEnd_; the next takes those from there.
-      startPass(passEnd_);
-      continue;
-    }
     const char* at = file_.unreadStart();
     const char* const end = file_.unreadEnd();
     std::uint64_t taken = 0;
     SheetCursor cursor = cursor_;
-    // Within a run the rows held (as heldCell says) and the rows ready change only where
-    // the highest row or the end of this reading does.
-    const std::int64_t firstHeld = std::max(row_, passFirst_);
-    std::int64_t heldEnd = std::min(passEnd_, survey_.lastRow + 1);
+    // Within a run the rows held (as heldSlot says) stay; the rows ready change only where
+    // the highest row does.
+    const std::int64_t firstHeld = row_;
+    const std::int64_t heldEnd = survey_.lastRow + 1;
     const int* const slots = slotOfColumn_.data();
     for (;;) {
       std::string_view value;
@@ -233,11 +218,7 @@ void SpreadsheetRowSource::readRecords() {
           heldRow_ = row;
           storePlainValue(held_->cell(row, static_cast<std::size_t>(slot)), value, escaped);
           held_->stored();
-          if (held_->bytes() > options_.holdingLimit) {
-            letGoOfHighestRows();
-            heldEnd = std::min(passEnd_, survey_.lastRow + 1);
-            ready = ready || row_ < readyBelow();
-          }
+          limitHolding();
         }
       }
       if (ready) break;
@@ -307,12 +288,6 @@ void SpreadsheetRowSource::readRecordTheLongWay() {
       break;
   }
   limitHolding();
-}
-
-void SpreadsheetRowSource::letGoOfHighestRows() {
-  if (std::optional<std::int64_t> letGo = held_->shrinkTo(options_.holdingLimit / 2)) {
-    passEnd_ = std::min(passEnd_, *letGo);
-  }
 }
 
 void SpreadsheetRowSource::setText(HeldCell& cell, std::string_view text, bool escaped) {

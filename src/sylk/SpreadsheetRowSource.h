@@ -49,7 +49,6 @@ class SpreadsheetRowSource final : public RowSource {
   void close() override { file_.close(); }
 
  private:
-  void startPass(std::int64_t firstRow);
   std::int64_t readyBelow() const;
   void readRecords();
   void readRecordTheLongWay();
@@ -57,12 +56,10 @@ class SpreadsheetRowSource final : public RowSource {
   void setText(HeldCell& cell, std::string_view text, bool escaped);
   void storeValue(HeldCell& cell, std::string_view value, bool escaped, bool plain);
   void storePlainValue(HeldCell& cell, std::string_view value, bool escaped);
-  // Cells far out of row order fill the holding: the highest rows are let go of, and read
-  // again by a later reading.
+  // Cells far out of row order fill the holding: they are spilled to a temporary file.
   void limitHolding() {
-    if (held_->bytes() > options_.holdingLimit) letGoOfHighestRows();
+    if (held_->bytes() > options_.holdingLimit) held_->spill();
   }
-  void letGoOfHighestRows();
   void render(const std::vector<HeldCell>* cells);
   void count(ReadLosses::Counted& counted, std::size_t field) const;
 
@@ -76,11 +73,9 @@ class SpreadsheetRowSource final : public RowSource {
   std::vector<int> slotOfColumn_;  // for every column, its held cell, or -1
   std::unique_ptr<HeldRows> held_;
 
-  // The reading in progress: rows from passFirst_ below passEnd_ are held.
+  // The reading of the rows.
   SheetCursor cursor_;
-  std::int64_t passFirst_ = 1;
-  std::int64_t passEnd_ = 0;
-  std::int64_t highestRow_ = 0;  // the highest row a record of this reading named
+  std::int64_t highestRow_ = 0;  // the highest row a record named
   bool passEnded_ = false;
   std::int64_t heldRow_ = 0;  // the row of the cell heldSlot gave last
   std::string unescaped_;

@@ -253,6 +253,29 @@ TEST(GeneralRun, AFifoIsCopiedAndTheCopyLeavesNothingBehind) {
   EXPECT_TRUE(std::filesystem::is_empty(directory.path() / "tmp"));
 }
 
+// 60,000 rows written from the last to the first hold more than memory may (2 MiB): their
+// cells are spilled to a temporary file in TMPDIR that no name points to.
+TEST(GeneralRun, CellsFarOutOfRowOrderAreSpilledToACopyThatLeavesNothingBehind) {
+  TempDirectory directory;
+  std::filesystem::create_directory("tmp");
+  constexpr int kRows = 60000;
+  std::string sheet = "ID;P\r\n", expected = "f1,f2\r\n";
+  for (int row = kRows; row >= 1; --row) {
+    sheet += "C;Y" + std::to_string(row) + ";X" + std::to_string(row % 2 + 1) + ";K\"r" +
+             std::to_string(row) + "\"\r\n";
+  }
+  for (int row = 1; row <= kRows; ++row) {
+    expected += row % 2 == 0 ? "r" + std::to_string(row) + ",\r\n" : ",r" + std::to_string(row) + "\r\n";
+  }
+  writeFile("sheet.slk", sheet + "E\r\n");
+  ::setenv("TMPDIR", (directory.path() / "tmp").c_str(), 1);
+  auto result = runSylk2tav(directory.path(), answers("sheet.slk", 2), {}, {"-g"});
+  ::unsetenv("TMPDIR");
+  EXPECT_EQ(result.exitStatus, 0) << result.err;
+  EXPECT_EQ(runSylk2tav(directory.path(), "", {}, {"--show"}).out, expected);
+  EXPECT_TRUE(std::filesystem::is_empty(directory.path() / "tmp"));
+}
+
 TEST(GeneralRun, TheNewWarningsSayWhatHappened) {
   TempDirectory directory;
   writeFile("sheet.slk",

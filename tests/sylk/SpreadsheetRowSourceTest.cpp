@@ -196,6 +196,47 @@ TEST(SheetReading, RowsAcrossTheEndsOfTheReadBufferKeepTheirValues) {
   EXPECT_EQ(readRows(source), expected);
 }
 
+// Cells in any order give the rows the same cells give in row order, however little memory
+// may hold: with a holding of one byte every cell far on is spilled on its own, 3,000 runs
+// that are merged into fewer on three levels; with a few KiB, runs of many rows. Each cell
+// comes twice (the second wins) and some take a format of their own apart from the value.
+TEST(SheetReading, CellsInAnyOrderGiveTheRowsOfTheSameCellsInRowOrder) {
+  constexpr int kRows = 1000, kColumns = 3;
+  auto cell = [](int row, int column, bool last) {
+    return "C;Y" + std::to_string(row) + ";X" + std::to_string(column) + ";K" +
+           (column == 2 ? std::to_string(row * 10 + (last ? 1 : 0))
+                        : "\"" + std::string(last ? "last " : "first ") + std::to_string(row) + "\"") +
+           "\n";
+  };
+  auto format = [](int row) { return "F;P0;FF2G;Y" + std::to_string(row) + ";X2\n"; };
+  std::string inOrder = "ID;P\nP;P0.00\n", shuffled = inOrder;
+  for (int row = 1; row <= kRows; ++row) {
+    if (row % 7 == 0) inOrder += format(row);
+    for (int column = 1; column <= kColumns; ++column) inOrder += cell(row, column, true);
+  }
+  // Every cell's place once in a scrambled order, its first value, then again, its last.
+  std::vector<int> places(kRows * kColumns);
+  for (int at = 0; at < kRows * kColumns; ++at) places[at] = (at * 1237) % (kRows * kColumns);
+  for (bool last : {false, true}) {
+    for (int place : places) {
+      int row = place / kColumns + 1, column = place % kColumns + 1;
+      if (last && column == 2 && row % 7 == 0) shuffled += format(row);
+      shuffled += cell(row, column, last);
+    }
+  }
+  TempDirectory directory;
+  writeFile("in-order.slk", inOrder);
+  writeFile("shuffled.slk", shuffled);
+  SpreadsheetRowSource expectedSource("in-order.slk", {"CP1252", {}});
+  const Rows expected = readRows(expectedSource);
+  ASSERT_EQ(expected.size(), static_cast<std::size_t>(kRows));
+  ASSERT_EQ(expected[6], (Rows::value_type{"last 7", "71.00", "last 7"}));
+  for (std::size_t holding : {std::size_t{1}, std::size_t{4096}, std::size_t{2} << 20}) {
+    SpreadsheetRowSource source("shuffled.slk", {"CP1252", {}, holding});
+    EXPECT_EQ(readRows(source), expected) << "holding " << holding;
+  }
+}
+
 // The rows are read again after the counts are known: a file that no longer holds what the
 // first reading found is refused, before the rows or while they are read, never read as
 // other rows. The file here is larger than one read of the file, so that a cut or an
