@@ -88,11 +88,4 @@ void HeldRows::release(std::int64_t row) {
   distant_.release(row);
 }
 
-void HeldRows::clear() {
-  for (NearRow& near : near_) {
-    if (near.held) letGoOfNear(near);
-  }
-  distant_.clear();
-}
-
 }  // namespace sylk2tav

@@ -70,7 +70,6 @@ class HeldRows {
   }
   // Lets go of a row once it is shown; the rows after it are the next to come.
   void release(std::int64_t row);
-  void clear();
   // The bytes of the rows further on held in memory; the ring's are bounded by its size.
   std::size_t bytes() const { return distant_.bytes(); }
   // Writes the rows further on held in memory out to a temporary file, to be read back as
