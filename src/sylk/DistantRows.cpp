@@ -1,5 +1,6 @@
 #include "sylk/DistantRows.h"
 
+#include <array>
 #include <cstring>
 
 namespace sylk2tav {
@@ -34,6 +35,22 @@ T readBytesOf(const char*& at) {
   return value;
 }
 
+// The bytes of the record at `at`.
+std::size_t recordSize(const char* at) {
+  const auto what = static_cast<std::uint8_t>(at[1]);
+  if (what == kFormatRecord) return 2 + sizeof(std::int32_t);
+  const auto kind = static_cast<HeldCell::Kind>(what);
+  if (holdsText(kind, (static_cast<std::uint8_t>(at[2]) & kPlainDecimal) != 0)) {
+    std::uint32_t size;
+    std::memcpy(&size, at + 4, sizeof size);
+    return 4 + sizeof size + size;
+  }
+  return holdsNumber(kind) ? 4 + sizeof(double) : 4;
+}
+
+// How many records a row may gather before those that later ones replace are dropped.
+constexpr std::size_t kRecordsBeforeKeepingLast = 64;
+
 void readRecords(std::string_view records, std::vector<HeldCell>& cells) {
   for (HeldCell& cell : cells) cell.clear();
   const char* at = records.data();
@@ -64,6 +81,41 @@ void readRecords(std::string_view records, std::vector<HeldCell>& cells) {
 
 }  // namespace
 
+// A cell given again many times would otherwise grow its row without bound.
+void DistantRows::keepLastRecords(std::string& records) {
+  auto key = [](const char* at) {
+    return static_cast<std::size_t>(static_cast<std::uint8_t>(at[0])) * 2 +
+           (static_cast<std::uint8_t>(at[1]) == kFormatRecord);
+  };
+  // Most rows hold a record or two: those are looked at one by one.
+  std::array<std::size_t, 8> keys;
+  std::size_t count = 0;
+  bool repeated = false;
+  for (std::size_t at = 0; at < records.size() && count < keys.size() && !repeated;
+       at += recordSize(records.data() + at)) {
+    keys[count] = key(records.data() + at);
+    for (std::size_t before = 0; before < count; ++before) repeated |= keys[before] == keys[count];
+    ++count;
+  }
+  if (!repeated && count < keys.size()) return;
+  // Per slot, where its last value and its last format stand.
+  std::array<std::size_t, 2 * 256> last;
+  last.fill(records.size());
+  for (std::size_t at = 0; at < records.size(); at += recordSize(records.data() + at)) {
+    last[key(records.data() + at)] = at;
+  }
+  std::size_t kept = 0;
+  for (std::size_t at = 0; at < records.size();) {
+    const std::size_t size = recordSize(records.data() + at);
+    if (last[key(records.data() + at)] == at) {
+      if (kept != at) std::memmove(records.data() + kept, records.data() + at, size);
+      kept += size;
+    }
+    at += size;
+  }
+  records.resize(kept);
+}
+
 DistantRows::DistantRows() = default;
 DistantRows::~DistantRows() = default;
 
@@ -81,6 +133,16 @@ DistantRows::Row& DistantRows::open(std::int64_t row) {
   }
   bytes_ += at->second.bytes;
   return at->second;
+}
+
+void DistantRows::gathered(Row& row) {
+  if (++row.recordCount > kRecordsBeforeKeepingLast) {
+    keepLastRecords(row.records);
+    row.recordCount = 0;
+    for (std::size_t at = 0; at < row.records.size(); at += recordSize(row.records.data() + at))
+      ++row.recordCount;
+  }
+  account(row);
 }
 
 void DistantRows::account(Row& row) {
@@ -104,7 +166,7 @@ void DistantRows::addValue(std::int64_t row, std::size_t slot, const HeldCell& c
   } else if (holdsNumber(cell.kind)) {
     appendBytesOf(out, cell.number);
   }
-  account(held);
+  gathered(held);
 }
 
 void DistantRows::addFormat(std::int64_t row, std::size_t slot, int format) {
@@ -112,7 +174,7 @@ void DistantRows::addFormat(std::int64_t row, std::size_t slot, int format) {
   held.records += static_cast<char>(slot);
   held.records += static_cast<char>(kFormatRecord);
   appendBytesOf(held.records, static_cast<std::int32_t>(format));
-  account(held);
+  gathered(held);
 }
 
 bool DistantRows::read(std::int64_t row, std::vector<HeldCell>& cells) {
@@ -125,7 +187,11 @@ bool DistantRows::read(std::int64_t row, std::vector<HeldCell>& cells) {
   // The runs hold the older records, memory the newer.
   read_.clear();
   spilled_->takeRow(row, read_);
-  if (found != rows_.end()) read_ += found->second.records;
+  if (found != rows_.end()) {
+    const bool more = !read_.empty();
+    read_ += found->second.records;
+    if (more) keepLastRecords(read_);
+  }
   if (read_.empty()) return false;
   readRecords(read_, cells);
   return true;
@@ -133,7 +199,7 @@ bool DistantRows::read(std::int64_t row, std::vector<HeldCell>& cells) {
 
 void DistantRows::spill() {
   if (rows_.empty()) return;
-  if (spilled_ == nullptr) spilled_ = std::make_unique<SpilledRuns>();
+  if (spilled_ == nullptr) spilled_ = std::make_unique<SpilledRuns>(&keepLastRecords);
   spilled_->beginRun();
   for (const auto& [row, held] : rows_) spilled_->addRow(row, held.records);
   spilled_->endRun();

@@ -40,16 +40,21 @@ class DistantRows {
   std::size_t bytes() const { return bytes_; }
   // Writes the rows held in memory to a run and lets go of them.
   void spill();
+  // Drops from the records of a row those that a later one replaces: all but the last
+  // value and the last format of each slot.
+  static void keepLastRecords(std::string& records);
 
  private:
   struct Row {
     std::string records;
     std::size_t bytes = 0;
+    std::size_t recordCount = 0;  // since the last keepLastRecords
   };
   using Rows = std::map<std::int64_t, Row>;
   // What a row costs besides its records: its node in the map.
   static constexpr std::size_t kRowCost = sizeof(Rows::value_type) + 4 * sizeof(void*);
   Row& open(std::int64_t row);
+  void gathered(Row& row);
   void account(Row& row);
   void letGoOf(Rows::iterator at);
 

@@ -51,7 +51,7 @@ constexpr std::greater<Head> kLaterHead;  // the heap's order puts the lowest fi
 
 }  // namespace
 
-SpilledRuns::SpilledRuns() {
+SpilledRuns::SpilledRuns(void (*keepLast)(std::string& records)) : keepLast_(keepLast) {
   fd_ = createTemporaryFile();
   if (fd_ < 0) raiseSystemFailure(std::string("cannot make ") + kWhat, errno);
 }
@@ -118,7 +118,9 @@ void SpilledRuns::merge(int level) {
     const std::uint32_t row = merging.back().first;
     Run& run = runs_[merging.back().second];
     have(run, kRowHead + run.size);
+    const bool more = !merged_.empty();
     merged_.append(run.buffer, run.at + kRowHead, run.size);
+    if (more) keepLast_(merged_);
     if (moveOn(run)) {
       merging.back().first = run.row;
       std::push_heap(merging.begin(), merging.end(), kLaterHead);
@@ -169,7 +171,12 @@ void SpilledRuns::takeRow(std::int64_t row, std::string& out) {
     std::pop_heap(heads_.begin(), heads_.end(), kLaterHead);
     Run& run = runs_[heads_.back().second];
     have(run, kRowHead + run.size);
-    if (run.row == row) out.append(run.buffer, run.at + kRowHead, run.size);
+    if (run.row == row) {
+      // A row from more than one run is kept as short as what it gives, run by run.
+      const bool more = !out.empty();
+      out.append(run.buffer, run.at + kRowHead, run.size);
+      if (more) keepLast_(out);
+    }
     if (!moveOn(run)) {
       heads_.pop_back();
       continue;

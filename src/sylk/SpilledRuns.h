@@ -16,7 +16,8 @@ namespace sylk2tav {
 
 class SpilledRuns {
  public:
-  SpilledRuns();
+  // `keepLast` drops from a row's records those that later ones replace.
+  explicit SpilledRuns(void (*keepLast)(std::string& records));
   ~SpilledRuns();
   SpilledRuns(const SpilledRuns&) = delete;
   SpilledRuns& operator=(const SpilledRuns&) = delete;
@@ -49,6 +50,7 @@ class SpilledRuns {
   void addRun(int level);
   void merge(int level);
 
+  void (*keepLast_)(std::string& records);
   int fd_ = -1;
   std::uint64_t fileEnd_ = 0;
   std::uint64_t runStart_ = 0;
