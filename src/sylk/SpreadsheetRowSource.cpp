@@ -248,17 +248,18 @@ bool SpreadsheetRowSource::nextRecord() {
 // shown, since the row as held may be one read back from further on, which a format set in
 // the holding would no longer reach.
 bool SpreadsheetRowSource::takeFormatsApart() {
-  if (rowHasFormatsApart_) std::fill(formatsApart_.begin(), formatsApart_.end(), SheetFormats::kNone);
+  // The formats of the row shown last go, whether or not the rows between had cells.
+  if (formatsApartSet_) std::fill(formatsApart_.begin(), formatsApart_.end(), SheetFormats::kNone);
+  formatsApartSet_ = false;
   const std::vector<FormatApart>& apart = survey_.formatsApart;
   while (nextApart_ < apart.size() && apart[nextApart_].row < row_) ++nextApart_;
-  bool any = false;
   for (; nextApart_ < apart.size() && apart[nextApart_].row == row_; ++nextApart_) {
     int slot = slotOfColumn_[static_cast<std::size_t>(apart[nextApart_].column)];
     if (slot < 0) continue;
     formatsApart_[static_cast<std::size_t>(slot)] = apart[nextApart_].format;
-    any = true;
+    formatsApartSet_ = true;
   }
-  return any;
+  return formatsApartSet_;
 }
 
 void SpreadsheetRowSource::readRecordTheLongWay() {

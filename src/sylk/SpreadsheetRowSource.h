@@ -85,6 +85,7 @@ class SpreadsheetRowSource final : public RowSource {
   std::int64_t highestRow_ = 0;  // the highest row a cell with a value named, as the lag counts
   std::size_t nextApart_ = 0;    // the first of the formats held apart not yet taken
   std::vector<int> formatsApart_;    // for every held cell, the format held apart for it, or kNone
+  bool formatsApartSet_ = false;     // formatsApart_ holds some, of the row last given them
   bool rowHasFormatsApart_ = false;  // the row being shown has some
   bool passEnded_ = false;
   std::int64_t heldRow_ = 0;  // the row of the cell heldSlot gave last

@@ -273,6 +273,12 @@ INSTANTIATE_TEST_SUITE_P(
                       "F;P0;FG0G;Y1;X1\nF;P1;FG0G;Y3;X1\nF;P2;FG0G;X1\nF;P3;FG0G\n"
                       "F;P1;FG0G;Y5;X1\nE\n",
                   {{"1.00"}, {"2"}, {"3.000"}, {"4"}, {"5.0"}}},
+        // The formats held apart for one row are not those of the next row that has some,
+        // a blank row between them or not: row 3's first column stays General.
+        SheetCase{"FormatsAfterTheirRowsServeTheirOwnRowAlone",
+                  "ID;P\nP;P0.00\nP;P0.0\nP;P0\nC;Y4;X1;K\"d\"\nF;P2;FG0G;Y3;X2\n"
+                  "C;Y3;X2;K\"c\"\nC;Y3;X1;K9\nF;P1;FG0G;Y1;X1\nC;Y1;X1;K\"a\"\nE\n",
+                  {{"a", ""}, {"", ""}, {"9", "c"}, {"d", ""}}},
         SheetCase{"FormatsAfterTheirRowsAmongCellsOutOfOrder",
                   "ID;P\nP;P0.00\nP;P0.0\nP;P0.000\nC;Y3;X1;K3\nC;Y1;X1;K1\nC;Y2;X1;K2\n"
                   "C;Y6;X1;K6\nF;P0;FG0G;Y2;X1\nF;P1;FG0G;Y4;X1\nC;Y4;X1;K4\nF;P2;FG0G;Y4;X1\n"
