@@ -1,13 +1,11 @@
 #include "sylk/SpreadsheetRowSource.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <limits>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
-
+#include "base/ByteScan.h"
 #include "sylk/CellText.h"
 #include "sylk/Charset.h"
 #include "sylk/ColumnList.h"
@@ -24,25 +22,7 @@ bool isDigit(char c) {
 // True when every byte of `text` lies from 20h to 7Fh.
 bool isPlainAscii(std::string_view text) {
   auto at = reinterpret_cast<const std::uint8_t*>(text.data());
-  auto end = at + text.size();
-#ifdef __SSE2__
-  if (end - at >= 16) {
-    const __m128i highestControl = _mm_set1_epi8(0x1F);
-    auto stray = [&](const std::uint8_t* from) {
-      __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-      __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(bytes, highestControl), bytes);
-      return _mm_movemask_epi8(_mm_or_si128(control, bytes)) != 0;
-    };
-    for (; end - at > 16; at += 16) {
-      if (stray(at)) return false;
-    }
-    return !stray(end - 16);  // the last sixteen, over some already looked at
-  }
-#endif
-  for (; at < end; ++at) {
-    if (*at < 0x20 || *at >= 0x80) return false;
-  }
-  return true;
+  return allPlainAscii(at, at + text.size());
 }
 
 // The digits after the point (0 for none) when `text` is a number written as General
@@ -75,15 +55,12 @@ int plainDecimalsReadAhead(std::string_view text) {
 #ifdef __SSE2__
   const std::size_t size = text.size();
   if (size == 0 || size > 16) return plainDecimals(text);
-  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data()));
-  const __m128i offsets = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));
   const unsigned inText = (1u << size) - 1;
-  const unsigned digits = static_cast<unsigned>(_mm_movemask_epi8(
-                              _mm_cmpeq_epi8(_mm_min_epu8(offsets, _mm_set1_epi8(9)), offsets))) &
-                          inText;
+  const unsigned digits =
+      digitsOfSixteen(reinterpret_cast<const std::uint8_t*>(text.data())) & inText;
   const bool negative = text[0] == '-';
   const unsigned first = negative ? 1 : 0;
-  const unsigned afterWhole = first + static_cast<unsigned>(__builtin_ctz(~(digits >> first)));
+  const unsigned afterWhole = first + static_cast<unsigned>(std::countr_one(digits >> first));
   const unsigned wholeDigits = afterWhole - first;
   if (wholeDigits == 0 || wholeDigits > 10 || (wholeDigits > 1 && text[first] == '0')) return -1;
   const bool zeroWhole = wholeDigits == 1 && text[first] == '0';
