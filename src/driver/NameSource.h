@@ -3,8 +3,8 @@
 // its source for each name and never asks which one it is.
 #pragma once
 
-#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace sylk2tav {
