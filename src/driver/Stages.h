@@ -20,9 +20,10 @@ void runDimensionStage(Console& console, ConversionState& state);
 void takeNames(Console& console, ConversionState& state);
 // With -C, once the SYLK file is open: the catalog's directory becomes the current one.
 void enterCatalogDirectory(Console& console, ConversionState& state);
-// Deletes CONVERT.DAT, asks for one name per field and writes CONVERT.SET.
+// Readies the catalog (CONVERT.DAT deleted, CONVERT.SET open), then prompts for each field's
+// name, takes it from the name source and writes it.
 void runFieldNameStage(Console& console, ConversionState& state);
-// Creates CONVERT.DAT with its header, left open for data records.
+// Creates CONVERT.DAT with its header, left open in the catalog sink for data records.
 void runHeaderStage(Console& console, ConversionState& state);
 // Converts every row of the SYLK file into a data record, showing each one.
 void runRecordStage(Console& console, ConversionState& state);
