@@ -9,6 +9,7 @@
 #include "driver/Stages.h"
 #include "driver/Warnings.h"
 #include "base/Failure.h"
+#include "sylk/SpreadsheetFile.h"
 
 namespace sylk2tav {
 namespace {
@@ -24,6 +25,17 @@ std::optional<std::string> sylkOnInputNote(const std::string& path) {
   std::string shown = path.size() <= kLongestShownPath ? path : path.substr(0, kLongestShownPath) + "...";
   return "the path read was the first line of a SYLK file ('" + shown +
          "'); to convert a SYLK file on standard input, run sylk2tav [OPTIONS] -";
+}
+
+// The general reading reads its file more than once; a file that another program cut short,
+// added to or wrote over in between would give other rows than the counts already written.
+std::string describeChange(const SourceChanged& changed) {
+  std::string text = "'" + changed.path + "' changed while it was read: ";
+  if (changed.sizeNow == changed.sizeFound) {
+    return text + "it was written to after it was opened; convert it once no program writes to it";
+  }
+  return text + "it held " + std::to_string(changed.sizeFound) + " bytes when it was opened and " +
+         std::to_string(changed.sizeNow) + " later; convert it once no program writes to it";
 }
 
 }  // namespace
@@ -58,6 +70,8 @@ RunOutcome ConversionDriver::runSteps(ConversionState& state, bool dialogue) {
   } catch (const MisuseFailure& misuse) {
     failures.push_back(misuse.what());
     failureStatus = 2;
+  } catch (const SourceChanged& changed) {
+    failures.push_back(describeChange(changed));
   } catch (const Failure& failure) {
     failures.push_back(failure.what());
   } catch (const std::bad_alloc&) {

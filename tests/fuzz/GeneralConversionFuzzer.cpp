@@ -5,7 +5,8 @@
 //
 // The first byte chooses how many field names are answered (0 to 22), whether columns are
 // chosen (--columns 3,1-2) and whether the holding of out-of-order cells is kept tiny, so
-// that rows are let go of and read again; the rest is the file. The target changes into its
+// that rows are spilled to a temporary file, a run for each cell, and the runs merged; the
+// rest is the file. The target changes into its
 // scratch directory, so give it corpus folders as absolute paths.
 #include <sys/resource.h>
 
