@@ -6,6 +6,7 @@
 
 #include "console/Console.h"
 #include "driver/ConversionState.h"
+#include "driver/Stages.h"
 #include "driver/Warnings.h"
 #include "base/Failure.h"
 #include "sylk/SpreadsheetFile.h"
@@ -45,39 +46,27 @@ void printBanner(Console& console, std::string_view subtitle) {
   console.printLine(shade + std::string(subtitle) + shade);
 }
 
-ConversionDriver::ConversionDriver(Console& console, std::vector<Stage> stages,
-                                   ProgressLine* progress)
-    : console_(console), stages_(std::move(stages)), progress_(progress) {}
+ConversionDriver::ConversionDriver(Console& console)
+    : ConversionDriver(console, {kConversionSteps.begin(), kConversionSteps.end()}) {}
 
-RunOutcome ConversionDriver::run(std::unique_ptr<Directory> catalogDirectory) {
-  ConversionState state;
-  state.catalogDirectory = std::move(catalogDirectory);
-  RunOutcome outcome = runStages(state, true);
+ConversionDriver::ConversionDriver(Console& console, std::vector<Step> steps)
+    : console_(console), steps_(std::move(steps)) {}
+
+RunOutcome ConversionDriver::run(ConversionState& state) {
+  RunOutcome outcome = runSteps(state, true);
   // Said however the run ended (mostly "Conversion aborted.", at the file's second line).
   if (auto note = sylkOnInputNote(state.sourcePath)) outcome.warnings.push_back(*note);
   return outcome;
 }
 
-RunOutcome ConversionDriver::runBatch(BatchRun batch) {
-  ConversionState state;
-  state.sourcePath = state.openPath = batch.standardInput ? "standard input" : batch.file;
-  if (batch.standardInput) state.sourceOrigin = SourceOrigin::StandardInput;
-  state.givenNames = std::move(batch.names);
-  state.losses = batch.namesLost;
-  state.writesCatalog = !batch.dryRun;
-  state.catalogDirectory = std::move(batch.catalogDirectory);
-  return runStages(state, false);
-}
+RunOutcome ConversionDriver::runBatch(ConversionState& state) { return runSteps(state, false); }
 
-RunOutcome ConversionDriver::runStages(ConversionState& state, bool dialogue) {
-  state.progress = progress_;
-  state.general = general_;
-  state.spreadsheet = spreadsheet_;
+RunOutcome ConversionDriver::runSteps(ConversionState& state, bool dialogue) {
   std::vector<std::string> failures;
   int failureStatus = 1;
   try {
     if (dialogue && !runDialogue(state)) return endRun(state, {}, false);
-    for (Stage stage : stages_) stage(console_, state);
+    for (Step step : steps_) step(console_, state);
   } catch (const MisuseFailure& misuse) {
     failures.push_back(misuse.what());
     failureStatus = 2;
@@ -122,7 +111,7 @@ bool ConversionDriver::runDialogue(ConversionState& state) {
   return true;
 }
 
-// The closing path: what follows the last stage, any failure, and the abort. A run that
+// The closing path: what follows the last step, any failure, and the abort. A run that
 // failed ends with status 1, so that a script can tell it from a conversion. A failure in
 // here is not caught again: the run ends with status 255.
 RunOutcome ConversionDriver::endRun(ConversionState& state, std::vector<std::string> failures,

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "base/Failure.h"
-#include "catalog/CatalogDataFile.h"
 #include "catalog/CatalogFormat.h"
 #include "console/Console.h"
 #include "driver/ConversionState.h"
@@ -20,12 +19,11 @@ constexpr int kNumberRow = 3;
 constexpr int kFirstValueRow = 4;
 constexpr int kBlankWidth = 79;
 
-// Shows the values of the record just built, one per row from row 4, and stores them (a dry
-// run only counts what would be cut).
+// Shows the values of the record just built, one per row from row 4, and stores them.
 void showAndStore(Console& console, const RowSource& rows, ConversionState& state) {
   std::span<const std::string_view> values = rows.values();
   console.printLinesOverBlanks(kFirstValueRow, kBlankWidth, values, rows.valuesHoldGlyphsOnly());
-  if (state.dataFile != nullptr) state.dataFile->setFields(values);
+  state.catalog->setFields(values);
   for (std::size_t k = 0; k < values.size(); ++k) {
     if (cutLosesText(values[k], catalog::kFieldWidth)) {
       state.losses.note(Loss::LongValue,
@@ -56,7 +54,7 @@ void runRecordStage(Console& console, ConversionState& state) {
     showAndStore(console, rows, state);
     float written = rows.recordNumber();
     lastWritten = rows.finishRecord();
-    if (state.dataFile) state.dataFile->writeRecord(lastWritten);
+    state.catalog->writeRecord(lastWritten);
     if (state.progress != nullptr) {
       state.progress->update(state.openPath, rows.bytesRead(), rows.fileSize(), written);
     }

@@ -255,6 +255,22 @@ TEST(GeneralRun, AnUnknownCharsetIsRefusedBeforeTheDialogue) {
   EXPECT_FALSE(std::filesystem::exists("CONVERT.DAT"));
 }
 
+// Without the dialogue too: the charset is refused before the file is opened or read, so a
+// file that is not there is not what the line names.
+TEST(GeneralRun, AnUnknownCharsetIsRefusedBeforeTheFileIsOpened) {
+  TempDirectory directory;
+  for (const char* file : {"absent.slk", "-"}) {
+    auto result = runSylk2tav(directory.path(), "ID;P\rC;Y1;X1;K\"a\"\rE\r", {},
+                              {"-g", "--charset=NO-SUCH-CHARSET", "-H", file});
+    EXPECT_EQ(result.exitStatus, 1) << file;
+    EXPECT_EQ(result.out, "") << file;
+    EXPECT_EQ(result.err, "sylk2tav: unknown charset 'NO-SUCH-CHARSET': 'iconv -l' lists the "
+                          "names it knows\n")
+        << file;
+    EXPECT_FALSE(std::filesystem::exists("CONVERT.DAT")) << file;
+  }
+}
+
 // A UTF-16 file's records hold NUL bytes between their letters: no cell could be read.
 TEST(GeneralRun, ACharsetThatDoesNotReadAsciiAsAsciiIsRefusedBeforeTheDialogue) {
   TempDirectory directory;

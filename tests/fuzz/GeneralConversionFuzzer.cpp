@@ -17,7 +17,8 @@
 
 #include "FuzzScratch.h"
 #include "console/Console.h"
-#include "driver/Stages.h"
+#include "driver/ConversionDriver.h"
+#include "driver/ConversionState.h"
 #include "support/FakeConsole.h"
 
 using namespace sylk2tav;
@@ -43,8 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   testing::ScriptedKeyboard keyboard(false);
   keyboard.type(answers);
   Console console(display, keyboard);
-  ConversionDriver driver(console, conversionStages());
-  driver.readAsSpreadsheet(options);
-  driver.run();
+  ConversionState state;
+  state.general = options;
+  ConversionDriver(console).run(state);
   return 0;
 }
