@@ -66,6 +66,7 @@ class SpreadsheetRowSource final : public RowSource {
     if (held_->bytes() > options_.holdingLimit) held_->spill();
   }
   void render(const std::vector<HeldCell>* cells);
+  void appendFormatted(double number, int format, std::size_t field, std::string& out);
   // A loss in field `field` (from 0) of the record being rendered: rare, and kept out of
   // the rendering loop's way.
   [[gnu::cold, gnu::noinline]] void count(Loss kind, std::size_t field);
@@ -93,7 +94,9 @@ class SpreadsheetRowSource final : public RowSource {
   std::string withoutNuls_;   // a value read the long way, its NUL bytes dropped
 
   std::int64_t row_ = 1;    // the record being built
-  bool asciiSame_ = false;  // the charset's bytes 20h to 7Eh are those of code page 437
+  // The kind of a text of bytes 20h to 7Fh alone: PlainText when the charset reads bytes
+  // 20h to 7Eh as code page 437 does.
+  HeldCell::Kind asciiTextKind_ = HeldCell::Kind::Text;
   bool glyphsOnly_ = false;
   std::vector<std::string> rendered_;
   std::vector<std::string_view> views_;
