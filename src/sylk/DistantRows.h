@@ -35,7 +35,6 @@ class DistantRows {
   // in order: those of the runs below `row` are let go of.
   bool read(std::int64_t row, std::vector<HeldCell>& cells);
   void release(std::int64_t row);
-  void clear();
   // The bytes the rows held in memory take.
   std::size_t bytes() const { return bytes_; }
   // Writes the rows held in memory to a run and lets go of them.
@@ -57,6 +56,7 @@ class DistantRows {
   void gathered(Row& row);
   void account(Row& row);
   void letGoOf(Rows::iterator at);
+  void clear();
 
   Rows rows_;
   std::vector<Rows::node_type> spare_;  // rows let go of, to be used again

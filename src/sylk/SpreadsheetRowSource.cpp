@@ -51,7 +51,7 @@ int plainDecimals(std::string_view text) {
 
 // plainDecimals for a text that has at least sixteen bytes readable from its start, as a
 // value read where it stands in the file's buffer has: its digits found all at once.
-int plainDecimalsReadAhead(std::string_view text) {
+int plainDecimalsOfSixteenReadable(std::string_view text) {
 #ifdef __SSE2__
   const std::size_t size = text.size();
   if (size == 0 || size > 16) return plainDecimals(text);
@@ -195,7 +195,7 @@ void SpreadsheetRowSource::readRecords() {
           static_cast<std::uint64_t>(column - 1) < static_cast<std::uint64_t>(kLastSheetColumn)) {
         if (int slot = slots[column]; slot >= 0) {
           heldRow_ = row;
-          storePlainValue(held_->cell(row, static_cast<std::size_t>(slot)), value, escaped);
+          storePlainValue(held_->cellToStoreIn(row, static_cast<std::size_t>(slot)), value, escaped);
           held_->stored();
           limitHolding();
         }
@@ -207,7 +207,7 @@ void SpreadsheetRowSource::readRecords() {
       file_.takeRecords(at, taken);
       continue;
     }
-    readRecordTheLongWay();
+    readNextRecordOfAnyKind();
   }
 }
 
@@ -215,7 +215,7 @@ bool SpreadsheetRowSource::nextRecord() {
   if (row_ > survey_.lastRow) return false;
   readRecords();
   held_->release(row_ - 1);  // the row shown last: its values were views of it
-  const std::vector<HeldCell>* cells = held_->find(row_);
+  const std::vector<HeldCell>* cells = held_->rowToShow(row_);
   if (cells == nullptr) losses_.note(Loss::BlankRow, {});  // said by their count alone
   rowHasFormatsApart_ = !survey_.formatsApart.empty() && cells != nullptr && takeFormatsApart();
   render(cells);
@@ -241,7 +241,7 @@ bool SpreadsheetRowSource::takeFormatsApart() {
   return formatsApartSet_;
 }
 
-void SpreadsheetRowSource::readRecordTheLongWay() {
+void SpreadsheetRowSource::readNextRecordOfAnyKind() {
   // Reading on may move or replace the bytes of the buffer that held texts view.
   held_->keepBorrowed();
   std::optional<std::string_view> record = file_.nextRecord();
@@ -258,7 +258,7 @@ void SpreadsheetRowSource::readRecordTheLongWay() {
       highestRow_ = std::max(highestRow_, cursor_.row);
       int slot = heldSlot(cursor_);
       if (slot < 0) break;
-      HeldCell& target = held_->cell(heldRow_, static_cast<std::size_t>(slot));
+      HeldCell& target = held_->cellToStoreIn(heldRow_, static_cast<std::size_t>(slot));
       if (cell.hasValue) {
         // NUL bytes in a value are dropped, as the line-by-line reading drops them.
         if (cell.value.find('\0') != std::string_view::npos) {
@@ -358,7 +358,7 @@ void SpreadsheetRowSource::storePlainValue(HeldCell& cell, std::string_view valu
     } else {
       held_->borrowText(cell, text);
     }
-  } else if (int decimals = plainDecimalsReadAhead(value); decimals >= 0) {
+  } else if (int decimals = plainDecimalsOfSixteenReadable(value); decimals >= 0) {
     cell.kind = HeldCell::Kind::PlainDecimal;
     cell.decimals = static_cast<std::int8_t>(decimals);
     held_->borrowText(cell, value);

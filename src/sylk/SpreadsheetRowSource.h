@@ -55,7 +55,7 @@ class SpreadsheetRowSource final : public RowSource {
  private:
   std::int64_t readyBelow() const;
   void readRecords();
-  void readRecordTheLongWay();
+  void readNextRecordOfAnyKind();
   bool takeFormatsApart();
   int heldSlot(const SheetCursor& place);
   void setText(HeldCell& cell, std::string_view text, bool escaped);
@@ -91,7 +91,7 @@ class SpreadsheetRowSource final : public RowSource {
   bool passEnded_ = false;
   std::int64_t heldRow_ = 0;  // the row of the cell heldSlot gave last
   std::string unescaped_;
-  std::string withoutNuls_;   // a value read the long way, its NUL bytes dropped
+  std::string withoutNuls_;   // a value of a record read on its own, its NUL bytes dropped
 
   std::int64_t row_ = 1;    // the record being built
   // The kind of a text of bytes 20h to 7Fh alone: PlainText when the charset reads bytes
