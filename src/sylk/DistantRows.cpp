@@ -148,7 +148,7 @@ void DistantRows::addValue(std::int64_t row, std::size_t slot, const HeldCell& c
   Row& held = open(row);
   std::string& out = held.records;
   const char head[kValueHead] = {static_cast<char>(slot), static_cast<char>(cell.kind),
-                                static_cast<char>(cell.decimals)};
+                                 static_cast<char>(cell.decimals)};
   out.append(head, sizeof head);
   if (HeldCell::holdsText(cell.kind)) {
     std::string_view text = cell.text.view();

@@ -39,11 +39,12 @@ class DistantRows {
   std::size_t bytes() const { return bytes_; }
   // Writes the rows held in memory to a run and lets go of them.
   void spill();
+
+ private:
   // Drops from the records of a row those that a later one replaces: all but the last
   // value and the last format of each slot.
   static void keepLastRecords(std::string& records);
 
- private:
   struct Row {
     std::string records;
     std::size_t bytes = 0;

@@ -195,7 +195,8 @@ void SpreadsheetRowSource::readRecords() {
           static_cast<std::uint64_t>(column - 1) < static_cast<std::uint64_t>(kLastSheetColumn)) {
         if (int slot = slots[column]; slot >= 0) {
           heldRow_ = row;
-          storePlainValue(held_->cellToStoreIn(row, static_cast<std::size_t>(slot)), value, escaped);
+          storePlainValue(held_->cellToStoreIn(row, static_cast<std::size_t>(slot)), value,
+                          escaped);
           held_->stored();
           limitHolding();
         }
@@ -433,8 +434,8 @@ void SpreadsheetRowSource::render(const std::vector<HeldCell>* cells) {
         count(Loss::FormulaOnly, field);
         break;
       case HeldCell::Kind::Number:
-        appendFormatted(cell.number, formats.formatOf(ownFormat, fieldColumns_[field], row_),
-                        field, out);
+        appendFormatted(cell.number, formats.formatOf(ownFormat, fieldColumns_[field], row_), field,
+                        out);
         break;
     }
     views_[field] = out;

@@ -91,9 +91,9 @@ class SpreadsheetRowSource final : public RowSource {
   bool passEnded_ = false;
   std::int64_t heldRow_ = 0;  // the row of the cell heldSlot gave last
   std::string unescaped_;
-  std::string withoutNuls_;   // a value of a record read on its own, its NUL bytes dropped
+  std::string withoutNuls_;  // a value of a record read on its own, its NUL bytes dropped
 
-  std::int64_t row_ = 1;    // the record being built
+  std::int64_t row_ = 1;  // the record being built
   // The kind of a text of bytes 20h to 7Fh alone: PlainText when the charset reads bytes
   // 20h to 7Eh as code page 437 does.
   HeldCell::Kind asciiTextKind_ = HeldCell::Kind::Text;
