@@ -6,20 +6,16 @@
 namespace sylk2tav {
 namespace {
 
-// A record is the cell's slot, then what it gives: the kind of its value, or a format.
+// A record is the cell's slot, then what it gives: the kind of its value (then the decimals
+// of a plain decimal, and its text or number), or a format.
 constexpr std::uint8_t kFormatRecord = 0xFF;
-constexpr std::uint8_t kPlainDecimal = 1, kPlainText = 2;
+constexpr std::size_t kValueHead = 3;  // the slot, the kind and the decimals
 constexpr std::size_t kSpareRows = 2;
 // A row whose records have grown beyond this is not kept for use again.
 constexpr std::size_t kLargestSpareRow = 256 * 1024;
 
-bool holdsText(HeldCell::Kind kind, bool plainDecimal) {
-  return kind == HeldCell::Kind::Text || kind == HeldCell::Kind::Error ||
-         (kind == HeldCell::Kind::Number && plainDecimal);
-}
-
 bool holdsNumber(HeldCell::Kind kind) {
-  return kind == HeldCell::Kind::Number || kind == HeldCell::Kind::Boolean;
+  return kind == HeldCell::Kind::Number;
 }
 
 template <typename T>
@@ -40,12 +36,12 @@ std::size_t recordSize(const char* at) {
   const auto what = static_cast<std::uint8_t>(at[1]);
   if (what == kFormatRecord) return 2 + sizeof(std::int32_t);
   const auto kind = static_cast<HeldCell::Kind>(what);
-  if (holdsText(kind, (static_cast<std::uint8_t>(at[2]) & kPlainDecimal) != 0)) {
+  if (HeldCell::holdsText(kind)) {
     std::uint32_t size;
-    std::memcpy(&size, at + 4, sizeof size);
-    return 4 + sizeof size + size;
+    std::memcpy(&size, at + kValueHead, sizeof size);
+    return kValueHead + sizeof size + size;
   }
-  return holdsNumber(kind) ? 4 + sizeof(double) : 4;
+  return holdsNumber(kind) ? kValueHead + sizeof(double) : kValueHead;
 }
 
 // How many records a row may gather before those that later ones replace are dropped.
@@ -65,11 +61,8 @@ void readRecords(std::string_view records, std::vector<HeldCell>& cells) {
     }
     cell.clearValue();
     cell.kind = static_cast<HeldCell::Kind>(what);
-    const auto flags = static_cast<std::uint8_t>(*at++);
-    cell.plainDecimal = (flags & kPlainDecimal) != 0;
-    cell.plainText = (flags & kPlainText) != 0;
     cell.decimals = static_cast<std::int8_t>(*at++);
-    if (holdsText(cell.kind, cell.plainDecimal)) {
+    if (HeldCell::holdsText(cell.kind)) {
       const auto size = readBytesOf<std::uint32_t>(at);
       cell.text.borrow(std::string_view(at, size));
       at += size;
@@ -154,12 +147,10 @@ void DistantRows::account(Row& row) {
 void DistantRows::addValue(std::int64_t row, std::size_t slot, const HeldCell& cell) {
   Row& held = open(row);
   std::string& out = held.records;
-  const char head[] = {static_cast<char>(slot), static_cast<char>(cell.kind),
-                       static_cast<char>((cell.plainDecimal ? kPlainDecimal : 0) |
-                                         (cell.plainText ? kPlainText : 0)),
-                       static_cast<char>(cell.decimals)};
+  const char head[kValueHead] = {static_cast<char>(slot), static_cast<char>(cell.kind),
+                                 static_cast<char>(cell.decimals)};
   out.append(head, sizeof head);
-  if (holdsText(cell.kind, cell.plainDecimal)) {
+  if (HeldCell::holdsText(cell.kind)) {
     std::string_view text = cell.text.view();
     appendBytesOf(out, static_cast<std::uint32_t>(text.size()));
     out.append(text);

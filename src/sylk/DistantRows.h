@@ -35,16 +35,16 @@ class DistantRows {
   // in order: those of the runs below `row` are let go of.
   bool read(std::int64_t row, std::vector<HeldCell>& cells);
   void release(std::int64_t row);
-  void clear();
   // The bytes the rows held in memory take.
   std::size_t bytes() const { return bytes_; }
   // Writes the rows held in memory to a run and lets go of them.
   void spill();
+
+ private:
   // Drops from the records of a row those that a later one replaces: all but the last
   // value and the last format of each slot.
   static void keepLastRecords(std::string& records);
 
- private:
   struct Row {
     std::string records;
     std::size_t bytes = 0;
@@ -57,6 +57,7 @@ class DistantRows {
   void gathered(Row& row);
   void account(Row& row);
   void letGoOf(Rows::iterator at);
+  void clear();
 
   Rows rows_;
   std::vector<Rows::node_type> spare_;  // rows let go of, to be used again

@@ -44,21 +44,31 @@ class HeldText {
 };
 
 struct HeldCell {
-  enum class Kind : std::uint8_t { Empty, Text, Number, Boolean, Error, FormulaOnly };
+  // What the value is and how it is shown; all a value is told by is its kind, so that
+  // nothing of a value before it can win over it.
+  enum class Kind : std::uint8_t {
+    Empty,
+    Text,          // shown through the charset
+    PlainText,     // bytes 20h to 7Fh alone, in a charset that reads 20h to 7Eh as code page
+                   // 437 does: shown as they stand
+    Number,        // its value in `number`
+    PlainDecimal,  // a number whose text is already its General form, `decimals` after its
+                   // point
+    True,
+    False,
+    Error,        // its name in `text`
+    FormulaOnly,  // a formula without a value
+  };
   Kind kind = Kind::Empty;
-  bool plainDecimal = false;         // a number whose text is already its General form
-  bool plainText = false;            // text of bytes 20h to 7Eh alone, the same in code page 437
-  std::int8_t decimals = 0;          // for a plain decimal, the digits after its point
+  std::int8_t decimals = 0;          // of a plain decimal, the digits after its point
   int format = SheetFormats::kNone;  // the cell's own format, if an F record gave one
-  double number = 0;
-  HeldText text;  // the text of a value, its ";;" undone and its quotes removed
+  double number = 0;                 // of a number
+  HeldText text;  // of a text, a plain decimal or an error: its ";;" undone, its quotes removed
 
-  // Every value stored starts from here, so that nothing of the value before it is left;
-  // the cell's own format stays, as F records give it apart from the value.
+  // Every value stored starts from here, and every cell let go of: nothing of the value
+  // before is left. The cell's own format stays, as F records give it apart from the value.
   void clearValue() {
     kind = Kind::Empty;
-    plainDecimal = false;
-    plainText = false;
     decimals = 0;
     number = 0;
     text.clear();
@@ -67,6 +77,11 @@ struct HeldCell {
   void clear() {
     clearValue();
     format = SheetFormats::kNone;
+  }
+  // Whether the value is bytes in `text`.
+  static bool holdsText(Kind kind) {
+    return kind == Kind::Text || kind == Kind::PlainText || kind == Kind::PlainDecimal ||
+           kind == Kind::Error;
   }
 };
 

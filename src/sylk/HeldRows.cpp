@@ -17,7 +17,7 @@ std::size_t HeldRows::rowCost() const {
 }
 
 // The ring row `row`, opened when it falls in the ring and is not held further on already.
-HeldRows::Row* HeldRows::openNear(std::int64_t row) {
+HeldRows::Row* HeldRows::openRingRow(std::int64_t row) {
   NearRow& near = near_[nearSlot(row)];
   if (near.held && near.number == row) return &near.row;
   if (near.held || row < nearFirst_ || row - nearFirst_ >= static_cast<std::int64_t>(kNearRows))
@@ -29,7 +29,7 @@ HeldRows::Row* HeldRows::openNear(std::int64_t row) {
   return &near.row;
 }
 
-HeldCell& HeldRows::distantCell(std::int64_t row, std::size_t slot) {
+HeldCell& HeldRows::pendingDistantCell(std::int64_t row, std::size_t slot) {
   pending_.clear();
   pendingRow_ = row;
   pendingSlot_ = slot;
@@ -43,7 +43,7 @@ void HeldRows::keepDistantCell() {
 }
 
 void HeldRows::setFormat(std::int64_t row, std::size_t slot, int format) {
-  if (Row* near = openNear(row)) {
+  if (Row* near = openRingRow(row)) {
     near->cells[slot].format = format;
     return;
   }

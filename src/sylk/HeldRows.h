@@ -21,23 +21,23 @@ class HeldRows {
 
   // The cell in `slot` of `row`, to store a value in: its value before is gone, its own
   // format stays. Once it holds the value, stored() must be called before any other cell.
-  HeldCell& cell(std::int64_t row, std::size_t slot) {
+  HeldCell& cellToStoreIn(std::int64_t row, std::size_t slot) {
     if (row != lastRow_ || last_ == nullptr) {
-      last_ = openNear(row);
+      last_ = openRingRow(row);
       lastRow_ = row;
-      if (last_ == nullptr) return distantCell(row, slot);
+      if (last_ == nullptr) return pendingDistantCell(row, slot);
     }
     HeldCell& cell = last_->cells[slot];
     cell.clearValue();
     return cell;
   }
-  // Keeps the value just stored in the cell that cell() gave.
+  // Keeps the value just stored in the cell that cellToStoreIn() gave.
   void stored() {
     if (distantPending_) keepDistantCell();
   }
   // Gives `slot` of `row` its own format, keeping its value.
   void setFormat(std::int64_t row, std::size_t slot, int format);
-  // Sets the text of a cell that cell() gave last to a view of `text`, bytes of the file's
+  // Sets the text of a cell that cellToStoreIn() gave last to a view of `text`, bytes of the file's
   // buffer that stay until keepBorrowed: the rows of the ring are shown soon, so their
   // values are seldom copied at all. A cell of a row further on is copied by stored().
   void borrowText(HeldCell& cell, std::string_view text) {
@@ -61,8 +61,9 @@ class HeldRows {
     if (text.size() > cell.text.capacity()) setLongerText(row, cell, text);
     cell.text.assignUnescaped(text);
   }
-  // The row, if it is held; its texts last until it is let go of.
-  const std::vector<HeldCell>* find(std::int64_t row) {
+  // The cells of `row`, to show it: nullptr when none of them is held. A row held further on
+  // is read back into cells of its own here; its texts last until it is let go of.
+  const std::vector<HeldCell>* rowToShow(std::int64_t row) {
     const NearRow& near = near_[nearSlot(row)];
     if (near.held && near.number == row) return &near.row.cells;
     if (distant_.empty()) return nullptr;
@@ -92,8 +93,8 @@ class HeldRows {
   static std::size_t nearSlot(std::int64_t row) {
     return static_cast<std::size_t>(static_cast<std::uint64_t>(row) % kNearRows);
   }
-  Row* openNear(std::int64_t row);
-  HeldCell& distantCell(std::int64_t row, std::size_t slot);
+  Row* openRingRow(std::int64_t row);
+  HeldCell& pendingDistantCell(std::int64_t row, std::size_t slot);
   void keepDistantCell();
   void letGoOfNear(NearRow& near);
   void keepBorrowedTexts();

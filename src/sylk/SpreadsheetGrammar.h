@@ -74,17 +74,6 @@ inline constexpr std::int64_t kMostWhole = std::int64_t{1} << 40;
 // no digit is there. Magnitudes beyond kMostWhole are held at kMostWhole.
 std::int64_t leadingWhole(std::string_view text, std::int64_t ifNone);
 
-// leadingWhole for a field's number that is most often a few digits alone.
-inline std::int64_t fieldWhole(std::string_view text, std::int64_t ifNone) {
-  if (text.empty() || text.size() > 9) return leadingWhole(text, ifNone);
-  std::int64_t value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return leadingWhole(text, ifNone);
-    value = value * 10 + (c - '0');
-  }
-  return value;
-}
-
 // Where the next cell is: the X (column) and Y (row) fields of C and F records move it, and
 // an omitted one keeps its last value.
 struct SheetCursor {

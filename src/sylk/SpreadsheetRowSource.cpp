@@ -51,7 +51,7 @@ int plainDecimals(std::string_view text) {
 
 // plainDecimals for a text that has at least sixteen bytes readable from its start, as a
 // value read where it stands in the file's buffer has: its digits found all at once.
-int plainDecimalsReadAhead(std::string_view text) {
+int plainDecimalsOfSixteenReadable(std::string_view text) {
 #ifdef __SSE2__
   const std::size_t size = text.size();
   if (size == 0 || size > 16) return plainDecimals(text);
@@ -115,7 +115,9 @@ SpreadsheetRowSource::SpreadsheetRowSource(const std::string& path, SpreadsheetO
   std::string printable, decoded;
   for (char c = 0x20; c < 0x7F; ++c) printable += c;
   decoder_->appendCp437(printable, decoded);
-  asciiSame_ = decoded == printable;
+  // Text of those bytes, and 7Fh, is shown as it stands when the charset reads them as code
+  // page 437 does.
+  if (decoded == printable) asciiTextKind_ = HeldCell::Kind::PlainText;
   if (survey_.unknownRecords > 0) {
     losses_.note(Loss::UnknownRecord, {.line = survey_.firstUnknownLine},
                  static_cast<std::uint64_t>(survey_.unknownRecords));
@@ -193,7 +195,8 @@ void SpreadsheetRowSource::readRecords() {
           static_cast<std::uint64_t>(column - 1) < static_cast<std::uint64_t>(kLastSheetColumn)) {
         if (int slot = slots[column]; slot >= 0) {
           heldRow_ = row;
-          storePlainValue(held_->cell(row, static_cast<std::size_t>(slot)), value, escaped);
+          storePlainValue(held_->cellToStoreIn(row, static_cast<std::size_t>(slot)), value,
+                          escaped);
           held_->stored();
           limitHolding();
         }
@@ -205,7 +208,7 @@ void SpreadsheetRowSource::readRecords() {
       file_.takeRecords(at, taken);
       continue;
     }
-    readRecordTheLongWay();
+    readNextRecordOfAnyKind();
   }
 }
 
@@ -213,7 +216,7 @@ bool SpreadsheetRowSource::nextRecord() {
   if (row_ > survey_.lastRow) return false;
   readRecords();
   held_->release(row_ - 1);  // the row shown last: its values were views of it
-  const std::vector<HeldCell>* cells = held_->find(row_);
+  const std::vector<HeldCell>* cells = held_->rowToShow(row_);
   if (cells == nullptr) losses_.note(Loss::BlankRow, {});  // said by their count alone
   rowHasFormatsApart_ = !survey_.formatsApart.empty() && cells != nullptr && takeFormatsApart();
   render(cells);
@@ -239,7 +242,7 @@ bool SpreadsheetRowSource::takeFormatsApart() {
   return formatsApartSet_;
 }
 
-void SpreadsheetRowSource::readRecordTheLongWay() {
+void SpreadsheetRowSource::readNextRecordOfAnyKind() {
   // Reading on may move or replace the bytes of the buffer that held texts view.
   held_->keepBorrowed();
   std::optional<std::string_view> record = file_.nextRecord();
@@ -256,7 +259,7 @@ void SpreadsheetRowSource::readRecordTheLongWay() {
       highestRow_ = std::max(highestRow_, cursor_.row);
       int slot = heldSlot(cursor_);
       if (slot < 0) break;
-      HeldCell& target = held_->cell(heldRow_, static_cast<std::size_t>(slot));
+      HeldCell& target = held_->cellToStoreIn(heldRow_, static_cast<std::size_t>(slot));
       if (cell.hasValue) {
         // NUL bytes in a value are dropped, as the line-by-line reading drops them.
         if (cell.value.find('\0') != std::string_view::npos) {
@@ -311,21 +314,18 @@ void SpreadsheetRowSource::storeValue(HeldCell& cell, std::string_view value, bo
   if (!value.empty() && value[0] == '"') {
     value.remove_prefix(1);
     if (!value.empty() && value.back() == '"') value.remove_suffix(1);
-    cell.kind = HeldCell::Kind::Text;
-    cell.plainText = asciiSame_ && (plain || isPlainAscii(value));
+    cell.kind = plain || isPlainAscii(value) ? asciiTextKind_ : HeldCell::Kind::Text;
     setText(cell, value, escaped);
     return;
   }
   if (int decimals = plainDecimals(value); decimals >= 0) {
-    cell.kind = HeldCell::Kind::Number;
-    cell.plainDecimal = true;
+    cell.kind = HeldCell::Kind::PlainDecimal;
     cell.decimals = static_cast<std::int8_t>(decimals);
     setText(cell, value, false);
     return;
   }
   if (equalsWord(value, "TRUE") || equalsWord(value, "FALSE")) {
-    cell.kind = HeldCell::Kind::Boolean;
-    cell.number = value.size() == 4 ? 1 : 0;
+    cell.kind = value.size() == 4 ? HeldCell::Kind::True : HeldCell::Kind::False;
     return;
   }
   if (!value.empty() && value[0] == '#') {
@@ -352,17 +352,15 @@ void SpreadsheetRowSource::storeValue(HeldCell& cell, std::string_view value, bo
 // stored here at once.
 void SpreadsheetRowSource::storePlainValue(HeldCell& cell, std::string_view value, bool escaped) {
   if (value.size() >= 2 && value[0] == '"' && value.back() == '"') {
-    cell.kind = HeldCell::Kind::Text;
-    cell.plainText = asciiSame_;
+    cell.kind = asciiTextKind_;
     std::string_view text(value.data() + 1, value.size() - 2);
     if (escaped) {
       held_->setUnescapedText(heldRow_, cell, text);
     } else {
       held_->borrowText(cell, text);
     }
-  } else if (int decimals = plainDecimalsReadAhead(value); decimals >= 0) {
-    cell.kind = HeldCell::Kind::Number;
-    cell.plainDecimal = true;
+  } else if (int decimals = plainDecimalsOfSixteenReadable(value); decimals >= 0) {
+    cell.kind = HeldCell::Kind::PlainDecimal;
     cell.decimals = static_cast<std::int8_t>(decimals);
     held_->borrowText(cell, value);
   } else {
@@ -378,71 +376,83 @@ void SpreadsheetRowSource::render(const std::vector<HeldCell>* cells) {
   const std::size_t fields = fieldColumns_.size();
   for (std::size_t field = 0; field < fields; ++field) {
     std::string& out = rendered_[field];
-    if (cells != nullptr) {
-      const auto slot = static_cast<std::size_t>(fieldSlots_[field]);
-      const HeldCell& cell = (*cells)[slot];
-      const int ownFormat = rowHasFormatsApart_ && formatsApart_[slot] != SheetFormats::kNone
-                                ? formatsApart_[slot]
-                                : cell.format;
-      if (cell.plainText) {
-        views_[field] = cell.text.view();
+    if (cells == nullptr) {
+      out.clear();
+      views_[field] = out;
+      continue;
+    }
+    const auto slot = static_cast<std::size_t>(fieldSlots_[field]);
+    const HeldCell& cell = (*cells)[slot];
+    const int ownFormat = rowHasFormatsApart_ && formatsApart_[slot] != SheetFormats::kNone
+                              ? formatsApart_[slot]
+                              : cell.format;
+    // Most values are plain texts and plain decimals, shown as views of their cells: they
+    // are looked at first. The rest are rendered into `out`.
+    const HeldCell::Kind kind = cell.kind;
+    if (kind == HeldCell::Kind::PlainText) {
+      views_[field] = cell.text.view();
+      continue;
+    }
+    if (kind == HeldCell::Kind::PlainDecimal) {
+      const std::string_view text = cell.text.view();
+      const int format = formats.formatOf(ownFormat, fieldColumns_[field], row_);
+      // General shows it as written, and so does a format of as many fixed decimals; one
+      // of more fixed decimals shows it with zeros after.
+      if (formats.isGeneral(format) || formats.fixedDecimals(format) == cell.decimals) {
+        views_[field] = text;
         continue;
       }
-      if (cell.plainDecimal) {
-        // General shows it as written, and so does a format of as many fixed decimals.
-        int format = formats.formatOf(ownFormat, fieldColumns_[field], row_);
-        if (formats.isGeneral(format) || formats.fixedDecimals(format) == cell.decimals) {
-          views_[field] = cell.text.view();
-          continue;
-        }
-      }
       out.clear();
-      switch (cell.kind) {
-        case HeldCell::Kind::Empty:
-          break;
-        case HeldCell::Kind::Text:
-        case HeldCell::Kind::Error:
-          glyphsOnly_ = false;
-          if (decoder_->appendCp437(cell.text.view(), out) > 0) {
-            count(Loss::ValueLackingCp437, field);
-          }
-          break;
-        case HeldCell::Kind::Boolean:
-          out.append(cell.number != 0 ? "TRUE" : "FALSE");
-          break;
-        case HeldCell::Kind::FormulaOnly:
-          count(Loss::FormulaOnly, field);
-          break;
-        case HeldCell::Kind::Number: {
-          int format = formats.formatOf(ownFormat, fieldColumns_[field], row_);
-          if (cell.plainDecimal &&
-              appendFixed(cell.text.view(), formats.fixedDecimals(format), out)) {
-            break;
-          }
-          glyphsOnly_ = false;
-          if (cell.plainDecimal && formats.isGeneral(format)) {
-            out.append(cell.text.view());
-            break;
-          }
-          double number = cell.number;
-          if (cell.plainDecimal) {
-            std::string_view text = cell.text.view();
-            std::from_chars(text.data(), text.data() + text.size(), number);
-          }
-          if (formats.isGeneral(format)) {
-            appendGeneral(number, out);
-          } else if (!appendNumber(number, formats[format], formats.dates, out)) {
-            count(Loss::FormatNotShown, field);
-          } else if (formats.lacksCp437(format)) {
-            count(Loss::ValueLackingCp437, field);
-          }
-          break;
-        }
+      if (!appendFixed(text, formats.fixedDecimals(format), out)) {
+        double number = 0;
+        std::from_chars(text.data(), text.data() + text.size(), number);
+        appendFormatted(number, format, field, out);
       }
-    } else {
-      out.clear();
+      views_[field] = out;
+      continue;
+    }
+    out.clear();
+    switch (kind) {
+      case HeldCell::Kind::Empty:
+      case HeldCell::Kind::PlainText:     // a view, above
+      case HeldCell::Kind::PlainDecimal:  // above
+        break;
+      case HeldCell::Kind::Text:
+      case HeldCell::Kind::Error:
+        glyphsOnly_ = false;
+        if (decoder_->appendCp437(cell.text.view(), out) > 0) {
+          count(Loss::ValueLackingCp437, field);
+        }
+        break;
+      case HeldCell::Kind::True:
+        out.append("TRUE");
+        break;
+      case HeldCell::Kind::False:
+        out.append("FALSE");
+        break;
+      case HeldCell::Kind::FormulaOnly:
+        count(Loss::FormulaOnly, field);
+        break;
+      case HeldCell::Kind::Number:
+        appendFormatted(cell.number, formats.formatOf(ownFormat, fieldColumns_[field], row_), field,
+                        out);
+        break;
     }
     views_[field] = out;
+  }
+}
+
+// Appends `number` as `format` shows it; the text may then hold more than glyphs.
+void SpreadsheetRowSource::appendFormatted(double number, int format, std::size_t field,
+                                           std::string& out) {
+  const SheetFormats& formats = survey_.formats;
+  glyphsOnly_ = false;
+  if (formats.isGeneral(format)) {
+    appendGeneral(number, out);
+  } else if (!appendNumber(number, formats[format], formats.dates, out)) {
+    count(Loss::FormatNotShown, field);
+  } else if (formats.lacksCp437(format)) {
+    count(Loss::ValueLackingCp437, field);
   }
 }
 

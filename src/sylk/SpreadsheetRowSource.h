@@ -55,7 +55,7 @@ class SpreadsheetRowSource final : public RowSource {
  private:
   std::int64_t readyBelow() const;
   void readRecords();
-  void readRecordTheLongWay();
+  void readNextRecordOfAnyKind();
   bool takeFormatsApart();
   int heldSlot(const SheetCursor& place);
   void setText(HeldCell& cell, std::string_view text, bool escaped);
@@ -66,6 +66,7 @@ class SpreadsheetRowSource final : public RowSource {
     if (held_->bytes() > options_.holdingLimit) held_->spill();
   }
   void render(const std::vector<HeldCell>* cells);
+  void appendFormatted(double number, int format, std::size_t field, std::string& out);
   // A loss in field `field` (from 0) of the record being rendered: rare, and kept out of
   // the rendering loop's way.
   [[gnu::cold, gnu::noinline]] void count(Loss kind, std::size_t field);
@@ -90,10 +91,12 @@ class SpreadsheetRowSource final : public RowSource {
   bool passEnded_ = false;
   std::int64_t heldRow_ = 0;  // the row of the cell heldSlot gave last
   std::string unescaped_;
-  std::string withoutNuls_;   // a value read the long way, its NUL bytes dropped
+  std::string withoutNuls_;  // a value of a record read on its own, its NUL bytes dropped
 
-  std::int64_t row_ = 1;    // the record being built
-  bool asciiSame_ = false;  // the charset's bytes 20h to 7Eh are those of code page 437
+  std::int64_t row_ = 1;  // the record being built
+  // The kind of a text of bytes 20h to 7Fh alone: PlainText when the charset reads bytes
+  // 20h to 7Eh as code page 437 does.
+  HeldCell::Kind asciiTextKind_ = HeldCell::Kind::Text;
   bool glyphsOnly_ = false;
   std::vector<std::string> rendered_;
   std::vector<std::string_view> views_;

@@ -64,5 +64,54 @@ TEST(DistantRows, KeepingTheLastRecordsKeepsWhatReadingThemGives) {
   EXPECT_FALSE(rows.read(4, cells));
 }
 
+// Each kind of value comes back as it was given, with what its kind holds and nothing else:
+// a plain decimal its text and decimals, a number its value, a boolean its kind alone; in
+// memory and read back from the runs.
+TEST(DistantRows, EachKindOfValueComesBackAsItWasGiven) {
+  testing::TempDirectory directory;  // a temporary file's place, if TMPDIR names this one
+  using Kind = HeldCell::Kind;
+  struct Given {
+    Kind kind;
+    std::string text;
+    std::int8_t decimals;
+    double number;
+  };
+  const std::vector<Given> given = {
+      {Kind::Text, "caf\x82", 0, 0},  {Kind::PlainText, "plain", 0, 0},
+      {Kind::Number, "", 0, 2.5},     {Kind::PlainDecimal, "-12.375", 3, 0},
+      {Kind::True, "", 0, 0},         {Kind::False, "", 0, 0},
+      {Kind::Error, "#DIV/0!", 0, 0}, {Kind::FormulaOnly, "", 0, 0},
+  };
+  for (bool spilling : {false, true}) {
+    DistantRows rows;
+    for (std::size_t slot = 0; slot < given.size(); ++slot) {
+      HeldCell cell;
+      cell.kind = given[slot].kind;
+      cell.text.assign(given[slot].text);
+      cell.decimals = given[slot].decimals;
+      cell.number = given[slot].number;
+      rows.addValue(5, slot, cell);
+    }
+    if (spilling) rows.spill();
+    // Cells that held other values before: nothing of those may stay.
+    std::vector<HeldCell> cells(given.size());
+    for (HeldCell& cell : cells) {
+      cell.kind = Kind::PlainDecimal;
+      cell.text.assign("stale");
+      cell.decimals = 7;
+      cell.number = 99;
+    }
+    ASSERT_TRUE(rows.read(5, cells)) << spilling;
+    for (std::size_t slot = 0; slot < given.size(); ++slot) {
+      SCOPED_TRACE(::testing::Message() << "slot " << slot << ", spilled " << spilling);
+      EXPECT_EQ(cells[slot].kind, given[slot].kind);
+      EXPECT_EQ(cells[slot].text.view(), given[slot].text);
+      EXPECT_EQ(cells[slot].decimals, given[slot].decimals);
+      EXPECT_EQ(cells[slot].number, given[slot].number);
+      EXPECT_EQ(cells[slot].format, SheetFormats::kNone);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace sylk2tav
