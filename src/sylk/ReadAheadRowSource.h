@@ -7,7 +7,7 @@
 // batch only while the values waiting are under kHeldBytes. A batch is handed over once its
 // values pass kBatchBytes; a value is at most 32,767 bytes, so a record at most 21 of them,
 // 672 KiB, and a batch under kBatchBytes + 672 KiB. The waiting batches, the one being filled
-// and the one the record stage reads from so hold under 1 MiB + 2 x 928 KiB, 2.9 MiB,
+// and the one the record stage reads from so hold under 1 MiB + 2 x 928 KiB (2.8 MiB)
 // whatever the input, and about 100 KiB for rows of a few hundred bytes. A batch keeps its
 // storage for the next only up to kKeptBytes.
 #pragma once
