@@ -50,6 +50,13 @@ void describe(const struct stat& found, FileStatus& status) {
   status.readOnly = (found.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
   status.identity = {static_cast<std::uint64_t>(found.st_dev),
                      static_cast<std::uint64_t>(found.st_ino)};
+#ifdef __APPLE__
+  const struct timespec& modified = found.st_mtimespec;
+#else
+  const struct timespec& modified = found.st_mtim;
+#endif
+  status.modified = static_cast<std::uint64_t>(modified.tv_sec) * 1000000000u +
+                    static_cast<std::uint64_t>(modified.tv_nsec);
 }
 
 }  // namespace

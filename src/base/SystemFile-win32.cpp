@@ -134,6 +134,8 @@ bool describe(HANDLE handle, FileStatus& status) {
   status.readOnly = (attributes & FILE_ATTRIBUTE_READONLY) != 0;
   status.identity = {information.dwVolumeSerialNumber,
                      (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow};
+  status.modified = (std::uint64_t{information.ftLastWriteTime.dwHighDateTime} << 32) |
+                    information.ftLastWriteTime.dwLowDateTime;
   return true;
 }
 

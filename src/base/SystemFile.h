@@ -21,6 +21,7 @@ struct FileStatus {
   // Writing given to no one: no write bit on POSIX, the read-only attribute on Windows.
   bool readOnly = false;
   FileIdentity identity;
+  std::uint64_t modified = 0;  // when its bytes last changed, in the system's own units
 };
 
 enum class FileAccess { ReadWrite, WriteOnly, ReadOnly };

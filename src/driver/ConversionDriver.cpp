@@ -6,8 +6,10 @@
 
 #include "console/Console.h"
 #include "driver/ConversionState.h"
+#include "driver/Stages.h"
 #include "driver/Warnings.h"
 #include "base/Failure.h"
+#include "sylk/SpreadsheetFile.h"
 
 namespace sylk2tav {
 namespace {
@@ -25,6 +27,17 @@ std::optional<std::string> sylkOnInputNote(const std::string& path) {
          "'); to convert a SYLK file on standard input, run sylk2tav [OPTIONS] -";
 }
 
+// The general reading reads its file more than once; a file that another program cut short,
+// added to or wrote over in between would give other rows than the counts already written.
+std::string describeChange(const SourceChanged& changed) {
+  std::string text = "'" + changed.path + "' changed while it was read: ";
+  if (changed.sizeNow == changed.sizeFound) {
+    return text + "it was written to after it was opened; convert it once no program writes to it";
+  }
+  return text + "it held " + std::to_string(changed.sizeFound) + " bytes when it was opened and " +
+         std::to_string(changed.sizeNow) + " later; convert it once no program writes to it";
+}
+
 }  // namespace
 
 void printBanner(Console& console, std::string_view subtitle) {
@@ -33,42 +46,32 @@ void printBanner(Console& console, std::string_view subtitle) {
   console.printLine(shade + std::string(subtitle) + shade);
 }
 
-ConversionDriver::ConversionDriver(Console& console, std::vector<Stage> stages,
-                                   ProgressLine* progress)
-    : console_(console), stages_(std::move(stages)), progress_(progress) {}
+ConversionDriver::ConversionDriver(Console& console)
+    : ConversionDriver(console, {kConversionSteps.begin(), kConversionSteps.end()}) {}
 
-RunOutcome ConversionDriver::run(std::unique_ptr<Directory> catalogDirectory) {
-  ConversionState state;
-  state.catalogDirectory = std::move(catalogDirectory);
-  RunOutcome outcome = runStages(state, true);
+ConversionDriver::ConversionDriver(Console& console, std::vector<Step> steps)
+    : console_(console), steps_(std::move(steps)) {}
+
+RunOutcome ConversionDriver::run(ConversionState& state) {
+  RunOutcome outcome = runSteps(state, true);
   // Said however the run ended (mostly "Conversion aborted.", at the file's second line).
   if (auto note = sylkOnInputNote(state.sourcePath)) outcome.warnings.push_back(*note);
   return outcome;
 }
 
-RunOutcome ConversionDriver::runBatch(BatchRun batch) {
-  ConversionState state;
-  state.sourcePath = state.openPath = batch.standardInput ? "standard input" : batch.file;
-  if (batch.standardInput) state.sourceOrigin = SourceOrigin::StandardInput;
-  state.givenNames = std::move(batch.names);
-  state.losses = batch.namesLost;
-  state.writesCatalog = !batch.dryRun;
-  state.catalogDirectory = std::move(batch.catalogDirectory);
-  return runStages(state, false);
-}
+RunOutcome ConversionDriver::runBatch(ConversionState& state) { return runSteps(state, false); }
 
-RunOutcome ConversionDriver::runStages(ConversionState& state, bool dialogue) {
-  state.progress = progress_;
-  state.general = general_;
-  state.spreadsheet = spreadsheet_;
+RunOutcome ConversionDriver::runSteps(ConversionState& state, bool dialogue) {
   std::vector<std::string> failures;
   int failureStatus = 1;
   try {
     if (dialogue && !runDialogue(state)) return endRun(state, {}, false);
-    for (Stage stage : stages_) stage(console_, state);
+    for (Step step : steps_) step(console_, state);
   } catch (const MisuseFailure& misuse) {
     failures.push_back(misuse.what());
     failureStatus = 2;
+  } catch (const SourceChanged& changed) {
+    failures.push_back(describeChange(changed));
   } catch (const Failure& failure) {
     failures.push_back(failure.what());
   } catch (const std::bad_alloc&) {
@@ -108,7 +111,7 @@ bool ConversionDriver::runDialogue(ConversionState& state) {
   return true;
 }
 
-// The closing path: what follows the last stage, any failure, and the abort. A run that
+// The closing path: what follows the last step, any failure, and the abort. A run that
 // failed ends with status 1, so that a script can tell it from a conversion. A failure in
 // here is not caught again: the run ends with status 255.
 RunOutcome ConversionDriver::endRun(ConversionState& state, std::vector<std::string> failures,

@@ -1,23 +1,16 @@
-// The entry point of a conversion and the one place that knows the order of the run: the
-// start dialogue, the stages, and the closing, failure and break paths.
+// The entry point of a conversion: the start dialogue, the steps, and the closing, failure
+// and break paths.
 #pragma once
 
-#include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
-#include "base/Directory.h"
 #include "base/Failure.h"
-#include "sylk/Losses.h"
-#include "sylk/SpreadsheetOptions.h"
 
 namespace sylk2tav {
 
 class Console;
-class ProgressLine;
 struct ConversionState;
 
 // A misuse of the command line that only the file could show (names that are not one per
@@ -27,7 +20,8 @@ class MisuseFailure : public Failure {
   using Failure::Failure;
 };
 
-using Stage = void (*)(Console&, ConversionState&);
+// One step of a conversion: it shows itself through the console and works on the state.
+using Step = void (*)(Console&, ConversionState&);
 
 // Two lines of 78 characters: shade blocks around the title, then around `subtitle`.
 void printBanner(Console& console, std::string_view subtitle);
@@ -38,43 +32,25 @@ struct RunOutcome {
   std::vector<std::string> warnings;  // what a run that ended normally cut or left out
 };
 
-// A conversion without the dialogue, as the command line asks for it.
-struct BatchRun {
-  std::string file;                               // named from the current directory
-  bool standardInput = false;                     // the file is standard input ("-")
-  std::optional<std::vector<std::string>> names;  // none: -H, or a dry run without names;
-                                                  // in code page 437, as typed ones are
-  LossTable namesLost;  // the names that held characters that CP437 lacks
-  bool dryRun = false;
-  std::unique_ptr<Directory> catalogDirectory;  // -C, opened and known writable
-};
-
 class ConversionDriver {
  public:
-  // `progress`, when given, is shown while the records are written.
-  ConversionDriver(Console& console, std::vector<Stage> stages, ProgressLine* progress = nullptr);
-  // Reads the SYLK file as spreadsheets write it, rather than line by line.
-  void readAsSpreadsheet(SpreadsheetOptions options) {
-    general_ = true;
-    spreadsheet_ = std::move(options);
-  }
-  // The start dialogue, then the stages; the catalog goes into `catalogDirectory` when given.
-  RunOutcome run(std::unique_ptr<Directory> catalogDirectory = nullptr);
-  // The stages alone: naming the file is the consent that the dialogue asks for.
-  RunOutcome runBatch(BatchRun batch);
+  // Runs the steps of a conversion (Stages.h), or `steps` in their place.
+  explicit ConversionDriver(Console& console);
+  ConversionDriver(Console& console, std::vector<Step> steps);
+  // The start dialogue, then the steps on `state` as the set-up left it.
+  RunOutcome run(ConversionState& state);
+  // The steps alone: naming the file is the consent that the dialogue asks for.
+  RunOutcome runBatch(ConversionState& state);
 
  private:
-  RunOutcome runStages(ConversionState& state, bool dialogue);
+  RunOutcome runSteps(ConversionState& state, bool dialogue);
   bool runDialogue(ConversionState& state);
   RunOutcome endRun(ConversionState& state, std::vector<std::string> failures, bool closingLines,
                     int failureStatus = 1);
   RunOutcome breakPath(ConversionState& state);
 
   Console& console_;
-  std::vector<Stage> stages_;
-  ProgressLine* progress_;
-  bool general_ = false;
-  SpreadsheetOptions spreadsheet_;
+  std::vector<Step> steps_;
 };
 
 }  // namespace sylk2tav

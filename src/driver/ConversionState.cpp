@@ -1,17 +1,16 @@
 #include "driver/ConversionState.h"
 
+#include <memory>
 #include <optional>
 
-#include "catalog/CatalogDataFile.h"
-#include "catalog/CatalogLock.h"
-#include "catalog/FieldNameFile.h"
 #include "base/Failure.h"
 #include "sylk/ItemReader.h"
 #include "sylk/RowSource.h"
 
 namespace sylk2tav {
 
-ConversionState::ConversionState() = default;
+ConversionState::ConversionState()
+    : names(std::make_unique<TypedNames>()), catalog(std::make_unique<CatalogFiles>()) {}
 ConversionState::~ConversionState() = default;
 
 std::optional<FileIdentity> ConversionState::sourceIdentity() const {
@@ -32,8 +31,7 @@ void ConversionState::closeFiles() {
   };
   close(rows);
   close(reader);
-  close(fieldNames);
-  close(dataFile);
+  close(catalog);
   if (first) throw *first;
 }
 

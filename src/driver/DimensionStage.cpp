@@ -78,7 +78,8 @@ void showCounts(Console& console, float records, float fields) {
 // The general reading: the counts are those of the cells that hold values.
 void runSpreadsheetDimensionStage(Console& console, ConversionState& state) {
   // A pipe's copy beyond what CONVERT.DAT can address could not become a catalog.
-  SpreadsheetOptions options = state.spreadsheet;
+  const SpreadsheetOptions& chosen = *state.general;
+  SpreadsheetOptions options = chosen;
   options.copyBounds.mostBytes = catalog::kAddressedBytes;
   options.copyBounds.mostBytesReason = catalog::addressedBytesReason();
   auto rows = std::make_unique<SpreadsheetRowSource>(state.openPath, std::move(options),
@@ -86,7 +87,7 @@ void runSpreadsheetDimensionStage(Console& console, ConversionState& state) {
   // Columns chosen that the sheet lacks would be empty fields, or take every row away: the
   // choice is refused as the names given are, before anything is shown or changed.
   const std::int64_t columns = rows->columnCount();
-  const int highest = state.spreadsheet.columns.highestNamed();
+  const int highest = chosen.columns.highestNamed();
   if (columns >= 1 && highest > columns) {
     throw MisuseFailure("'" + state.openPath + "' has " + std::to_string(columns) +
                         (columns == 1 ? " column" : " columns") + "; --columns names column " +
@@ -98,7 +99,7 @@ void runSpreadsheetDimensionStage(Console& console, ConversionState& state) {
   if (fields < 1 || fields > catalog::kSlots) sayFieldCountRefused(console);
   if (columns < 1) raiseFailure("'" + state.openPath + "' holds no cell with a value");
   if (fields > catalog::kSlots) {
-    if (!state.spreadsheet.columns.empty()) {
+    if (!chosen.columns.empty()) {
       throw MisuseFailure("--columns chooses " + std::to_string(fields) + " columns of '" +
                           state.openPath + "'; the catalog holds " + catalogFieldCounts());
     }

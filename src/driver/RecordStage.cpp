@@ -3,7 +3,6 @@
 #include <string>
 
 #include "base/Failure.h"
-#include "catalog/CatalogDataFile.h"
 #include "catalog/CatalogFormat.h"
 #include "console/Console.h"
 #include "driver/ConversionState.h"
@@ -21,11 +20,10 @@ constexpr int kNumberRow = 3;
 constexpr int kFirstValueRow = 4;
 constexpr int kBlankWidth = 79;
 
-// Shows the values of the record just built, one per row from row 4, and stores them (a dry
-// run only counts what would be cut).
+// Shows the values of the record just built, one per row from row 4, and stores them.
 void showAndStore(Console& console, const Row& row, ConversionState& state) {
   console.printLinesOverBlanks(kFirstValueRow, kBlankWidth, row.values, row.glyphsOnly);
-  if (state.dataFile != nullptr) state.dataFile->setFields(row.values);
+  state.catalog->setFields(row.values);
   for (std::size_t k = 0; k < row.values.size(); ++k) {
     if (cutLosesText(row.values[k], catalog::kFieldWidth)) {
       state.losses.note(Loss::LongValue, {.record = static_cast<float>(row.number),
@@ -58,7 +56,7 @@ void runRecordStage(Console& console, ConversionState& state) {
                           {static_cast<float>(number), state.recordCount}, true);
     if (!rows.next(row)) break;
     showAndStore(console, row, state);
-    if (state.dataFile) state.dataFile->writeRecord(row.number);
+    state.catalog->writeRecord(row.number);
     written = row.number;
     if (state.progress != nullptr) {
       state.progress->update(state.openPath, row.bytesRead, rows.fileSize(),

@@ -25,11 +25,11 @@
 #include "driver/BatchCommand.h"
 #include "driver/CommandLine.h"
 #include "driver/ConversionDriver.h"
+#include "driver/ConversionState.h"
 #include "driver/Diagnostic.h"
 #include "driver/ProgressLine.h"
+#include "driver/RunSetUp.h"
 #include "driver/ShowCommand.h"
-#include "driver/Stages.h"
-#include "sylk/Charset.h"
 #include "base/Failure.h"
 #include "base/ProgramArguments.h"
 #include "base/Signals.h"
@@ -53,20 +53,9 @@ std::optional<std::string> cutScreenWarning() {
          " rows: the screen of 80 x 25 is cut to them";
 }
 
-// `quiet` silences the progress line and the warnings, never a failure.
-RunOutcome convert(const CommandLine& commandLine) {
-  bool quiet = commandLine.quiet;
-  std::unique_ptr<Directory> catalogDirectory;
-  try {
-    catalogDirectory = openCatalogDirectory(commandLine.catalogDirectory);  // before anything is shown
-    // A charset that the system does not know is refused before the dialogue asks anything.
-    if (!commandLine.charset.empty()) TextDecoder known(commandLine.charset);
-  } catch (const Failure& failure) {
-    return RunOutcome{1, {failure.what()}, {}};
-  }
-  bool utf8 = useEnvironmentLocale();
-  installSignalHandlers();
-
+// The dialogue on this process's terminal or streams; `quiet` silences the progress line
+// and the warnings, never a failure.
+RunOutcome runDialogue(ConversionState& state, bool quiet, bool utf8) {
   std::unique_ptr<Keyboard> keyboard;
   if (isTerminal(STDIN_FILENO)) {
     keyboard = openTerminalKeyboard(STDIN_FILENO, utf8);
@@ -96,12 +85,20 @@ RunOutcome convert(const CommandLine& commandLine) {
     progressSequences.emplace(STDERR_FILENO);
     progress = std::make_unique<ProgressLine>(STDERR_FILENO);
   }
+  state.progress = progress.get();
   Console console(*display, *keyboard);
-  ConversionDriver driver(console, conversionStages(), progress.get());
-  if (commandLine.general) driver.readAsSpreadsheet({commandLine.charset, commandLine.columns});
-  RunOutcome outcome = driver.run(std::move(catalogDirectory));
+  RunOutcome outcome = ConversionDriver(console).run(state);
   if (cutScreen) outcome.warnings.insert(outcome.warnings.begin(), *cutScreen);
   return outcome;
+}
+
+// A conversion, with the dialogue or without: the set-up both share, then the run. The
+// terminal is restored when this returns or throws.
+RunOutcome convert(const CommandLine& commandLine) {
+  ConversionState state;
+  bool utf8 = setUpConversion(commandLine, state);  // before anything is shown
+  if (commandLine.action == Action::Batch) return runBatchCommand(state, commandLine.quiet);
+  return runDialogue(state, commandLine.quiet, utf8);
 }
 
 // Writes a --help or --version text; a standard output that takes it only in part (a full
@@ -153,14 +150,12 @@ int main(int argc, char** argv) {
   }
   RunOutcome outcome;
   try {
-    // The terminal is restored when this returns or throws.
-    outcome = commandLine.action == Action::Batch ? runBatchCommand(commandLine)
-                                                  : convert(commandLine);
+    outcome = convert(commandLine);
   } catch (const SignalExit& exit) {
     outcome.exitStatus = 128 + exit.signalNumber;
   } catch (const Failure& failure) {
-    // The run's own failures end in its closing path; one that gets here came while the
-    // terminal was being set up, before the dialogue began.
+    // The run's own failures end in its closing path; one that gets here came in the set-up
+    // or while the terminal was being set up, before the dialogue began.
     outcome = RunOutcome{1, {failure.what()}, {}};
   } catch (const std::bad_alloc&) {
     outcome = RunOutcome{1, {"memory exhausted"}, {}};

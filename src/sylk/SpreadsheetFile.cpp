@@ -46,6 +46,7 @@ SpreadsheetFile::SpreadsheetFile(const std::string& path, const CopyBounds& boun
   if (status.kind == FileKind::Regular && readsFromItsStart) {
     fd_ = fd;
     fileSize_ = status.size;
+    modified_ = status.modified;
     return;
   }
   try {
@@ -63,6 +64,7 @@ SpreadsheetFile::~SpreadsheetFile() {
 
 // The copy has no name from the moment it is made, so no way out of the run leaves it behind.
 void SpreadsheetFile::copyToTemporaryFile(int source, const CopyBounds& bounds) {
+  copied_ = true;
   fd_ = createTemporaryFile();
   if (fd_ < 0) raiseSystemFailure("cannot make a temporary copy of '" + path_ + "'", errno);
   const std::string directory = temporaryDirectory();
@@ -128,6 +130,7 @@ void SpreadsheetFile::copyToTemporaryFile(int source, const CopyBounds& bounds) 
 }
 
 void SpreadsheetFile::rewind() {
+  checkUnchanged();
   if (!rewindFile(fd_)) raiseSystemFailure("cannot read '" + path_ + "'", errno);
   position_ = length_ = 0;
   bufferStart_ = 0;
@@ -138,6 +141,23 @@ void SpreadsheetFile::rewind() {
 void SpreadsheetFile::close() {
   if (fd_ >= 0) closeFile(fd_);
   fd_ = -1;
+}
+
+// Each reading must find the bytes the first one found: a file cut short or added to in
+// between would give other rows than the counts already shown and written.
+void SpreadsheetFile::checkUnchanged() const {
+  if (copied_) return;
+  FileStatus status;
+  if (!fileStatus(fd_, status)) raiseSystemFailure("cannot read '" + path_ + "'", errno);
+  if (status.size != fileSize_ || status.modified != modified_ || status.identity != identity_) {
+    throw SourceChanged(path_, fileSize_, status.size);
+  }
+}
+
+void SpreadsheetFile::failChanged() const {
+  FileStatus status;
+  std::uint64_t sizeNow = fileStatus(fd_, status) ? status.size : bufferStart_ + length_;
+  throw SourceChanged(path_, fileSize_, sizeNow);
 }
 
 void SpreadsheetFile::failLongLine(std::uint64_t line) const {
@@ -157,10 +177,12 @@ bool SpreadsheetFile::refill() {
                                                           : kReadSize,
                          path_);
   if (got == 0) {
+    if (!copied_ && bufferStart_ + length_ != fileSize_) failChanged();
     atEndOfFile_ = true;
     return false;
   }
   length_ += static_cast<std::size_t>(got);
+  if (!copied_ && bufferStart_ + length_ > fileSize_) failChanged();
   return true;
 }
 

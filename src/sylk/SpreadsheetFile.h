@@ -11,12 +11,27 @@
 #include <string_view>
 
 #include "base/ByteScan.h"
+#include "base/Failure.h"
 #include "base/FileIdentity.h"
 #include "sylk/ReadingLimits.h"
 #include "sylk/SpreadsheetOptions.h"
 #include "sylk/SourcePath.h"
 
 namespace sylk2tav {
+
+// Thrown when a file read again no longer holds what its first reading found: it was cut
+// short, added to or written over in between, or while it was read. The driver words it.
+class SourceChanged : public Failure {
+ public:
+  SourceChanged(const std::string& file, std::uint64_t found, std::uint64_t now)
+      : Failure("'" + file + "' changed while it was read"),
+        path(file),
+        sizeFound(found),
+        sizeNow(now) {}
+  std::string path;
+  std::uint64_t sizeFound;  // its size when first opened
+  std::uint64_t sizeNow;    // its size when the change was seen
+};
 
 class SpreadsheetFile {
  public:
@@ -75,7 +90,9 @@ class SpreadsheetFile {
   std::size_t lastSemicolon() const { return lastSemicolon_; }
   // The line the record last returned stands on, from 1.
   std::uint64_t lineNumber() const { return lineNumber_; }
-  // Reads from the start again.
+  // Reads from the start again. A file of its own (not a copy) that no longer holds what it
+  // held when opened (another size or time of change) fails with SourceChanged, as does one
+  // that ends before that size or runs past it while it is read.
   void rewind();
 
   const std::string& path() const { return path_; }
@@ -91,11 +108,15 @@ class SpreadsheetFile {
   bool refill();
   void copyToTemporaryFile(int source, const CopyBounds& bounds);
   [[noreturn]] void failLongLine(std::uint64_t line) const;
+  void checkUnchanged() const;
+  [[noreturn]] void failChanged() const;
 
   std::string path_;
   int fd_ = -1;
   FileIdentity identity_;
   std::uint64_t fileSize_ = 0;
+  std::uint64_t modified_ = 0;  // when the file's bytes last changed, as it was opened
+  bool copied_ = false;         // the bytes are a copy of a pipe's, made by this reader
   // A record must fit whole in the buffer, with room for the next read after it.
   static constexpr std::size_t kReadSize = 256 * 1024;
   static constexpr std::size_t kBufferSize = kMostLineBytes + 2 + kReadSize;

@@ -30,8 +30,9 @@ struct CopyBounds {
 struct SpreadsheetOptions {
   std::string charset;       // empty: as the file's bytes suggest
   ColumnList columns;  // the columns that become fields, in order; empty: 1 to the last
-  // The most that cells out of row order may hold; rows beyond it are read again later.
-  std::size_t holdingLimit = 32 * 1024 * 1024;
+  // The most that cells out of row order may hold in memory; beyond it they are spilled to
+  // a temporary file.
+  std::size_t holdingLimit = 2 * 1024 * 1024;
   CopyBounds copyBounds{};
 };
 

@@ -1,13 +1,11 @@
 #include "sylk/SpreadsheetRowSource.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <limits>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
-
+#include "base/ByteScan.h"
 #include "sylk/CellText.h"
 #include "sylk/Charset.h"
 #include "sylk/ColumnList.h"
@@ -24,25 +22,7 @@ bool isDigit(char c) {
 // True when every byte of `text` lies from 20h to 7Fh.
 bool isPlainAscii(std::string_view text) {
   auto at = reinterpret_cast<const std::uint8_t*>(text.data());
-  auto end = at + text.size();
-#ifdef __SSE2__
-  if (end - at >= 16) {
-    const __m128i highestControl = _mm_set1_epi8(0x1F);
-    auto stray = [&](const std::uint8_t* from) {
-      __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-      __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(bytes, highestControl), bytes);
-      return _mm_movemask_epi8(_mm_or_si128(control, bytes)) != 0;
-    };
-    for (; end - at > 16; at += 16) {
-      if (stray(at)) return false;
-    }
-    return !stray(end - 16);  // the last sixteen, over some already looked at
-  }
-#endif
-  for (; at < end; ++at) {
-    if (*at < 0x20 || *at >= 0x80) return false;
-  }
-  return true;
+  return allPlainAscii(at, at + text.size());
 }
 
 // The digits after the point (0 for none) when `text` is a number written as General
@@ -75,15 +55,12 @@ int plainDecimalsReadAhead(std::string_view text) {
 #ifdef __SSE2__
   const std::size_t size = text.size();
   if (size == 0 || size > 16) return plainDecimals(text);
-  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data()));
-  const __m128i offsets = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));
   const unsigned inText = (1u << size) - 1;
-  const unsigned digits = static_cast<unsigned>(_mm_movemask_epi8(
-                              _mm_cmpeq_epi8(_mm_min_epu8(offsets, _mm_set1_epi8(9)), offsets))) &
-                          inText;
+  const unsigned digits =
+      digitsOfSixteen(reinterpret_cast<const std::uint8_t*>(text.data())) & inText;
   const bool negative = text[0] == '-';
   const unsigned first = negative ? 1 : 0;
-  const unsigned afterWhole = first + static_cast<unsigned>(__builtin_ctz(~(digits >> first)));
+  const unsigned afterWhole = first + static_cast<unsigned>(std::countr_one(digits >> first));
   const unsigned wholeDigits = afterWhole - first;
   if (wholeDigits == 0 || wholeDigits > 10 || (wholeDigits > 1 && text[first] == '0')) return -1;
   const bool zeroWhole = wholeDigits == 1 && text[first] == '0';
@@ -162,38 +139,27 @@ void SpreadsheetRowSource::start() {
     fieldSlots_.push_back(slot);
   }
   held_ = std::make_unique<HeldRows>(static_cast<std::size_t>(slots));
+  formatsApart_.assign(static_cast<std::size_t>(slots), SheetFormats::kNone);
   rendered_.resize(fieldColumns_.size());
   views_.resize(fieldColumns_.size());
   row_ = 1;
-  startPass(1);
-}
-
-void SpreadsheetRowSource::startPass(std::int64_t firstRow) {
   file_.rewind();
-  held_->clear();
-  cursor_ = SheetCursor{};
-  passFirst_ = firstRow;
-  passEnd_ = kNoEnd;
-  highestRow_ = 0;
-  passEnded_ = false;
 }
 
 // Rows below this have all their cells: no later record names them.
 std::int64_t SpreadsheetRowSource::readyBelow() const {
-  if (passEnded_) return passEnd_;
-  return std::min(highestRow_ - survey_.lag, passEnd_);
+  if (passEnded_) return kNoEnd;
+  return highestRow_ - survey_.lag;
 }
 
-// The cell at `place`, when this reading holds it: a chosen column, a row not shown yet
-// that this reading holds and that the records reach.
-[[gnu::always_inline]] inline HeldCell* SpreadsheetRowSource::heldCell(const SheetCursor& place) {
+// The held slot of the cell at `place`, when it is held (a chosen column, a row not shown
+// yet that the records reach); -1 when not.
+[[gnu::always_inline]] inline int SpreadsheetRowSource::heldSlot(const SheetCursor& place) {
   std::int64_t row = place.row, column = place.column;
-  if (row < row_ || row < passFirst_ || row >= passEnd_ || row > survey_.lastRow) return nullptr;
-  if (column < 1 || column > kLastSheetColumn) return nullptr;
-  int slot = slotOfColumn_[static_cast<std::size_t>(column)];
-  if (slot < 0) return nullptr;
+  if (row < row_ || row > survey_.lastRow) return -1;
+  if (column < 1 || column > kLastSheetColumn) return -1;
   heldRow_ = row;
-  return &held_->cell(row, static_cast<std::size_t>(slot));
+  return slotOfColumn_[static_cast<std::size_t>(column)];
 }
 
 // Reads records until the row being built has all its cells or this reading ends: the
@@ -201,19 +167,14 @@ std::int64_t SpreadsheetRowSource::readyBelow() const {
 // told of them once for the run, and any other record on its own.
 void SpreadsheetRowSource::readRecords() {
   while (row_ >= readyBelow()) {
-    if (passEnded_) {
-      // The reading held only the rows below passEnd_; the next takes those from there.
-      startPass(passEnd_);
-      continue;
-    }
     const char* at = file_.unreadStart();
     const char* const end = file_.unreadEnd();
     std::uint64_t taken = 0;
     SheetCursor cursor = cursor_;
-    // Within a run the rows held (as heldCell says) and the rows ready change only where
-    // the highest row or the end of this reading does.
-    const std::int64_t firstHeld = std::max(row_, passFirst_);
-    std::int64_t heldEnd = std::min(passEnd_, survey_.lastRow + 1);
+    // Within a run the rows held (as heldSlot says) stay; the rows ready change only where
+    // the highest row does.
+    const std::int64_t firstHeld = row_;
+    const std::int64_t heldEnd = survey_.lastRow + 1;
     const int* const slots = slotOfColumn_.data();
     for (;;) {
       std::string_view value;
@@ -233,11 +194,8 @@ void SpreadsheetRowSource::readRecords() {
         if (int slot = slots[column]; slot >= 0) {
           heldRow_ = row;
           storePlainValue(held_->cell(row, static_cast<std::size_t>(slot)), value, escaped);
-          if (held_->bytes() > options_.holdingLimit) {
-            letGoOfHighestRows();
-            heldEnd = std::min(passEnd_, survey_.lastRow + 1);
-            ready = ready || row_ < readyBelow();
-          }
+          held_->stored();
+          limitHolding();
         }
       }
       if (ready) break;
@@ -255,9 +213,9 @@ bool SpreadsheetRowSource::nextRecord() {
   if (row_ > survey_.lastRow) return false;
   readRecords();
   held_->release(row_ - 1);  // the row shown last: its values were views of it
-  if (!survey_.formatsApart.empty()) takeFormatsApart();
   const std::vector<HeldCell>* cells = held_->find(row_);
   if (cells == nullptr) losses_.note(Loss::BlankRow, {});  // said by their count alone
+  rowHasFormatsApart_ = !survey_.formatsApart.empty() && cells != nullptr && takeFormatsApart();
   render(cells);
   return true;
 }
@@ -273,17 +231,23 @@ bool SpreadsheetRowSource::next(Row& row) {
   return true;
 }
 
-// The formats that the first reading held apart for the cells of the row being built: each
-// is the last its cell was given.
-void SpreadsheetRowSource::takeFormatsApart() {
+// The formats that the first reading held apart for the cells of the row being built, each
+// the last its cell was given; false when it has none. They are laid over the row as it is
+// shown, since the row as held may be one read back from further on, which a format set in
+// the holding would no longer reach.
+bool SpreadsheetRowSource::takeFormatsApart() {
+  // The formats of the row shown last go, whether or not the rows between had cells.
+  if (formatsApartSet_) std::fill(formatsApart_.begin(), formatsApart_.end(), SheetFormats::kNone);
+  formatsApartSet_ = false;
   const std::vector<FormatApart>& apart = survey_.formatsApart;
   while (nextApart_ < apart.size() && apart[nextApart_].row < row_) ++nextApart_;
   for (; nextApart_ < apart.size() && apart[nextApart_].row == row_; ++nextApart_) {
     int slot = slotOfColumn_[static_cast<std::size_t>(apart[nextApart_].column)];
-    if (slot >= 0 && held_->find(row_) != nullptr) {
-      held_->cell(row_, static_cast<std::size_t>(slot)).format = apart[nextApart_].format;
-    }
+    if (slot < 0) continue;
+    formatsApart_[static_cast<std::size_t>(slot)] = apart[nextApart_].format;
+    formatsApartSet_ = true;
   }
+  return formatsApartSet_;
 }
 
 void SpreadsheetRowSource::readRecordTheLongWay() {
@@ -301,8 +265,9 @@ void SpreadsheetRowSource::readRecordTheLongWay() {
       readCellFields(fields, cursor_, cell, inFields(file_.lastSemicolon()));
       if (!cell.hasValue && !cell.hasFormula) break;
       highestRow_ = std::max(highestRow_, cursor_.row);
-      HeldCell* target = heldCell(cursor_);
-      if (target == nullptr) break;
+      int slot = heldSlot(cursor_);
+      if (slot < 0) break;
+      HeldCell& target = held_->cell(heldRow_, static_cast<std::size_t>(slot));
       if (cell.hasValue) {
         // NUL bytes in a value are dropped, as the line-by-line reading drops them.
         if (cell.value.find('\0') != std::string_view::npos) {
@@ -312,10 +277,11 @@ void SpreadsheetRowSource::readRecordTheLongWay() {
           }
           cell.value = withoutNuls_;
         }
-        storeValue(*target, cell.value, cell.escaped, false);
+        storeValue(target, cell.value, cell.escaped, false);
       } else {
-        target->kind = HeldCell::Kind::FormulaOnly;
+        target.kind = HeldCell::Kind::FormulaOnly;
       }
+      held_->stored();
       break;
     }
     case RecordType::Format: {
@@ -324,8 +290,10 @@ void SpreadsheetRowSource::readRecordTheLongWay() {
       // Only a cell's format is taken here; the sheet's and the columns' are known already.
       // It names no row as the survey's lag counts them.
       if (!givesCellFormat(format)) break;
-      if (HeldCell* target = heldCell(cursor_))
-        target->format = formatOfRecord(format, survey_.formats);
+      if (int slot = heldSlot(cursor_); slot >= 0) {
+        held_->setFormat(heldRow_, static_cast<std::size_t>(slot),
+                         formatOfRecord(format, survey_.formats));
+      }
       break;
     }
     case RecordType::End:
@@ -335,12 +303,6 @@ void SpreadsheetRowSource::readRecordTheLongWay() {
       break;
   }
   limitHolding();
-}
-
-void SpreadsheetRowSource::letGoOfHighestRows() {
-  if (std::optional<std::int64_t> letGo = held_->shrinkTo(options_.holdingLimit / 2)) {
-    passEnd_ = std::min(passEnd_, *letGo);
-  }
 }
 
 void SpreadsheetRowSource::setText(HeldCell& cell, std::string_view text, bool escaped) {
@@ -357,8 +319,6 @@ void SpreadsheetRowSource::setText(HeldCell& cell, std::string_view text, bool e
 // `plain`: its bytes are known to lie from 20h to 7Fh.
 void SpreadsheetRowSource::storeValue(HeldCell& cell, std::string_view value, bool escaped,
                                       bool plain) {
-  cell.plainDecimal = false;
-  cell.plainText = false;
   if (!value.empty() && value[0] == '"') {
     value.remove_prefix(1);
     if (!value.empty() && value.back() == '"') value.remove_suffix(1);
@@ -404,20 +364,18 @@ void SpreadsheetRowSource::storeValue(HeldCell& cell, std::string_view value, bo
 void SpreadsheetRowSource::storePlainValue(HeldCell& cell, std::string_view value, bool escaped) {
   if (value.size() >= 2 && value[0] == '"' && value.back() == '"') {
     cell.kind = HeldCell::Kind::Text;
-    cell.plainDecimal = false;
     cell.plainText = asciiSame_;
     std::string_view text(value.data() + 1, value.size() - 2);
     if (escaped) {
       held_->setUnescapedText(heldRow_, cell, text);
     } else {
-      held_->borrowText(heldRow_, cell, text);
+      held_->borrowText(cell, text);
     }
   } else if (int decimals = plainDecimalsReadAhead(value); decimals >= 0) {
     cell.kind = HeldCell::Kind::Number;
     cell.plainDecimal = true;
     cell.decimals = static_cast<std::int8_t>(decimals);
-    cell.plainText = false;
-    held_->borrowText(heldRow_, cell, value);
+    held_->borrowText(cell, value);
   } else {
     storeValue(cell, value, escaped, true);
   }
@@ -432,14 +390,18 @@ void SpreadsheetRowSource::render(const std::vector<HeldCell>* cells) {
   for (std::size_t field = 0; field < fields; ++field) {
     std::string& out = rendered_[field];
     if (cells != nullptr) {
-      const HeldCell& cell = (*cells)[static_cast<std::size_t>(fieldSlots_[field])];
+      const auto slot = static_cast<std::size_t>(fieldSlots_[field]);
+      const HeldCell& cell = (*cells)[slot];
+      const int ownFormat = rowHasFormatsApart_ && formatsApart_[slot] != SheetFormats::kNone
+                                ? formatsApart_[slot]
+                                : cell.format;
       if (cell.plainText) {
         views_[field] = cell.text.view();
         continue;
       }
       if (cell.plainDecimal) {
         // General shows it as written, and so does a format of as many fixed decimals.
-        int format = formats.formatOf(cell.format, fieldColumns_[field], row_);
+        int format = formats.formatOf(ownFormat, fieldColumns_[field], row_);
         if (formats.isGeneral(format) || formats.fixedDecimals(format) == cell.decimals) {
           views_[field] = cell.text.view();
           continue;
@@ -463,7 +425,7 @@ void SpreadsheetRowSource::render(const std::vector<HeldCell>* cells) {
           count(Loss::FormulaOnly, field);
           break;
         case HeldCell::Kind::Number: {
-          int format = formats.formatOf(cell.format, fieldColumns_[field], row_);
+          int format = formats.formatOf(ownFormat, fieldColumns_[field], row_);
           if (cell.plainDecimal &&
               appendFixed(cell.text.view(), formats.fixedDecimals(format), out)) {
             break;

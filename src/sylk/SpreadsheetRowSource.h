@@ -49,21 +49,18 @@ class SpreadsheetRowSource final : public RowSource {
  private:
   // Renders row row_ into views_; false after the last row.
   bool nextRecord();
-  void startPass(std::int64_t firstRow);
   std::int64_t readyBelow() const;
   void readRecords();
   void readRecordTheLongWay();
-  void takeFormatsApart();
-  HeldCell* heldCell(const SheetCursor& place);
+  bool takeFormatsApart();
+  int heldSlot(const SheetCursor& place);
   void setText(HeldCell& cell, std::string_view text, bool escaped);
   void storeValue(HeldCell& cell, std::string_view value, bool escaped, bool plain);
   void storePlainValue(HeldCell& cell, std::string_view value, bool escaped);
-  // Cells far out of row order fill the holding: the highest rows are let go of, and read
-  // again by a later reading.
+  // Cells far out of row order fill the holding: they are spilled to a temporary file.
   void limitHolding() {
-    if (held_->bytes() > options_.holdingLimit) letGoOfHighestRows();
+    if (held_->bytes() > options_.holdingLimit) held_->spill();
   }
-  void letGoOfHighestRows();
   void render(const std::vector<HeldCell>* cells);
   // A loss in field `field` (from 0) of the record being rendered: rare, and kept out of
   // the rendering loop's way.
@@ -79,14 +76,15 @@ class SpreadsheetRowSource final : public RowSource {
   std::vector<int> slotOfColumn_;  // for every column, its held cell, or -1
   std::unique_ptr<HeldRows> held_;
 
-  // The reading in progress: rows from passFirst_ below passEnd_ are held.
+  // The reading of the rows.
   SheetCursor cursor_;
-  std::int64_t passFirst_ = 1;
-  std::int64_t passEnd_ = 0;
-  std::int64_t highestRow_ = 0;  // the highest row a cell of this reading named, as the lag counts
+  std::int64_t highestRow_ = 0;  // the highest row a cell with a value named, as the lag counts
   std::size_t nextApart_ = 0;    // the first of the formats held apart not yet taken
+  std::vector<int> formatsApart_;    // for every held cell, the format held apart for it, or kNone
+  bool formatsApartSet_ = false;     // formatsApart_ holds some, of the row last given them
+  bool rowHasFormatsApart_ = false;  // the row being shown has some
   bool passEnded_ = false;
-  std::int64_t heldRow_ = 0;  // the row of the cell heldCell gave last
+  std::int64_t heldRow_ = 0;  // the row of the cell heldSlot gave last
   std::string unescaped_;
   std::string withoutNuls_;   // a value read the long way, its NUL bytes dropped
 

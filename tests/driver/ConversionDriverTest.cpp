@@ -19,15 +19,16 @@ const char* kClosing = "The entry numbers above have been converted.";
 
 struct DriverTest : ::testing::Test {
   explicit DriverTest(bool terminal = true) : display(terminal), keyboard(terminal) {}
-  RunOutcome run(std::vector<Stage> stages = {}) {
-    ConversionDriver driver(console, std::move(stages));
-    return driver.run();
+  RunOutcome run(std::vector<Step> steps = {}) {
+    ConversionDriver driver(console, std::move(steps));
+    return driver.run(conversion);
   }
   std::string row(int number) { return trimmedRow(console.screen(), number); }
 
   RecordingDisplay display;
   ScriptedKeyboard keyboard;
   Console console{display, keyboard};
+  ConversionState conversion;
 };
 
 TEST_F(DriverTest, TheStartScreenStandsOnItsRows) {
@@ -59,7 +60,8 @@ TEST_F(DriverTest, OnlyYesGoesOn) {
     static bool* ran;
     ran = &stageRan;
     ConversionDriver driver(other, {[](Console&, ConversionState&) { *ran = true; }});
-    EXPECT_EQ(driver.run().exitStatus, 0);
+    ConversionState state;
+    EXPECT_EQ(driver.run(state).exitStatus, 0);
     EXPECT_FALSE(stageRan) << answer;
     EXPECT_EQ(trimmedRow(other.screen(), 16), "Conversion aborted.");
   }
@@ -146,7 +148,8 @@ TEST(DriverClosingPath, AFailureWhileClosingEndsWith255) {
                             broken->armed = true;
                             raiseFailure("first");
                           }});
-  RunOutcome outcome = driver.run();
+  ConversionState state;
+  RunOutcome outcome = driver.run(state);
   EXPECT_EQ(outcome.exitStatus, 255);
   EXPECT_EQ(outcome.failures,
             (std::vector<std::string>{"first", "cannot write to standard output"}));

@@ -4,6 +4,7 @@
 
 #include "base/Failure.h"
 #include "console/Console.h"
+#include "driver/CatalogSink.h"
 #include "support/FakeConsole.h"
 #include "support/StageHarness.h"
 #include "sylk/RowSource.h"
@@ -418,6 +419,7 @@ TEST(RecordStage, ARecordPastTheLastNumberFailsBeforeItIsShown) {
     harness.state.recordCount = 3;
     harness.state.fieldCount = 1;
     harness.state.rows = std::make_unique<RowsPastTheirLast>(fileSize);
+    harness.state.catalog = std::make_unique<DryRunReport>(false);  // what is written is not asked
     try {
       runRecordStage(harness.console, harness.state);
       ADD_FAILURE() << "a third record was converted";

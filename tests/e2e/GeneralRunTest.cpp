@@ -4,6 +4,8 @@
 #include <iconv.h>
 #include <sys/ioctl.h>
 
+#include <fstream>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -253,6 +255,22 @@ TEST(GeneralRun, AnUnknownCharsetIsRefusedBeforeTheDialogue) {
   EXPECT_FALSE(std::filesystem::exists("CONVERT.DAT"));
 }
 
+// Without the dialogue too: the charset is refused before the file is opened or read, so a
+// file that is not there is not what the line names.
+TEST(GeneralRun, AnUnknownCharsetIsRefusedBeforeTheFileIsOpened) {
+  TempDirectory directory;
+  for (const char* file : {"absent.slk", "-"}) {
+    auto result = runSylk2tav(directory.path(), "ID;P\rC;Y1;X1;K\"a\"\rE\r", {},
+                              {"-g", "--charset=NO-SUCH-CHARSET", "-H", file});
+    EXPECT_EQ(result.exitStatus, 1) << file;
+    EXPECT_EQ(result.out, "") << file;
+    EXPECT_EQ(result.err, "sylk2tav: unknown charset 'NO-SUCH-CHARSET': 'iconv -l' lists the "
+                          "names it knows\n")
+        << file;
+    EXPECT_FALSE(std::filesystem::exists("CONVERT.DAT")) << file;
+  }
+}
+
 // A UTF-16 file's records hold NUL bytes between their letters: no cell could be read.
 TEST(GeneralRun, ACharsetThatDoesNotReadAsciiAsAsciiIsRefusedBeforeTheDialogue) {
   TempDirectory directory;
@@ -290,6 +308,29 @@ TEST(GeneralRun, AFifoIsCopiedAndTheCopyLeavesNothingBehind) {
   EXPECT_EQ(result.exitStatus, 0) << result.err;
   EXPECT_EQ(runSylk2tav(directory.path(), "", {}, {"--show"}).out,
             "f1,f2\r\nCaf\x82;cr\x82me,12.50\r\n,\r\nlast,3.00\r\n");
+  EXPECT_TRUE(std::filesystem::is_empty(directory.path() / "tmp"));
+}
+
+// 60,000 rows written from the last to the first hold more than memory may (2 MiB): their
+// cells are spilled to a temporary file in TMPDIR that no name points to.
+TEST(GeneralRun, CellsFarOutOfRowOrderAreSpilledToACopyThatLeavesNothingBehind) {
+  TempDirectory directory;
+  std::filesystem::create_directory("tmp");
+  constexpr int kRows = 60000;
+  std::string sheet = "ID;P\r\n", expected = "f1,f2\r\n";
+  for (int row = kRows; row >= 1; --row) {
+    sheet += "C;Y" + std::to_string(row) + ";X" + std::to_string(row % 2 + 1) + ";K\"r" +
+             std::to_string(row) + "\"\r\n";
+  }
+  for (int row = 1; row <= kRows; ++row) {
+    expected += row % 2 == 0 ? "r" + std::to_string(row) + ",\r\n" : ",r" + std::to_string(row) + "\r\n";
+  }
+  writeFile("sheet.slk", sheet + "E\r\n");
+  ::setenv("TMPDIR", (directory.path() / "tmp").c_str(), 1);
+  auto result = runSylk2tav(directory.path(), answers("sheet.slk", 2), {}, {"-g"});
+  ::unsetenv("TMPDIR");
+  EXPECT_EQ(result.exitStatus, 0) << result.err;
+  EXPECT_EQ(runSylk2tav(directory.path(), "", {}, {"--show"}).out, expected);
   EXPECT_TRUE(std::filesystem::is_empty(directory.path() / "tmp"));
 }
 
@@ -395,6 +436,51 @@ TEST(GeneralRun, OnATerminalTheRecordsAreShownAsForTheOtherReading) {
   EXPECT_EQ(session.row(5), "3.00");
   EXPECT_EQ(session.row(8), "The entry numbers above have been converted.");
   EXPECT_TRUE(session.terminalRestored()) << session.text();
+}
+
+// The counts come from the first reading and are written before the rows are read again:
+// the file cut short or added to while the dialogue asks for the names fails the run, with
+// a line that names the file, rather than giving blank records or other rows.
+TEST(GeneralRun, AFileChangedBetweenTheReadingsFailsTheRun) {
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+    std::string line;
+  };
+  const std::string sheet = kSheet;
+  for (const Case& c : {
+           Case{"cut short", [] { std::filesystem::resize_file("sheet.slk", 60); },
+                "sylk2tav: 'sheet.slk' changed while it was read: it held " +
+                    std::to_string(sheet.size()) + " bytes when it was opened and 60 later"},
+           Case{"added to", [] { std::ofstream("sheet.slk", std::ios::app) << "C;Y2;X1;K1\r\n"; },
+                "sylk2tav: 'sheet.slk' changed while it was read: it held " +
+                    std::to_string(sheet.size()) + " bytes when it was opened and " +
+                    std::to_string(sheet.size() + 12) + " later"}}) {
+    TempDirectory directory;
+    writeFile("sheet.slk", sheet);
+    testing::TmuxSession session(directory.path(), "", "-g");
+    ASSERT_TRUE(session.waitFor("filebname extension):")) << session.text();
+    session.type("sheet.slk");
+    session.press("Enter");
+    ASSERT_TRUE(session.waitFor("(Y/N)?")) << session.text();
+    session.type("y");
+    // The counts are shown: the first reading is over.
+    ASSERT_TRUE(session.waitFor("field number  1:")) << session.text();
+    c.change();
+    session.type("Name");
+    session.press("Enter");
+    ASSERT_TRUE(session.waitFor("field number  2:")) << session.text();
+    session.type("Price");
+    session.press("Enter");
+    ASSERT_TRUE(session.waitFor("EXIT:1")) << c.name << "\n" << session.text();
+    // The line is wider than the pane: it is looked for across its rows, without blanks.
+    auto withoutBlanks = [](std::string text) {
+      std::erase_if(text, [](char character) { return character == ' ' || character == '\n'; });
+      return text;
+    };
+    EXPECT_NE(withoutBlanks(session.text()).find(withoutBlanks(c.line)), std::string::npos)
+        << c.name << "\n" << session.text();
+  }
 }
 
 // The README's first run of the general reading, on the example a spreadsheet wrote.

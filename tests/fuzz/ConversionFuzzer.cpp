@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,7 +21,9 @@
 #include "base/Failure.h"
 #include "console/Console.h"
 #include "console/Unattended.h"
-#include "driver/Stages.h"
+#include "driver/ConversionDriver.h"
+#include "driver/ConversionState.h"
+#include "driver/NameSource.h"
 #include "support/FakeConsole.h"
 #include "sylk/ItemReader.h"
 
@@ -131,9 +134,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     UnattendedDisplay display;
     UnattendedKeyboard keyboard;
     Console console(display, keyboard);
-    BatchRun batch;
-    batch.file = fuzzing::kInputName;
-    ConversionDriver(console, batchStages(true, false)).runBatch(std::move(batch));
+    ConversionState state;
+    state.sourcePath = state.openPath = fuzzing::kInputName;
+    state.names = std::make_unique<FirstRowNames>();
+    ConversionDriver(console).runBatch(state);
     return 0;
   }
   std::string answers = std::string(fuzzing::kInputName) + "\ny";
@@ -144,7 +148,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   testing::ScriptedKeyboard keyboard(false);
   keyboard.type(answers);
   Console console(display, keyboard);
-  ConversionDriver driver(console, conversionStages());
-  driver.run();
+  ConversionState state;
+  ConversionDriver(console).run(state);
   return 0;
 }

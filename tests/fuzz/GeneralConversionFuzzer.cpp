@@ -5,7 +5,8 @@
 //
 // The first byte chooses how many field names are answered (0 to 22), whether columns are
 // chosen (--columns 3,1-2) and whether the holding of out-of-order cells is kept tiny, so
-// that rows are let go of and read again; the rest is the file. The target changes into its
+// that rows are spilled to a temporary file, a run for each cell, and the runs merged; the
+// rest is the file. The target changes into its
 // scratch directory, so give it corpus folders as absolute paths.
 #include <sys/resource.h>
 
@@ -16,7 +17,8 @@
 
 #include "FuzzScratch.h"
 #include "console/Console.h"
-#include "driver/Stages.h"
+#include "driver/ConversionDriver.h"
+#include "driver/ConversionState.h"
 #include "support/FakeConsole.h"
 
 using namespace sylk2tav;
@@ -42,8 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   testing::ScriptedKeyboard keyboard(false);
   keyboard.type(answers);
   Console console(display, keyboard);
-  ConversionDriver driver(console, conversionStages());
-  driver.readAsSpreadsheet(options);
-  driver.run();
+  ConversionState state;
+  state.general = options;
+  ConversionDriver(console).run(state);
   return 0;
 }

@@ -1,4 +1,4 @@
-// Runs the conversion stages in-process on a SYLK text, in a fresh directory, with a
+// Runs the conversion steps in-process on a SYLK text, in a fresh directory, with a
 // scripted keyboard and an in-memory display.
 #pragma once
 
@@ -21,20 +21,20 @@ struct StageHarness {
   Console console{display, keyboard};
   ConversionState state;
 
-  // Writes the SYLK file, types the answers and runs every stage; Failure propagates.
+  // Writes the SYLK file, types the answers and runs every step; Failure propagates.
   void convert(const std::string& sylk, const std::string& answers) {
-    convertThrough(runRecordStage, sylk, answers);
+    convertThrough(kConversionSteps.back(), sylk, answers);
   }
-  // The same, but only the stages up to and including `last`, so that a stage's test sees
+  // The same, but only the steps up to and including `last`, so that a stage's test sees
   // that stage's outcome alone.
-  void convertThrough(Stage last, const std::string& sylk, const std::string& answers) {
+  void convertThrough(Step last, const std::string& sylk, const std::string& answers) {
     writeFile("input.slk", sylk);
     state.sourcePath = state.openPath = "input.slk";
     keyboard.type(answers);
-    std::vector<Stage> stages = conversionStages();
-    auto end = std::find(stages.begin(), stages.end(), last);
-    for (auto stage = stages.begin(); stage != stages.end() && stage <= end; ++stage) {
-      (*stage)(console, state);
+    auto end = std::find(kConversionSteps.begin(), kConversionSteps.end(), last);
+    for (auto step = kConversionSteps.begin(); step != kConversionSteps.end() && step <= end;
+         ++step) {
+      (*step)(console, state);
     }
     state.closeFiles();
   }

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -154,6 +158,25 @@ INSTANTIATE_TEST_SUITE_P(
                   "C;Y5;K\"5\"\r\nC;Y6;K\"6\"\r\nC;Y7;K\"7\"\r\nC;Y8;K\"8\"\r\n"
                   "C;Y9;K\"the first value\"\r\nC;Y9;X1;K\"a;;b\"\r\nNN;NAName;ER1C1:R2C2\r\nE\r\n",
                   {{"x;y"}, {"2"}, {"3"}, {"4"}, {"5"}, {"6"}, {"7"}, {"8"}, {"a;b"}}},
+        // A cell given again holds nothing of its value before: a formula without a stored
+        // value after a text, in the same cell or in a later row that takes its storage.
+        SheetCase{"AFormulaAfterAPlainTextInTheSameCellIsEmpty",
+                  "ID;P\nC;Y1;X1;K\"a\"\nC;Y1;X1;E1+1\n", {{""}}},
+        SheetCase{"AFormulaAfterATextOfOtherBytesInTheSameCellIsEmpty",
+                  "ID;P\nC;Y1;X1;K\"\xe9\"\nC;Y1;X1;E1+1\n", {{""}}},
+        SheetCase{"AFormulaInARowThatTakesTheStorageOfAPlainValueIsEmpty",
+                  "ID;P\nC;Y1;X1;K\"a\"\nC;Y2;K2\nC;Y3;K3\nC;Y4;K4\nC;Y5;K5\nC;Y6;K6\nC;Y7;K7\n"
+                  "C;Y8;K8\nC;Y9;X1;E1+1\nC;Y10;X1;K\"b\"\n",
+                  {{"a"}, {"2"}, {"3"}, {"4"}, {"5"}, {"6"}, {"7"}, {"8"}, {""}, {"b"}}},
+        SheetCase{"AFormatGivenApartFromTheValueStaysInARowFarOn",
+                  "ID;P\nP;P0.00\nF;P0;FF2G;Y30;X2\nC;Y30;X2;K3\nC;Y1;X1;K1\nF;P0;FF2G;Y30;X1\n"
+                  "C;Y30;X1;K4\nC;Y30;X2;K5\n",
+                  [] {
+                    Rows rows(30, {"", ""});
+                    rows[0] = {"1", ""};
+                    rows[29] = {"4.00", "5.00"};
+                    return rows;
+                  }()},
         SheetCase{"FormatRecordsMoveTheCell",
                   "ID;P\nF;X2;Y3;FG0G\nC;K\"at r3c2\"\nF;Y1\nC;K\"at r1c2\"\n",
                   {{"", "at r1c2"}, {"", ""}, {"", "at r3c2"}}},
@@ -248,6 +271,12 @@ INSTANTIATE_TEST_SUITE_P(
                       "F;P0;FG0G;Y1;X1\nF;P1;FG0G;Y3;X1\nF;P2;FG0G;X1\nF;P3;FG0G\n"
                       "F;P1;FG0G;Y5;X1\nE\n",
                   {{"1.00"}, {"2"}, {"3.000"}, {"4"}, {"5.0"}}},
+        // The formats held apart for one row are not those of the next row that has some,
+        // a blank row between them or not: row 3's first column stays General.
+        SheetCase{"FormatsAfterTheirRowsServeTheirOwnRowAlone",
+                  "ID;P\nP;P0.00\nP;P0.0\nP;P0\nC;Y4;X1;K\"d\"\nF;P2;FG0G;Y3;X2\n"
+                  "C;Y3;X2;K\"c\"\nC;Y3;X1;K9\nF;P1;FG0G;Y1;X1\nC;Y1;X1;K\"a\"\nE\n",
+                  {{"a", ""}, {"", ""}, {"9", "c"}, {"d", ""}}},
         SheetCase{"FormatsAfterTheirRowsAmongCellsOutOfOrder",
                   "ID;P\nP;P0.00\nP;P0.0\nP;P0.000\nC;Y3;X1;K3\nC;Y1;X1;K1\nC;Y2;X1;K2\n"
                   "C;Y6;X1;K6\nF;P0;FG0G;Y2;X1\nF;P1;FG0G;Y4;X1\nC;Y4;X1;K4\nF;P2;FG0G;Y4;X1\n"
@@ -297,8 +326,8 @@ TEST(SheetReading, RowsAcrossTheEndsOfTheReadBufferKeepTheirValues) {
 }
 
 // A sheet written column by column holds every row until its last column comes: with long
-// texts and a small holding, the rows beyond it are let go of and read again, and the
-// texts held (their bytes, not only their cells) stay within it.
+// texts and a small holding, the rows beyond it are spilled, and the texts held (their
+// bytes, not only their cells) stay within it.
 TEST(SheetHolding, LongTextsColumnByColumnStayWithinASmallHolding) {
   constexpr int kRows = 200, kColumns = 6;
   constexpr std::size_t kTextBytes = 3000, kHolding = 256 * 1024;
@@ -329,8 +358,103 @@ TEST(SheetHolding, LongTextsColumnByColumnStayWithinASmallHolding) {
     }
   }
   EXPECT_EQ(rows, kRows);
-  // Beside the holding: the rows shown, and a few buffers of the reading.
-  EXPECT_LT(testing::peakLiveBytes() - before, 2 * kHolding + 256 * 1024);
+  // Beside the holding: the rows shown, a few buffers of the reading, and the spill's: its
+  // write buffer and 16 KiB for each of the 32 runs at most that a level reads back. Texts
+  // held past the holding would take all 3.6 MB.
+  EXPECT_LT(testing::peakLiveBytes() - before,
+            2 * kHolding + 256 * 1024 + 256 * 1024 + 32 * 16 * 1024);
+}
+
+// Cells in any order give the rows the same cells give in row order, however little memory
+// may hold: with a holding of one byte every cell far on is spilled on its own, 3,000 runs
+// that are merged into fewer on three levels; with a few KiB, runs of many rows. Each cell
+// comes twice (the second wins) and some take a format of their own apart from the value.
+TEST(SheetReading, CellsInAnyOrderGiveTheRowsOfTheSameCellsInRowOrder) {
+  constexpr int kRows = 1000, kColumns = 3;
+  auto cell = [](int row, int column, bool last) {
+    return "C;Y" + std::to_string(row) + ";X" + std::to_string(column) + ";K" +
+           (column == 2 ? std::to_string(row * 10 + (last ? 1 : 0))
+                        : "\"" + std::string(last ? "last " : "first ") + std::to_string(row) + "\"") +
+           "\n";
+  };
+  auto format = [](int row) { return "F;P0;FF2G;Y" + std::to_string(row) + ";X2\n"; };
+  std::string inOrder = "ID;P\nP;P0.00\n", shuffled = inOrder;
+  for (int row = 1; row <= kRows; ++row) {
+    if (row % 7 == 0) inOrder += format(row);
+    for (int column = 1; column <= kColumns; ++column) inOrder += cell(row, column, true);
+  }
+  // Every cell's place once in a scrambled order, its first value, then again, its last.
+  std::vector<int> places(kRows * kColumns);
+  for (int at = 0; at < kRows * kColumns; ++at) places[at] = (at * 1237) % (kRows * kColumns);
+  for (bool last : {false, true}) {
+    for (int place : places) {
+      int row = place / kColumns + 1, column = place % kColumns + 1;
+      if (last && column == 2 && row % 7 == 0) shuffled += format(row);
+      shuffled += cell(row, column, last);
+    }
+  }
+  TempDirectory directory;
+  writeFile("in-order.slk", inOrder);
+  writeFile("shuffled.slk", shuffled);
+  SpreadsheetRowSource expectedSource("in-order.slk", {"CP1252", {}});
+  const Rows expected = readRows(expectedSource);
+  ASSERT_EQ(expected.size(), static_cast<std::size_t>(kRows));
+  ASSERT_EQ(expected[6], (Rows::value_type{"last 7", "71.00", "last 7"}));
+  for (std::size_t holding : {std::size_t{1}, std::size_t{4096}, std::size_t{2} << 20}) {
+    SpreadsheetRowSource source("shuffled.slk", {"CP1252", {}, holding});
+    EXPECT_EQ(readRows(source), expected) << "holding " << holding;
+  }
+}
+
+// The rows are read again after the counts are known: a file that no longer holds what the
+// first reading found is refused, before the rows or while they are read, never read as
+// other rows. The file here is larger than one read of the file, so that a cut or an
+// addition after the rows' reading began is met when it reads on.
+struct ChangeCase {
+  const char* name;
+  bool afterStart;  // changed once the rows' reading began, else between the readings
+  std::function<void()> change;
+  std::uintmax_t sizeNow;  // 0: the size it had
+};
+
+TEST(SheetReading, AFileChangedBetweenOrDuringTheReadingsIsRefused) {
+  std::string bytes = "ID;P\r\n";
+  for (int row = 1; row <= 40000; ++row) {
+    bytes += "C;Y" + std::to_string(row) + ";X1;K\"a value of row " + std::to_string(row) + "\"\r\n";
+  }
+  bytes += "E\r\n";
+  auto append = [] { std::ofstream("sheet.slk", std::ios::binary | std::ios::app) << "C;Y1;X1;K1\r\n"; };
+  auto rewriteAsItWas = [&bytes] {
+    auto before = std::filesystem::last_write_time("sheet.slk");
+    std::string other = bytes;
+    other[10] = '9';
+    writeFile("sheet.slk", other);
+    std::filesystem::last_write_time("sheet.slk", before - std::chrono::hours(1));
+  };
+  const std::uintmax_t size = bytes.size();
+  for (const ChangeCase& c :
+       {ChangeCase{"cut short between", false, [] { std::filesystem::resize_file("sheet.slk", 100); }, 100},
+        ChangeCase{"added to between", false, append, size + 12},
+        ChangeCase{"written over between", false, rewriteAsItWas, 0},
+        ChangeCase{"cut short during", true, [] { std::filesystem::resize_file("sheet.slk", 1000); }, 1000},
+        ChangeCase{"added to during", true, append, size + 12}}) {
+    TempDirectory directory;
+    writeFile("sheet.slk", bytes);
+    SpreadsheetRowSource source("sheet.slk", {"CP1252", {}});
+    ASSERT_EQ(source.recordCount(), 40000);
+    if (c.afterStart) source.start();
+    c.change();
+    try {
+      if (!c.afterStart) source.start();
+      for (Row row; source.next(row);) {
+      }
+      ADD_FAILURE() << c.name << ": not refused";
+    } catch (const SourceChanged& changed) {
+      EXPECT_EQ(changed.path, "sheet.slk") << c.name;
+      EXPECT_EQ(changed.sizeFound, size) << c.name;
+      EXPECT_EQ(changed.sizeNow, c.sizeNow == 0 ? size : c.sizeNow) << c.name;
+    }
+  }
 }
 
 TEST(SheetCounts, RecordsRunToTheLastRowAndFieldsToTheLastColumnThatHoldAValue) {
@@ -419,6 +543,28 @@ TEST(SheetCounts, NumbersShownThroughAPictureWithCharactersCp437LacksAreCounted)
   EXPECT_EQ(source.losses()[Loss::ValueLackingCp437].count, 2u);
   EXPECT_EQ(source.losses()[Loss::ValueLackingCp437].first.record, 3);
   EXPECT_EQ(source.losses()[Loss::ValueLackingCp437].first.field, 1);
+}
+
+// The three ways a cell's storage once held another value: each formula cell without a
+// stored value is counted, whatever the cell or row before it held.
+TEST(SheetCounts, FormulasWithoutAStoredValueAreCountedInStorageUsedAgain) {
+  struct Case {
+    const char* bytes;
+    float record;
+  };
+  for (const Case& c : {Case{"ID;P\nC;Y1;X1;K\"a\"\nC;Y1;X1;E1+1\n", 1},
+                        Case{"ID;P\nC;Y1;X1;K\"\xe9\"\nC;Y1;X1;E1+1\n", 1},
+                        Case{"ID;P\nC;Y1;X1;K\"a\"\nC;Y2;K2\nC;Y3;K3\nC;Y4;K4\nC;Y5;K5\n"
+                             "C;Y6;K6\nC;Y7;K7\nC;Y8;K8\nC;Y9;X1;E1+1\nC;Y10;X1;K\"b\"\n",
+                             9}}) {
+    TempDirectory directory;
+    writeFile("sheet.slk", c.bytes);
+    SpreadsheetRowSource source("sheet.slk", {"CP1252", {}});
+    readRows(source);
+    EXPECT_EQ(source.losses()[Loss::FormulaOnly].count, 1u) << c.bytes;
+    EXPECT_EQ(source.losses()[Loss::FormulaOnly].first.record, c.record) << c.bytes;
+    EXPECT_EQ(source.losses()[Loss::ValueLackingCp437].count, 0u) << c.bytes;
+  }
 }
 
 TEST(SheetCounts, FormulasWithoutAStoredValueAreCounted) {

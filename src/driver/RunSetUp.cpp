@@ -1,0 +1,81 @@
+#include "driver/RunSetUp.h"
+
+#include <cerrno>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/Failure.h"
+#include "base/Signals.h"
+#include "base/StandardStreams.h"
+#include "base/SystemFile.h"
+#include "console/HostText.h"
+#include "driver/CatalogSink.h"
+#include "driver/ConversionState.h"
+#include "driver/NameSource.h"
+#include "sylk/Charset.h"
+
+namespace sylk2tav {
+namespace {
+
+// Names typed in the dialogue are stored in code page 437, the catalog's, whatever the
+// terminal's charset: given on the command line, in the host's charset, they are too.
+std::vector<std::string> namesInCp437(const std::vector<std::string>& given, LossTable& losses) {
+  HostText host(hostCharset());
+  std::vector<std::string> names;
+  for (std::size_t field = 0; field < given.size(); ++field) {
+    std::string name;
+    if (host.toCp437(given[field], name) > 0) {
+      losses.note(Loss::NameLackingCp437, {.field = static_cast<int>(field) + 1});
+    }
+    names.push_back(std::move(name));
+  }
+  return names;
+}
+
+std::unique_ptr<NameSource> nameSource(const CommandLine& commandLine, LossTable& losses) {
+  if (commandLine.header) return std::make_unique<FirstRowNames>();
+  if (commandLine.namesGiven) {
+    return std::make_unique<GivenNames>(namesInCp437(commandLine.names, losses));
+  }
+  // A dry run may go without names; a conversion is refused as given none.
+  if (commandLine.dryRun) return std::make_unique<NoNames>();
+  return std::make_unique<GivenNames>();
+}
+
+}  // namespace
+
+std::unique_ptr<Directory> openCatalogDirectory(const std::optional<std::string>& path) {
+  if (!path) {
+    // The catalog goes to the current directory, checked as -C's is: else the dialogue would
+    // ask the path and the confirmation only to fail on a file that is not there.
+    if (!directoryWritable(".")) raiseSystemFailure("cannot write in the directory '.'", errno);
+    return nullptr;
+  }
+  auto directory = std::make_unique<Directory>(*path);
+  directory->checkWritable();
+  return directory;
+}
+
+bool setUpConversion(const CommandLine& commandLine, ConversionState& state) {
+  // The charset of the terminal and of the command line's words.
+  bool utf8 = useEnvironmentLocale();
+  state.catalogDirectory = openCatalogDirectory(commandLine.catalogDirectory);
+  // A charset that the system does not know is refused before the dialogue asks anything,
+  // or the file is read.
+  if (!commandLine.charset.empty()) TextDecoder known(commandLine.charset);
+  if (commandLine.general) state.general = SpreadsheetOptions{commandLine.charset, commandLine.columns};
+  if (commandLine.action == Action::Batch) {
+    state.sourcePath = state.openPath = commandLine.standardInput ? "standard input" : commandLine.file;
+    if (commandLine.standardInput) state.sourceOrigin = SourceOrigin::StandardInput;
+    state.names = nameSource(commandLine, state.losses);
+    if (commandLine.dryRun) {
+      state.catalog = std::make_unique<DryRunReport>(commandLine.namesGiven || commandLine.header);
+    }
+  }
+  installSignalHandlers();
+  return utf8;
+}
+
+}  // namespace sylk2tav

@@ -1,0 +1,27 @@
+// What the dialogue and the batch form both do before a conversion begins, and nothing is
+// shown yet: the checks that would otherwise fail only after questions or a reading, and the
+// choices of the command line put into the run's state.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "base/Directory.h"
+#include "driver/CommandLine.h"
+
+namespace sylk2tav {
+
+struct ConversionState;
+
+// -C's directory, opened and known writable; nullptr without -C, once the current directory
+// is known writable. Throws Failure.
+std::unique_ptr<Directory> openCatalogDirectory(const std::optional<std::string>& path);
+
+// In this order: the locale taken from the environment; the catalog's directory known
+// writable; the charset known; then `state` told the file (for the batch form), how it is
+// read, where the names come from and where the catalog goes; and last the signal handlers.
+// True when the locale's charset is UTF-8. Throws Failure, before anything is shown.
+bool setUpConversion(const CommandLine& commandLine, ConversionState& state);
+
+}  // namespace sylk2tav
