@@ -152,7 +152,9 @@ void SpilledRuns::have(Run& run, std::size_t bytes) {
   if (held >= bytes) return;
   run.buffer.erase(0, run.at);
   run.at = 0;
-  std::size_t more = std::min<std::uint64_t>(std::max(bytes - held, kRunRead), run.end - run.next);
+  // At most what is wanted or a read's worth, so it fits a size wherever the run ends.
+  auto more = static_cast<std::size_t>(
+      std::min<std::uint64_t>(std::max(bytes - held, kRunRead), run.end - run.next));
   run.buffer.resize(held + more);
   readFully(fd_, run.buffer.data() + held, more, run.next);
   run.next += more;
