@@ -28,10 +28,14 @@ class CatalogDataFile {
 
   // The values of fields 1 to N of the next data record; the status is in place from the start.
   void setFields(std::span<const std::string_view> values) { file_->storeEach(1, values); }
-  void writeRecord(std::int64_t recordNumber) { file_->put(recordNumber); }
+  // Writes them as data record `record` (from 1), which stands in the file's record
+  // `record` + 1: its first record is the header's place.
+  void writeRecord(std::int64_t record) { file_->put(record + kHeaderRecords); }
   void close() { file_->close(); }
 
  private:
+  static constexpr std::int64_t kHeaderRecords = 1;
+
   std::unique_ptr<RecordFile> file_;
 };
 

@@ -41,7 +41,7 @@ void CatalogFiles::beginRecords(float recordCount, int fieldCount,
 
 void CatalogFiles::setFields(std::span<const std::string_view> values) { data_->setFields(values); }
 
-void CatalogFiles::writeRecord(std::int64_t recordNumber) { data_->writeRecord(recordNumber); }
+void CatalogFiles::writeRecord(std::int64_t record) { data_->writeRecord(record); }
 
 void CatalogFiles::close() {
   std::optional<Failure> first;

@@ -10,6 +10,7 @@
 #include "driver/Stages.h"
 #include "driver/Warnings.h"
 #include "sylk/ReadAheadRowSource.h"
+#include "sylk/ReadingLimits.h"
 #include "sylk/RowSource.h"
 
 namespace sylk2tav {
@@ -20,14 +21,13 @@ constexpr int kFirstValueRow = 4;
 constexpr int kBlankWidth = 79;
 
 // Shows the values of the record just built, one per row from row 4, and stores them.
-void showAndStore(Console& console, const RowSource& rows, ConversionState& state) {
-  std::span<const std::string_view> values = rows.values();
-  console.printLinesOverBlanks(kFirstValueRow, kBlankWidth, values, rows.valuesHoldGlyphsOnly());
-  state.catalog->setFields(values);
-  for (std::size_t k = 0; k < values.size(); ++k) {
-    if (cutLosesText(values[k], catalog::kFieldWidth)) {
-      state.losses.note(Loss::LongValue,
-                        {.record = rows.recordNumber(), .field = static_cast<int>(k) + 1});
+void showAndStore(Console& console, const Row& row, ConversionState& state) {
+  console.printLinesOverBlanks(kFirstValueRow, kBlankWidth, row.values, row.glyphsOnly);
+  state.catalog->setFields(row.values);
+  for (std::size_t k = 0; k < row.values.size(); ++k) {
+    if (cutLosesText(row.values[k], catalog::kFieldWidth)) {
+      state.losses.note(Loss::LongValue, {.record = static_cast<float>(row.number),
+                                          .field = static_cast<int>(k) + 1});
     }
   }
 }
@@ -44,24 +44,28 @@ void runRecordStage(Console& console, ConversionState& state) {
   }
   RowSource& rows = *state.rows;
   rows.start();
-  std::uint32_t lastWritten = 1;  // the header's place: no data record yet
-  for (;;) {
+  Row row;
+  std::uint32_t written = 0;  // no record yet
+  // The number of the record being read is shown while it is read; the data may end instead,
+  // and the number stays. A number past the last fails before it is shown.
+  for (bool more = true; more;) {
+    const std::uint32_t number = written + 1;
+    if (number > rows.lastRecordNumber()) raiseFailure(recordsPastTheLastText(state.openPath));
     console.moveTo(kNumberRow, 1);
     console.printTemplate("Record number: #######, of #######,",
-                          {rows.recordNumber(), state.recordCount}, true);
-    // The end of the data came instead: this record is neither shown nor written.
-    if (!rows.nextRecord()) break;
-    showAndStore(console, rows, state);
-    float written = rows.recordNumber();
-    lastWritten = rows.finishRecord();
-    state.catalog->writeRecord(lastWritten);
+                          {static_cast<float>(number), state.recordCount}, true);
+    if (!rows.next(row)) break;
+    showAndStore(console, row, state);
+    state.catalog->writeRecord(row.number);
+    written = row.number;
     if (state.progress != nullptr) {
-      state.progress->update(state.openPath, rows.bytesRead(), rows.fileSize(), written);
+      state.progress->update(state.openPath, row.bytesRead, rows.fileSize(),
+                             static_cast<float>(row.number));
     }
-    if (rows.ended()) break;
+    more = !row.last;
   }
   state.losses.add(rows.losses());
-  state.recordsWritten = static_cast<float>(lastWritten - 1);  // record 2 holds the first
+  state.recordsWritten = static_cast<float>(written);
 }
 
 }  // namespace sylk2tav

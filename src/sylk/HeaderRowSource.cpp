@@ -8,29 +8,33 @@ HeaderRowSource::HeaderRowSource(std::unique_ptr<RowSource> rows) : rows_(std::m
 
 std::optional<std::vector<std::string>> HeaderRowSource::readNames() {
   rows_->start();
-  if (!rows_->nextRecord()) return std::nullopt;
-  std::span<const std::string_view> values = rows_->values();
-  std::vector<std::string> names(values.begin(), values.end());
-  namesRowWasLast_ = rows_->ended();
+  Row names;
+  if (!rows_->next(names)) return std::nullopt;
+  namesRowWasLast_ = names.last;
   namesRowBlank_ = rows_->losses()[Loss::BlankRow].count > 0;
-  rows_->finishRecord();
-  return names;
+  return std::vector<std::string>(names.values.begin(), names.values.end());
 }
 
 float HeaderRowSource::recordCount() const {
   float count = rows_->recordCount();
-  return count >= 1 ? count - 1 : count;
+  return count >= kNamesRows ? count - kNamesRows : count;
+}
+
+bool HeaderRowSource::next(Row& row) {
+  if (namesRowWasLast_ || !rows_->next(row)) return false;
+  row.number -= kNamesRows;
+  return true;
 }
 
 LossTable HeaderRowSource::losses() const {
   LossTable losses = rows_->losses();
-  losses.shiftRecords(-1);
+  losses.shiftRecords(-static_cast<float>(kNamesRows));
   if (namesRowBlank_) losses.takeBack(Loss::BlankRow);
   return losses;
 }
 
 SourcePlace HeaderRowSource::sourcePlace(float record, int field) const {
-  SourcePlace place = rows_->sourcePlace(record + 1, field);
+  SourcePlace place = rows_->sourcePlace(record + kNamesRows, field);
   place.namesRow = record == 0;
   return place;
 }

@@ -22,24 +22,25 @@ class HeaderRowSource final : public RowSource {
   // The file's count less the names row, which the count of its rows takes in.
   float recordCount() const override;
   int fieldCount() const override { return rows_->fieldCount(); }
+  // The file's rows count the names row among them.
+  std::uint32_t lastRecordNumber() const override {
+    return rows_->lastRecordNumber() - kNamesRows;
+  }
   void start() override {}
-  float recordNumber() const override { return rows_->recordNumber() - 1; }
-  bool nextRecord() override { return !namesRowWasLast_ && rows_->nextRecord(); }
-  std::span<const std::string_view> values() const override { return rows_->values(); }
-  bool valuesHoldGlyphsOnly() const override { return rows_->valuesHoldGlyphsOnly(); }
-  std::uint32_t finishRecord() override { return rows_->finishRecord() - 1; }
-  bool ended() const override { return rows_->ended(); }
+  bool next(Row& row) override;
   // Places as the records are numbered: a cell outside the fields in the names row is in
   // record 0.
   LossTable losses() const override;
   // Record 0 is the names row, the sheet's first.
   SourcePlace sourcePlace(float record, int field) const override;
-  std::uint64_t bytesRead() const override { return rows_->bytesRead(); }
   std::uint64_t fileSize() const override { return rows_->fileSize(); }
   FileIdentity identity() const override { return rows_->identity(); }
   void close() override { rows_->close(); }
 
  private:
+  // How far the records' numbers lie below the file's rows': every renumbering is by it.
+  static constexpr std::uint32_t kNamesRows = 1;
+
   std::unique_ptr<RowSource> rows_;
   bool namesRowWasLast_ = false;
   bool namesRowBlank_ = false;  // counted by the rows as a blank row, though no record

@@ -21,14 +21,8 @@ class LineRowSource final : public RowSource {
   float recordCount() const override { return recordCount_; }
   int fieldCount() const override { return fieldCount_; }
   void start() override { builder_.start(); }
-  float recordNumber() const override { return builder_.recordNumber(); }
-  bool nextRecord() override { return builder_.buildRecord(); }
-  std::span<const std::string_view> values() const override { return builder_.values(); }
-  bool valuesHoldGlyphsOnly() const override { return builder_.valuesHoldGlyphsOnly(); }
-  std::uint32_t finishRecord() override { return builder_.finishRecord(); }
-  bool ended() const override { return builder_.dataEnded(); }
+  bool next(Row& row) override;
   LossTable losses() const override { return builder_.losses(); }
-  std::uint64_t bytesRead() const override;
   std::uint64_t fileSize() const override;
   FileIdentity identity() const override;
   void close() override;
@@ -38,6 +32,8 @@ class LineRowSource final : public RowSource {
   float recordCount_;
   int fieldCount_;
   RecordBuilder builder_;
+  bool gathered_ = false;  // a record was handed out, and is finished only at the next call
+  bool over_ = false;      // the data ended: no record follows
 };
 
 }  // namespace sylk2tav

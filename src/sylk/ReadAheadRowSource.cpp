@@ -1,8 +1,6 @@
 #include "sylk/ReadAheadRowSource.h"
 
-#include <algorithm>
 #include <chrono>
-#include <stdexcept>
 #include <system_error>
 #include <utility>
 
@@ -12,31 +10,19 @@
 namespace sylk2tav {
 namespace {
 
-// How long the record stage waits for a slot before it looks at the signal flag again.
+// How long the record stage waits for a batch before it looks at the signal flag again.
 constexpr std::chrono::milliseconds kSignalLook{20};
 
 }  // namespace
-
-// The thread wrote the next record's slot on another core: fetching it now, while this
-// record is shown and written, saves the record stage the wait for it.
-void ReadAheadRowSource::prefetch(const Slot& slot) {
-  constexpr std::size_t kLine = 64;
-  const char* header = reinterpret_cast<const char*>(&slot);
-  for (std::size_t at = 0; at < sizeof(Slot); at += kLine) __builtin_prefetch(header + at);
-  const char* views = reinterpret_cast<const char*>(slot.views.data());
-  std::size_t viewBytes = slot.views.size() * sizeof(std::string_view);
-  for (std::size_t at = 0; at < viewBytes; at += kLine) __builtin_prefetch(views + at);
-  std::size_t bytes = std::min<std::size_t>(slot.bytes.size(), 1024);
-  for (std::size_t at = 0; at < bytes; at += kLine) __builtin_prefetch(slot.bytes.data() + at);
-}
 
 ReadAheadRowSource::ReadAheadRowSource(std::unique_ptr<RowSource> rows)
     : rows_(std::move(rows)),
       recordCount_(rows_->recordCount()),
       fieldCount_(rows_->fieldCount()),
+      lastRecordNumber_(rows_->lastRecordNumber()),
       fileSize_(rows_->fileSize()),
       identity_(rows_->identity()),
-      slots_(kRingSlots) {}
+      current_(std::make_unique<Batch>()) {}
 
 ReadAheadRowSource::~ReadAheadRowSource() { stopAndJoin(); }
 
@@ -61,162 +47,118 @@ void ReadAheadRowSource::stopAndJoin() const {
   if (thread_.joinable()) thread_.join();
 }
 
-// Both sides meet under the lock only once for every kHandOver slots, and each sleeps only
-// on a full ring or an empty one until the other has a batch of slots for it: meeting or
-// waking for every record would cost more than reading ahead saves.
+// Once the queue is full, the thread sleeps until half of it is free (or all of it, for
+// batches of large values): waking it for every batch would cost more than reading ahead
+// saves.
 bool ReadAheadRowSource::readerMayGo() const {
-  return stopping_ || filledCount_ == 0 ||
-         (filledCount_ + kBatch <= kRingSlots && heldBytes_ < kHeldBytes);
+  return stopping_ || queued_.empty() ||
+         (queued_.size() <= kQueuedBatches / 2 && queuedBytes_ < kHeldBytes / 2);
 }
 
 void ReadAheadRowSource::readAhead() {
   blockSignalsOnThisThread();
-  std::size_t index = 0;
-  std::size_t room = 0;     // slots known to be free
-  std::size_t filled = 0;   // filled and not yet handed over, with their bytes
-  std::size_t bytes = 0;
-  for (bool more = true; more; index = (index + 1) % kRingSlots) {
-    if (room == 0) {
+  std::unique_ptr<Batch> batch;
+  for (bool more = true; more;) {
+    {
       std::unique_lock lock(mutex_);
-      readerWaits_ = true;
-      freed_.wait(lock, [this] { return readerMayGo(); });
-      readerWaits_ = false;
-      if (stopping_) break;
-      room = kRingSlots - filledCount_;
-    }
-    Slot& slot = slots_[index];
-    more = fill(slot);
-    --room;
-    ++filled;
-    bytes += slot.bytes.size();
-    if (filled == kHandOver || room == 0 || !more || bytes >= kHeldBytes / 4) {
-      bool wake = false;
-      {
-        std::lock_guard lock(mutex_);
-        filledCount_ += filled;
-        heldBytes_ += bytes;
-        done_ = !more;
-        wake = stageWaits_;
-        if (heldBytes_ >= kHeldBytes || stopping_) room = 0;
+      if (queued_.size() >= kQueuedBatches || queuedBytes_ >= kHeldBytes) {
+        readerWaits_ = true;
+        freed_.wait(lock, [this] { return readerMayGo(); });
+        readerWaits_ = false;
       }
-      filled = bytes = 0;
-      if (wake) filled_.notify_one();
+      if (stopping_) return;
+      if (!spare_.empty()) {
+        batch = std::move(spare_.back());
+        spare_.pop_back();
+      }
     }
+    if (!batch) batch = std::make_unique<Batch>();
+    std::exception_ptr failure;
+    try {
+      more = fill(*batch);
+    } catch (...) {
+      failure = std::current_exception();
+      more = false;  // the rows gathered before the failure are whole
+    }
+    batch->makeViews();
+    bool wake = false;
+    {
+      std::lock_guard lock(mutex_);
+      if (!batch->rows.empty()) {
+        queuedBytes_ += batch->bytes.size();
+        queued_.push_back(std::move(batch));
+      }
+      failure_ = failure;
+      done_ = !more;
+      wake = stageWaits_;
+    }
+    batch.reset();
+    if (wake) filled_.notify_one();
   }
 }
 
-// Makes the source's calls in the record stage's order; the first that fails is the last.
-bool ReadAheadRowSource::fill(Slot& slot) {
-  slot.failedAt = FailedAt::nothing;
-  slot.failure = nullptr;
-  FailedAt step = FailedAt::numberBefore;
-  try {
-    slot.numberBefore = rows_->recordNumber();
-    step = FailedAt::next;
-    slot.gathered = rows_->nextRecord();
-    if (!slot.gathered) return false;
-    std::span<const std::string_view> values = rows_->values();
-    std::size_t total = 0;
-    for (std::string_view value : values) total += value.size();
-    slot.bytes.clear();
-    slot.bytes.reserve(total);  // so that the views below stay where they point
-    slot.views.clear();
-    for (std::string_view value : values) {
-      slot.views.emplace_back(slot.bytes.data() + slot.bytes.size(), value.size());
-      slot.bytes.append(value);
+bool ReadAheadRowSource::fill(Batch& batch) {
+  batch.rows.clear();
+  batch.bytes.clear();
+  batch.sizes.clear();
+  Row row;
+  while (batch.rows.size() < kBatchRows && batch.bytes.size() < kBatchBytes) {
+    if (!rows_->next(row)) return false;
+    for (std::string_view value : row.values) {
+      batch.bytes.append(value);
+      batch.sizes.push_back(static_cast<std::uint32_t>(value.size()));
     }
-    slot.glyphsOnly = rows_->valuesHoldGlyphsOnly();
-    step = FailedAt::numberAfter;
-    slot.numberAfter = rows_->recordNumber();
-    step = FailedAt::finish;
-    slot.writtenAs = rows_->finishRecord();
-    slot.ended = rows_->ended();
-    slot.bytesRead = rows_->bytesRead();
-    return !slot.ended;
-  } catch (...) {
-    slot.failedAt = step;
-    slot.failure = std::current_exception();
+    batch.rows.push_back({row.number, row.glyphsOnly, row.last, row.bytesRead});
+    if (row.last) return false;
+  }
+  return true;
+}
+
+// Once the bytes stop growing, which may move them.
+void ReadAheadRowSource::Batch::makeViews() {
+  views.resize(sizes.size());
+  const char* at = bytes.data();
+  for (std::size_t k = 0; k < sizes.size(); ++k) {
+    views[k] = {at, sizes[k]};
+    at += sizes[k];
+  }
+}
+
+bool ReadAheadRowSource::takeBatch() {
+  std::unique_lock lock(mutex_);
+  stageWaits_ = true;
+  while (queued_.empty() && !done_) {
+    if (!filled_.wait_for(lock, kSignalLook, [this] { return !queued_.empty() || done_; })) {
+      checkForTerminationSignal();
+    }
+  }
+  stageWaits_ = false;
+  if (queued_.empty()) {
+    if (failure_) std::rethrow_exception(failure_);
     return false;
   }
-}
-
-const ReadAheadRowSource::Slot& ReadAheadRowSource::current() const {
-  if (!have_) {
-    if (ready_ == 0) {
-      std::unique_lock lock(mutex_);
-      giveBack();
-      stageWaits_ = true;
-      while (!filled_.wait_for(lock, kSignalLook,
-                               [this] { return filledCount_ > 0 || done_; })) {
-        checkForTerminationSignal();
-      }
-      stageWaits_ = false;
-      ready_ = filledCount_;
-      if (ready_ == 0) throw std::logic_error("a record asked for after the last");
-    }
-    --ready_;
-    have_ = true;
-    if (ready_ > 0) prefetch(slots_[(at_ + 1) % kRingSlots]);
-  }
-  return slots_[at_];
-}
-
-// Under the lock: the slots of the records done with go back to the thread.
-void ReadAheadRowSource::giveBack() const {
-  filledCount_ -= consumed_;
-  heldBytes_ -= consumedBytes_;
-  consumed_ = consumedBytes_ = 0;
+  // The batch read last goes back for the thread to fill again.
+  if (current_->bytes.capacity() > kKeptBytes) std::string().swap(current_->bytes);
+  spare_.push_back(std::move(current_));
+  current_ = std::move(queued_.front());
+  queued_.pop_front();
+  queuedBytes_ -= current_->bytes.size();
+  at_ = 0;
   if (readerWaits_ && readerMayGo()) freed_.notify_one();
+  return true;
 }
 
-void ReadAheadRowSource::moveOnIfFinished() const {
-  if (!finished_) return;
-  ++consumed_;
-  Slot& slot = slots_[at_];
-  consumedBytes_ += slot.bytes.size();
-  if (slot.bytes.capacity() > kKeptBytes) std::string().swap(slot.bytes);
-  if (consumed_ == kHandOver) {
-    std::lock_guard lock(mutex_);
-    giveBack();
-  }
-  at_ = (at_ + 1) % kRingSlots;
-  have_ = gathered_ = finished_ = false;
-}
-
-float ReadAheadRowSource::recordNumber() const {
-  moveOnIfFinished();
-  const Slot& slot = current();
-  FailedAt here = gathered_ ? FailedAt::numberAfter : FailedAt::numberBefore;
-  if (slot.failedAt == here) std::rethrow_exception(slot.failure);
-  return gathered_ ? slot.numberAfter : slot.numberBefore;
-}
-
-bool ReadAheadRowSource::nextRecord() {
-  moveOnIfFinished();
-  const Slot& slot = current();
-  if (slot.failedAt == FailedAt::numberBefore || slot.failedAt == FailedAt::next) {
-    std::rethrow_exception(slot.failure);
-  }
-  gathered_ = true;
-  return slot.gathered;
-}
-
-std::span<const std::string_view> ReadAheadRowSource::values() const { return current().views; }
-
-bool ReadAheadRowSource::valuesHoldGlyphsOnly() const { return current().glyphsOnly; }
-
-std::uint32_t ReadAheadRowSource::finishRecord() {
-  const Slot& slot = current();
-  if (slot.failedAt != FailedAt::nothing) std::rethrow_exception(slot.failure);
-  finished_ = true;
-  return slot.writtenAs;
-}
-
-bool ReadAheadRowSource::ended() const { return current().ended; }
-
-std::uint64_t ReadAheadRowSource::bytesRead() const {
-  if (!thread_.joinable()) return rows_->bytesRead();
-  return current().bytesRead;
+bool ReadAheadRowSource::next(Row& row) {
+  if (at_ == current_->rows.size() && !takeBatch()) return false;
+  const Batch::Facts& facts = current_->rows[at_];
+  const auto fields = static_cast<std::size_t>(fieldCount_);
+  row.number = facts.number;
+  row.values = std::span<const std::string_view>(current_->views).subspan(at_ * fields, fields);
+  row.glyphsOnly = facts.glyphsOnly;
+  row.last = facts.last;
+  row.bytesRead = facts.bytesRead;
+  ++at_;
+  return true;
 }
 
 LossTable ReadAheadRowSource::losses() const {

@@ -33,4 +33,10 @@ inline std::string lastRecordNumberText() {
   return text;
 }
 
+// The failure of a file whose records run past the last record number.
+inline std::string recordsPastTheLastText(const std::string& sourceName) {
+  return "'" + sourceName + "' holds more records than a record number counts (" +
+         lastRecordNumberText() + ")";
+}
+
 }  // namespace sylk2tav

@@ -55,8 +55,7 @@ float columnNumber(std::string_view text) {
 
 float shownRecordNumber(std::uint32_t number, const std::string& sourceName) {
   if (number > kLastRecordNumber) [[unlikely]] {
-    raiseFailure("'" + sourceName + "' holds more records than a record number counts (" +
-                 lastRecordNumberText() + ")");
+    raiseFailure(recordsPastTheLastText(sourceName));
   }
   return static_cast<float>(number);
 }

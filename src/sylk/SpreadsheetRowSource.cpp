@@ -223,6 +223,17 @@ bool SpreadsheetRowSource::nextRecord() {
   return true;
 }
 
+bool SpreadsheetRowSource::next(Row& row) {
+  if (!nextRecord()) return false;
+  row.number = static_cast<std::uint32_t>(row_);
+  row.values = views_;
+  row.glyphsOnly = glyphsOnly_;
+  row.last = row_ >= survey_.lastRow;
+  row.bytesRead = file_.bytesRead();
+  ++row_;
+  return true;
+}
+
 // The formats that the first reading held apart for the cells of the row being built, each
 // the last its cell was given; false when it has none. They are laid over the row as it is
 // shown, since the row as held may be one read back from further on, which a format set in

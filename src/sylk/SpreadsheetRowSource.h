@@ -36,23 +36,19 @@ class SpreadsheetRowSource final : public RowSource {
   std::int64_t columnCount() const { return survey_.lastColumn; }
 
   void start() override;
-  float recordNumber() const override { return static_cast<float>(row_); }
-  bool nextRecord() override;
-  std::span<const std::string_view> values() const override { return views_; }
-  bool valuesHoldGlyphsOnly() const override { return glyphsOnly_; }
-  std::uint32_t finishRecord() override { return static_cast<std::uint32_t>(++row_); }
-  // Asked once the record is finished, when row_ has counted on.
-  bool ended() const override { return row_ > survey_.lastRow; }
+  // Record y is row y of the sheet.
+  bool next(Row& row) override;
 
   LossTable losses() const override { return losses_; }
   // Record y is row y; field x is the column chosen for it.
   SourcePlace sourcePlace(float record, int field) const override;
-  std::uint64_t bytesRead() const override { return file_.bytesRead(); }
   std::uint64_t fileSize() const override { return file_.fileSize(); }
   FileIdentity identity() const override { return file_.identity(); }
   void close() override { file_.close(); }
 
  private:
+  // Renders row row_ into views_; false after the last row.
+  bool nextRecord();
   std::int64_t readyBelow() const;
   void readRecords();
   void readNextRecordOfAnyKind();

@@ -4,6 +4,7 @@
 
 #include "base/Failure.h"
 #include "console/Console.h"
+#include "driver/CatalogSink.h"
 #include "support/FakeConsole.h"
 #include "support/StageHarness.h"
 #include "sylk/RowSource.h"
@@ -378,6 +379,59 @@ INSTANTIATE_TEST_SUITE_P(
                            "E"}),
                     1}),
     [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
+
+// Rows of one value each, numbered from 1, from a source that can count no record after
+// the second; from a pipe (size 0) or a regular file, which is read ahead.
+class RowsPastTheirLast final : public RowSource {
+ public:
+  explicit RowsPastTheirLast(std::uint64_t fileSize) : fileSize_(fileSize) {}
+  float recordCount() const override { return 3; }
+  int fieldCount() const override { return 1; }
+  std::uint32_t lastRecordNumber() const override { return 2; }
+  void start() override {}
+  bool next(Row& row) override {
+    if (number_ > 3) return false;
+    text_ = "v" + std::to_string(number_);
+    value_ = text_;
+    row = {.number = number_, .values = {&value_, 1}, .glyphsOnly = true,
+           .last = number_ == 3, .bytesRead = 0};
+    ++number_;
+    return true;
+  }
+  LossTable losses() const override { return {}; }
+  std::uint64_t fileSize() const override { return fileSize_; }
+  FileIdentity identity() const override { return {}; }
+  void close() override {}
+
+ private:
+  std::uint64_t fileSize_;
+  std::uint32_t number_ = 1;
+  std::string text_;
+  std::string_view value_;
+};
+
+// A record past the last number fails before its number is shown: the screen still shows
+// the last record converted.
+TEST(RecordStage, ARecordPastTheLastNumberFailsBeforeItIsShown) {
+  for (std::uint64_t fileSize : {0u, 1u}) {
+    StageHarness harness;
+    harness.state.openPath = "rows.slk";
+    harness.state.recordCount = 3;
+    harness.state.fieldCount = 1;
+    harness.state.rows = std::make_unique<RowsPastTheirLast>(fileSize);
+    harness.state.catalog = std::make_unique<DryRunReport>(false);  // what is written is not asked
+    try {
+      runRecordStage(harness.console, harness.state);
+      ADD_FAILURE() << "a third record was converted";
+    } catch (const Failure& failure) {
+      EXPECT_STREQ(failure.what(),
+                   "'rows.slk' holds more records than a record number counts (16,777,216)");
+    }
+    EXPECT_EQ(trimmedRow(harness.console.screen(), 3), "Record number:        2 of        3");
+    EXPECT_EQ(trimmedRow(harness.console.screen(), 4), "v2");
+    EXPECT_EQ(harness.display.stream.find("Record number:        3"), std::string::npos);
+  }
+}
 
 }  // namespace
 }  // namespace sylk2tav

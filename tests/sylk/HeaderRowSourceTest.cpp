@@ -18,19 +18,15 @@ class GivenRows final : public RowSource {
   float recordCount() const override { return recordCount_; }
   int fieldCount() const override { return 2; }
   void start() override { ++starts; }
-  float recordNumber() const override { return number_; }
-  bool nextRecord() override {
+  bool next(Row& row) override {
     if (next_ == rows_.size()) return false;
     views_.assign(rows_[next_].begin(), rows_[next_].end());
     ++next_;
+    row = {.number = number_++, .values = views_, .glyphsOnly = true,
+           .last = next_ == rows_.size(), .bytesRead = 0};
     return true;
   }
-  std::span<const std::string_view> values() const override { return views_; }
-  bool valuesHoldGlyphsOnly() const override { return true; }
-  std::uint32_t finishRecord() override { return static_cast<std::uint32_t>(++number_); }
-  bool ended() const override { return next_ == rows_.size(); }
   LossTable losses() const override { return losses_; }
-  std::uint64_t bytesRead() const override { return 0; }
   std::uint64_t fileSize() const override { return 0; }
   FileIdentity identity() const override { return {}; }
   void close() override {}
@@ -42,13 +38,11 @@ class GivenRows final : public RowSource {
   std::vector<std::vector<std::string>> rows_;
   LossTable losses_;
   std::size_t next_ = 0;
-  float number_ = 1;
+  std::uint32_t number_ = 1;
   std::vector<std::string_view> views_;
 };
 
-std::vector<std::string> shown(const RowSource& rows) {
-  return {rows.values().begin(), rows.values().end()};
-}
+std::vector<std::string> shown(const Row& row) { return {row.values.begin(), row.values.end()}; }
 
 TEST(HeaderRowSource, TheFirstRowIsTheNamesAndTheRecordsAreNumberedFromTheSecond) {
   auto given = std::make_unique<GivenRows>(
@@ -60,16 +54,22 @@ TEST(HeaderRowSource, TheFirstRowIsTheNamesAndTheRecordsAreNumberedFromTheSecond
   rows.start();
   EXPECT_EQ(inner.starts, 1);
   EXPECT_EQ(rows.recordCount(), 2);
-  EXPECT_EQ(rows.recordNumber(), 1);
-  ASSERT_TRUE(rows.nextRecord());
-  EXPECT_EQ(shown(rows), (std::vector<std::string>{"Ada", "London"}));
-  EXPECT_EQ(rows.finishRecord(), 2);  // written as record 2, after the header
-  EXPECT_FALSE(rows.ended());
-  ASSERT_TRUE(rows.nextRecord());
-  EXPECT_EQ(rows.recordNumber(), 2);
-  EXPECT_EQ(shown(rows), (std::vector<std::string>{"Alan", ""}));
-  EXPECT_TRUE(rows.ended());
-  EXPECT_EQ(rows.finishRecord(), 3);
+  Row row;
+  ASSERT_TRUE(rows.next(row));
+  EXPECT_EQ(row.number, 1u);  // written as record 1 of the catalog's data, after the header
+  EXPECT_EQ(shown(row), (std::vector<std::string>{"Ada", "London"}));
+  EXPECT_FALSE(row.last);
+  ASSERT_TRUE(rows.next(row));
+  EXPECT_EQ(row.number, 2u);
+  EXPECT_EQ(shown(row), (std::vector<std::string>{"Alan", ""}));
+  EXPECT_TRUE(row.last);
+  EXPECT_FALSE(rows.next(row));
+}
+
+// The names row is the file's first record: one fewer of its records can be read.
+TEST(HeaderRowSource, TheLastRecordNumberLeavesTheNamesRowItsPlace) {
+  HeaderRowSource rows(std::make_unique<GivenRows>(1, std::vector<std::vector<std::string>>{}));
+  EXPECT_EQ(rows.lastRecordNumber(), kLastRecordNumber - 1);
 }
 
 TEST(HeaderRowSource, ANamesRowAloneGivesNoRecords) {
@@ -77,8 +77,8 @@ TEST(HeaderRowSource, ANamesRowAloneGivesNoRecords) {
       std::make_unique<GivenRows>(1, std::vector<std::vector<std::string>>{{"a", "b"}}));
   EXPECT_EQ(rows.readNames(), (std::vector<std::string>{"a", "b"}));
   EXPECT_EQ(rows.recordCount(), 0);
-  EXPECT_FALSE(rows.nextRecord());
-  EXPECT_EQ(rows.recordNumber(), 1);
+  Row row;
+  EXPECT_FALSE(rows.next(row));
 }
 
 TEST(HeaderRowSource, NoRowsGiveNoNames) {
@@ -129,17 +129,11 @@ class SheetRows final : public RowSource {
   float recordCount() const override { return 3; }
   int fieldCount() const override { return 2; }
   void start() override {}
-  float recordNumber() const override { return 1; }
-  bool nextRecord() override { return false; }
-  std::span<const std::string_view> values() const override { return {}; }
-  bool valuesHoldGlyphsOnly() const override { return true; }
-  std::uint32_t finishRecord() override { return 2; }
-  bool ended() const override { return true; }
+  bool next(Row&) override { return false; }
   LossTable losses() const override { return {}; }
   SourcePlace sourcePlace(float record, int field) const override {
     return {false, static_cast<std::int64_t>(record), 10 + field};
   }
-  std::uint64_t bytesRead() const override { return 0; }
   std::uint64_t fileSize() const override { return 0; }
   FileIdentity identity() const override { return {}; }
   void close() override {}

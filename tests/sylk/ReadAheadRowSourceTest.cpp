@@ -23,9 +23,12 @@
 namespace sylk2tav {
 namespace {
 
-enum class Call { none, numberBefore, next, numberAfter, finish };
+// Where in the reading of a record a made-up source fails: before it is gathered (as a
+// record past the last number does), while it is gathered, or in the next call, which
+// finishes it.
+enum class Call { none, before, gathering, finishing };
 
-// Made-up rows of a given size, whose source fails at one call of one record, if asked to.
+// Made-up rows of a given size, whose source fails at one point of one record, if asked to.
 class MadeRows final : public RowSource {
  public:
   MadeRows(int records, std::size_t valueBytes, int failingRecord = 0, Call failingCall = Call::none)
@@ -37,12 +40,14 @@ class MadeRows final : public RowSource {
   float recordCount() const override { return static_cast<float>(records_); }
   int fieldCount() const override { return 3; }
   void start() override {}
-  float recordNumber() const override {
-    failAt(gathered_ ? Call::numberAfter : Call::numberBefore);
-    return static_cast<float>(number_);
-  }
-  bool nextRecord() override {
-    failAt(Call::next);
+  bool next(Row& row) override {
+    if (ended_) return false;
+    if (gathered_) {
+      failAt(Call::finishing);
+      ++number_;
+      gathered_ = false;
+    }
+    failAt(Call::before);
     if (number_ > records_) return false;
     values_.clear();
     for (int field = 0; field < 3; ++field) {
@@ -50,25 +55,21 @@ class MadeRows final : public RowSource {
       value.resize(valueBytes_ * static_cast<std::size_t>(field), static_cast<char>('a' + number_ % 26));
       values_.push_back(value);
     }
+    failAt(Call::gathering);
     views_.assign(values_.begin(), values_.end());
     gathered_ = true;
+    // A source of an odd number of records learns the end only when it gathers no more.
+    ended_ = records_ % 2 == 0 && number_ == records_;
+    row = {.number = static_cast<std::uint32_t>(number_), .values = views_,
+           .glyphsOnly = number_ % 3 == 0, .last = ended_,
+           .bytesRead = static_cast<std::uint64_t>(number_) * 100};
     return true;
   }
-  std::span<const std::string_view> values() const override { return views_; }
-  bool valuesHoldGlyphsOnly() const override { return number_ % 3 == 0; }
-  std::uint32_t finishRecord() override {
-    failAt(Call::finish);
-    gathered_ = false;
-    return static_cast<std::uint32_t>(++number_);
-  }
-  // A source of an odd number of records learns the end only when it gathers no more.
-  bool ended() const override { return records_ % 2 == 0 && number_ > records_; }
   LossTable losses() const override {
     LossTable losses;
     losses.note(Loss::CellOutside, {}, static_cast<std::uint64_t>(number_));
     return losses;
   }
-  std::uint64_t bytesRead() const override { return static_cast<std::uint64_t>(number_) * 100; }
   std::uint64_t fileSize() const override { return 12345; }
   FileIdentity identity() const override { return {}; }
   void close() override {}
@@ -86,25 +87,21 @@ class MadeRows final : public RowSource {
   Call failingCall_;
   int number_ = 1;
   bool gathered_ = false;
+  bool ended_ = false;
   std::vector<std::string> values_;
   std::vector<std::string_view> views_;
 };
 
-// What the record stage sees of a source, call by call, and where it failed.
+// What the record stage sees of a source, row by row, and where it failed.
 std::vector<std::string> transcript(RowSource& rows) {
   std::vector<std::string> seen;
   try {
     rows.start();
-    for (;;) {
-      seen.push_back("number " + std::to_string(rows.recordNumber()));
-      if (!rows.nextRecord()) break;
-      std::string line = rows.valuesHoldGlyphsOnly() ? "glyphs" : "any";
-      for (std::string_view value : rows.values()) line += "|" + std::string(value);
+    for (Row row; rows.next(row);) {
+      std::string line = "number " + std::to_string(row.number) + (row.glyphsOnly ? " glyphs" : " any");
+      for (std::string_view value : row.values) line += "|" + std::string(value);
       seen.push_back(line);
-      seen.push_back("again " + std::to_string(rows.recordNumber()));
-      seen.push_back("written " + std::to_string(rows.finishRecord()));
-      seen.push_back("read " + std::to_string(rows.bytesRead()));
-      if (rows.ended()) break;
+      seen.push_back("read " + std::to_string(row.bytesRead) + (row.last ? " last" : ""));
     }
     seen.push_back("lost " + std::to_string(rows.losses()[Loss::CellOutside].count));
   } catch (const Failure& failure) {
@@ -123,7 +120,7 @@ struct Case {
 
 class ReadAhead : public testing::TestWithParam<Case> {};
 
-TEST_P(ReadAhead, TheRecordStageSeesWhatTheSourceGivesAndFailsAtTheSameCall) {
+TEST_P(ReadAhead, TheRecordStageSeesWhatTheSourceGivesAndFailsAfterTheSameRows) {
   const Case& c = GetParam();
   MadeRows direct(c.records, c.valueBytes, c.failingRecord, c.failingCall);
   ReadAheadRowSource ahead(
@@ -140,28 +137,25 @@ TEST_P(ReadAhead, TheRecordStageSeesWhatTheSourceGivesAndFailsAtTheSameCall) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReadAhead,
     testing::Values(Case{"none", 0, 4, 0, Call::none}, Case{"one", 1, 4, 0, Call::none},
-                    Case{"manyRingsFull", 5000, 4, 0, Call::none},
-                    // values of 20 KiB and 40 KiB: the held bytes, not the slots, hold it back
+                    Case{"manyQueuesFull", 5000, 4, 0, Call::none},
+                    // values of 20 KiB and 40 KiB: the held bytes, not the rows, hold it back
                     Case{"large", 300, 20000, 0, Call::none},
-                    Case{"firstNumber", 10, 4, 1, Call::numberBefore},
-                    Case{"laterNumber", 1000, 4, 700, Call::numberBefore},
-                    Case{"gathering", 1000, 4, 300, Call::next},
-                    Case{"numberOfGathered", 1000, 4, 600, Call::numberAfter},
-                    Case{"finishing", 1000, 4, 999, Call::finish},
+                    Case{"firstNumber", 10, 4, 1, Call::before},
+                    Case{"laterNumber", 1000, 4, 700, Call::before},
+                    Case{"gathering", 1000, 4, 300, Call::gathering},
+                    Case{"gatheringFirstOfABatch", 1000, 4, 129, Call::gathering},
+                    Case{"finishing", 1000, 4, 999, Call::finishing},
                     Case{"endOnlyWhenGathering", 777, 4, 0, Call::none},
-                    Case{"gatheringAfterTheLast", 777, 4, 778, Call::next}),
+                    Case{"gatheringAfterTheLast", 777, 4, 778, Call::before}),
     [](const testing::TestParamInfo<Case>& param) { return std::string(param.param.name); });
 
 TEST(ReadAhead, ASourceLeftAfterAFewRecordsStopsItsThread) {
   for (int taken = 0; taken < 4; ++taken) {
     ReadAheadRowSource ahead(std::make_unique<MadeRows>(100000, 8));
     ahead.start();
-    for (int k = 0; k < taken; ++k) {
-      ahead.recordNumber();
-      ASSERT_TRUE(ahead.nextRecord());
-      ahead.finishRecord();
-    }
-  }  // each destructor returns: the thread stopped, with the ring full or not
+    Row row;
+    for (int k = 0; k < taken; ++k) ASSERT_TRUE(ahead.next(row));
+  }  // each destructor returns: the thread stopped, with the queue full or not
 }
 
 #ifndef _WIN32
@@ -230,19 +224,16 @@ class WatchedRows final : public RowSource {
   float recordCount() const override { return static_cast<float>(records_); }
   int fieldCount() const override { return 21; }
   void start() override {}
-  float recordNumber() const override { return static_cast<float>(number_); }
-  bool nextRecord() override {
+  bool next(Row& row) override {
     if (number_ > records_) return false;
     int ahead = ++gathered - finished;
     if (ahead > mostAhead) mostAhead = ahead;
+    row = {.number = static_cast<std::uint32_t>(number_), .values = views_, .glyphsOnly = true,
+           .last = number_ == records_, .bytesRead = 0};
+    ++number_;
     return true;
   }
-  std::span<const std::string_view> values() const override { return views_; }
-  bool valuesHoldGlyphsOnly() const override { return true; }
-  std::uint32_t finishRecord() override { return static_cast<std::uint32_t>(++number_); }
-  bool ended() const override { return number_ > records_; }
   LossTable losses() const override { return {}; }
-  std::uint64_t bytesRead() const override { return 0; }
   std::uint64_t fileSize() const override { return 1; }
   FileIdentity identity() const override { return {}; }
   void close() override {}
@@ -254,9 +245,9 @@ class WatchedRows final : public RowSource {
   std::vector<std::string_view> views_;
 };
 
-// The ring's promise: under 3.2 MiB of values held, whatever their size, up to records of
+// The read-ahead's promise: under 3.2 MiB of values held, whatever their size, up to records of
 // 21 values of 32,767 bytes. The record stage waits before it takes its first record, which
-// gives a ring without that bound the time to overfill; a sound one never does, however
+// gives a queue without that bound the time to overfill; a sound one never does, however
 // the two threads are scheduled.
 TEST(ReadAhead, HoldsUnderItsBoundOfBytesWhateverTheValues) {
   constexpr std::size_t kBound = 32 * 1024 * 1024 / 10;
@@ -270,13 +261,9 @@ TEST(ReadAhead, HoldsUnderItsBoundOfBytesWhateverTheValues) {
     while (rows.gathered < beyondTheBound && std::chrono::steady_clock::now() < deadline) {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    for (;;) {
-      ahead.recordNumber();
-      if (!ahead.nextRecord()) break;
-      ASSERT_EQ(ahead.values().size(), 21u);
-      ahead.finishRecord();
+    for (Row row; ahead.next(row);) {
+      ASSERT_EQ(row.values.size(), 21u);
       ++rows.finished;
-      if (ahead.ended()) break;
     }
     EXPECT_EQ(rows.finished, 400);
     EXPECT_LT(static_cast<std::size_t>(rows.mostAhead) * rows.recordBytes(), kBound)

@@ -60,11 +60,9 @@ std::string distinctLongPictures(int count) {
 Rows readRows(SpreadsheetRowSource& source) {
   Rows rows;
   source.start();
-  while (source.nextRecord()) {
-    auto& row = rows.emplace_back();
-    for (std::string_view value : source.values()) row.emplace_back(value);
-    source.finishRecord();
-    if (source.ended()) break;
+  for (Row row; source.next(row);) {
+    auto& values = rows.emplace_back();
+    for (std::string_view value : row.values) values.emplace_back(value);
   }
   return rows;
 }
@@ -353,13 +351,11 @@ TEST(SheetHolding, LongTextsColumnByColumnStayWithinASmallHolding) {
   testing::resetPeakLiveBytes();
   source.start();
   int rows = 0;
-  while (source.nextRecord()) {
+  for (Row row; source.next(row);) {
     ++rows;
     for (int column = 1; column <= kColumns; ++column) {
-      ASSERT_EQ(source.values()[static_cast<std::size_t>(column - 1)], text(rows, column));
+      ASSERT_EQ(row.values[static_cast<std::size_t>(column - 1)], text(rows, column));
     }
-    source.finishRecord();
-    if (source.ended()) break;
   }
   EXPECT_EQ(rows, kRows);
   // Beside the holding: the rows shown, a few buffers of the reading, and the spill's: its
@@ -450,9 +446,7 @@ TEST(SheetReading, AFileChangedBetweenOrDuringTheReadingsIsRefused) {
     c.change();
     try {
       if (!c.afterStart) source.start();
-      while (source.nextRecord()) {
-        source.finishRecord();
-        if (source.ended()) break;
+      for (Row row; source.next(row);) {
       }
       ADD_FAILURE() << c.name << ": not refused";
     } catch (const SourceChanged& changed) {
