@@ -2,6 +2,7 @@
 // runs the closing path. BreakRequest and SignalExit are the two other ways out of a run.
 #pragma once
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -18,6 +19,24 @@ class Failure : public std::runtime_error {
 
 // Throws a Failure whose detail ends with the system's text for `errorNumber`.
 [[noreturn]] void raiseSystemFailure(const std::string& what, int errorNumber);
+
+// Closes each of `files` that is open (a pointer-like holder of something with close()),
+// every one even when an earlier close fails; the first failure is thrown once all are
+// closed, so that no file is left open by another's failure.
+template <typename... Files>
+void closeEach(Files&... files) {
+  std::optional<Failure> first;
+  auto close = [&first](auto& file) {
+    if (!file) return;
+    try {
+      file->close();
+    } catch (const Failure& failure) {
+      if (!first) first = failure;
+    }
+  };
+  (close(files), ...);
+  if (first) throw *first;
+}
 
 // Thrown by line entry when the user presses Ctrl-C or Ctrl-Break.
 struct BreakRequest {};

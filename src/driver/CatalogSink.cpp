@@ -43,20 +43,7 @@ void CatalogFiles::setFields(std::span<const std::string_view> values) { data_->
 
 void CatalogFiles::writeRecord(std::int64_t record) { data_->writeRecord(record); }
 
-void CatalogFiles::close() {
-  std::optional<Failure> first;
-  auto close = [&first](auto& file) {
-    if (!file) return;
-    try {
-      file->close();
-    } catch (const Failure& failure) {
-      if (!first) first = failure;
-    }
-  };
-  close(names_);
-  close(data_);
-  if (first) throw *first;
-}
+void CatalogFiles::close() { closeEach(names_, data_); }
 
 void DryRunReport::beginNames(std::optional<FileIdentity> source) {
   // A dry run takes no lock, but says as a conversion would that a file could not be written.

@@ -20,19 +20,7 @@ std::optional<FileIdentity> ConversionState::sourceIdentity() const {
 }
 
 void ConversionState::closeFiles() {
-  std::optional<Failure> first;
-  auto close = [&first](auto& file) {
-    if (!file) return;
-    try {
-      file->close();
-    } catch (const Failure& failure) {
-      if (!first) first = failure;
-    }
-  };
-  close(rows);
-  close(reader);
-  close(catalog);
-  if (first) throw *first;
+  closeEach(rows, reader, catalog);
 }
 
 }  // namespace sylk2tav
