@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "sylk/CellText.h"
-#include "sylk/Charset.h"
+#include "sheet/CellText.h"
+#include "sheet/Charset.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "catalog/CatalogFormat.h"
-#include "sylk/ColumnList.h"
+#include "sheet/ColumnList.h"
 
 namespace sylk2tav {
 namespace {

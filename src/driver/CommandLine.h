@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "sylk/ColumnList.h"
+#include "sheet/ColumnList.h"
 
 namespace sylk2tav {
 

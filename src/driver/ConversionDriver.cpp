@@ -4,12 +4,12 @@
 #include <optional>
 #include <utility>
 
+#include "base/Failure.h"
 #include "console/Console.h"
 #include "driver/ConversionState.h"
 #include "driver/Stages.h"
 #include "driver/Warnings.h"
-#include "base/Failure.h"
-#include "sylk/SpreadsheetFile.h"
+#include "sheet/SpreadsheetFile.h"
 
 namespace sylk2tav {
 namespace {

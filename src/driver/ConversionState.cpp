@@ -4,8 +4,8 @@
 #include <optional>
 
 #include "base/Failure.h"
+#include "rows/RowSource.h"
 #include "sylk/ItemReader.h"
-#include "sylk/RowSource.h"
 
 namespace sylk2tav {
 

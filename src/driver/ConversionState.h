@@ -11,9 +11,9 @@
 #include "base/FileIdentity.h"
 #include "driver/CatalogSink.h"
 #include "driver/NameSource.h"
-#include "sylk/Losses.h"
-#include "sylk/SourcePath.h"
-#include "sylk/SpreadsheetOptions.h"
+#include "rows/Losses.h"
+#include "rows/SourcePath.h"
+#include "sheet/SpreadsheetOptions.h"
 
 namespace sylk2tav {
 

@@ -12,12 +12,12 @@
 #include "driver/ConversionDriver.h"
 #include "driver/ConversionState.h"
 #include "driver/Stages.h"
+#include "sheet/SpreadsheetFile.h"
+#include "sheet/SpreadsheetRowSource.h"
 #include "sylk/BoundsRecord.h"
 #include "sylk/ItemReader.h"
 #include "sylk/LineRowSource.h"
 #include "sylk/RecordBuilder.h"
-#include "sylk/SpreadsheetFile.h"
-#include "sylk/SpreadsheetRowSource.h"
 
 namespace sylk2tav {
 namespace {

@@ -5,7 +5,7 @@
 #include "driver/ConversionState.h"
 #include "driver/Stages.h"
 #include "driver/Warnings.h"
-#include "sylk/Losses.h"
+#include "rows/Losses.h"
 
 namespace sylk2tav {
 

@@ -9,7 +9,7 @@
 #include "console/Console.h"
 #include "driver/ConversionDriver.h"
 #include "driver/ConversionState.h"
-#include "sylk/HeaderRowSource.h"
+#include "rows/HeaderRowSource.h"
 
 namespace sylk2tav {
 namespace {

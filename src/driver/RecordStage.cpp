@@ -9,9 +9,9 @@
 #include "driver/ProgressLine.h"
 #include "driver/Stages.h"
 #include "driver/Warnings.h"
-#include "sylk/ReadAheadRowSource.h"
-#include "sylk/ReadingLimits.h"
-#include "sylk/RowSource.h"
+#include "rows/ReadAheadRowSource.h"
+#include "rows/ReadingLimits.h"
+#include "rows/RowSource.h"
 
 namespace sylk2tav {
 namespace {

@@ -14,7 +14,7 @@
 #include "driver/CatalogSink.h"
 #include "driver/ConversionState.h"
 #include "driver/NameSource.h"
-#include "sylk/Charset.h"
+#include "sheet/Charset.h"
 
 namespace sylk2tav {
 namespace {

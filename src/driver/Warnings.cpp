@@ -6,8 +6,8 @@
 #include "catalog/CatalogFormat.h"
 #include "console/NumericTemplate.h"
 #include "driver/ConversionState.h"
-#include "sylk/Losses.h"
-#include "sylk/RowSource.h"
+#include "rows/Losses.h"
+#include "rows/RowSource.h"
 
 namespace sylk2tav {
 namespace {

@@ -15,7 +15,7 @@
 #include <utility>
 
 #include "base/FileIdentity.h"
-#include "sylk/ReadingLimits.h"
+#include "rows/ReadingLimits.h"
 #include "sylk/SourceBuffer.h"
 
 namespace sylk2tav {

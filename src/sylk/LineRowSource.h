@@ -5,8 +5,8 @@
 
 #include <string>
 
+#include "rows/RowSource.h"
 #include "sylk/RecordBuilder.h"
-#include "sylk/RowSource.h"
 
 namespace sylk2tav {
 

@@ -12,9 +12,9 @@
 #include <string_view>
 
 #include "base/ByteCopy.h"
+#include "rows/Losses.h"
+#include "rows/ReadingLimits.h"
 #include "sylk/ItemReader.h"
-#include "sylk/Losses.h"
-#include "sylk/ReadingLimits.h"
 
 namespace sylk2tav {
 

@@ -6,7 +6,7 @@
 #include "base/Failure.h"
 #include "base/Signals.h"
 #include "base/SystemFile.h"
-#include "sylk/SourcePath.h"
+#include "rows/SourcePath.h"
 
 namespace sylk2tav {
 

@@ -11,8 +11,8 @@
 #include <utility>
 
 #include "base/FileIdentity.h"
+#include "rows/SourcePath.h"
 #include "sylk/ItemBytes.h"
-#include "sylk/SourcePath.h"
 
 namespace sylk2tav {
 

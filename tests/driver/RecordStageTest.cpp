@@ -5,9 +5,9 @@
 #include "base/Failure.h"
 #include "console/Console.h"
 #include "driver/CatalogSink.h"
+#include "rows/RowSource.h"
 #include "support/FakeConsole.h"
 #include "support/StageHarness.h"
-#include "sylk/RowSource.h"
 
 namespace sylk2tav {
 namespace {

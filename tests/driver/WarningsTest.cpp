@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "driver/ConversionState.h"
-#include "sylk/Losses.h"
+#include "rows/Losses.h"
 
 namespace sylk2tav {
 namespace {
