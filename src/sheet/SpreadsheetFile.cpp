@@ -195,8 +195,9 @@ std::optional<std::string_view> SpreadsheetFile::nextRecordAtBufferEnd() {
     if (length > kMostLineBytes) failLongLine(lineNumber_ + 1);
     // A CR that ends the buffer may yet have its LF in the next read.
     if (stop != end && (*stop == kLf || stop + 1 != end || atEndOfFile_)) {
-      position_ = static_cast<std::size_t>(stop - buffer_.get()) + 1;
-      if (*stop == kCr && position_ < length_ && buffer_[position_] == kLf) ++position_;
+      // A CR that ends the file ends its last record; the byte after it is not read.
+      position_ = stop + 1 == end ? length_
+                                  : static_cast<std::size_t>(afterLineEnd(stop) - buffer_.get());
       ++lineNumber_;
       return std::string_view(start, length);
     }

@@ -33,6 +33,12 @@ class SourceChanged : public Failure {
   std::uint64_t sizeNow;    // its size when the change was seen
 };
 
+// Where the record after the one whose line end is at `lineEnd` starts: a CR LF is one line
+// end. The byte after `lineEnd` must be readable.
+[[gnu::always_inline]] inline const char* afterLineEnd(const char* lineEnd) {
+  return lineEnd + 1 + (lineEnd[0] == '\r' && lineEnd[1] == '\n');
+}
+
 class SpreadsheetFile {
  public:
   // Opens the file for reading; an empty path, wildcards, a directory or any refusal fails,
@@ -59,8 +65,7 @@ class SpreadsheetFile {
       return nextRecordAtBufferEnd();
     }
     lastSemicolon_ = semicolon != nullptr ? static_cast<std::size_t>(semicolon - start) : kNone;
-    position_ = static_cast<std::size_t>(stop - buffer_.get()) + 1;
-    if (*stop == '\r' && *(stop + 1) == '\n') ++position_;
+    position_ = static_cast<std::size_t>(afterLineEnd(stop) - buffer_.get());
     ++lineNumber_;
     return std::string_view(start, static_cast<std::size_t>(stop - start));
   }
@@ -70,12 +75,7 @@ class SpreadsheetFile {
   const char* unreadEnd() const { return buffer_.get() + length_; }
   // Takes the record that ends at `lineEnd`, a CR or LF before unreadEnd() - 1, as if
   // nextRecord had returned it.
-  void takeRecord(const char* lineEnd) {
-    position_ = static_cast<std::size_t>(lineEnd - buffer_.get()) + 1;
-    if (*lineEnd == '\r' && lineEnd[1] == '\n') ++position_;
-    ++lineNumber_;
-    lastSemicolon_ = kUnknown;
-  }
+  void takeRecord(const char* lineEnd) { takeRecords(afterLineEnd(lineEnd), 1); }
   // Takes the `count` records that end before `next` (the start of the record after
   // them), as if nextRecord had returned each.
   void takeRecords(const char* next, std::uint64_t count) {
