@@ -15,6 +15,7 @@
 #include "base/FileIdentity.h"
 #include "rows/ReadingLimits.h"
 #include "rows/SourcePath.h"
+#include "sheet/SpreadsheetGrammar.h"
 #include "sheet/SpreadsheetOptions.h"
 
 namespace sylk2tav {
@@ -32,12 +33,6 @@ class SourceChanged : public Failure {
   std::uint64_t sizeFound;  // its size when first opened
   std::uint64_t sizeNow;    // its size when the change was seen
 };
-
-// Where the record after the one whose line end is at `lineEnd` starts: a CR LF is one line
-// end. The byte after `lineEnd` must be readable.
-[[gnu::always_inline]] inline const char* afterLineEnd(const char* lineEnd) {
-  return lineEnd + 1 + (lineEnd[0] == '\r' && lineEnd[1] == '\n');
-}
 
 class SpreadsheetFile {
  public:
@@ -60,7 +55,7 @@ class SpreadsheetFile {
     const char* end = buffer_.get() + length_;
     const char* semicolon = nullptr;
     const char* stop = findLineEndNotingLast(start, end, ';', semicolon);
-    if (end - stop < 2 || static_cast<std::size_t>(stop - start) > kMostLineBytes) {
+    if (!seenWhole(stop, end) || static_cast<std::size_t>(stop - start) > kMostLineBytes) {
       lastSemicolon_ = kUnknown;
       return nextRecordAtBufferEnd();
     }
