@@ -194,9 +194,11 @@ std::optional<std::string_view> SpreadsheetFile::nextRecordAtBufferEnd() {
     std::size_t length = static_cast<std::size_t>(stop - start);
     if (length > kMostLineBytes) failLongLine(lineNumber_ + 1);
     // A CR that ends the buffer may yet have its LF in the next read.
-    if (stop != end && (*stop == kLf || stop + 1 != end || atEndOfFile_)) {
-      position_ = static_cast<std::size_t>(stop - buffer_.get()) + 1;
-      if (*stop == kCr && position_ < length_ && buffer_[position_] == kLf) ++position_;
+    if (stop != end && (*stop == kLf || seenWhole(stop, end) || atEndOfFile_)) {
+      // A line end that ends the file ends its last record, with no byte after it to read.
+      position_ = seenWhole(stop, end)
+                      ? static_cast<std::size_t>(afterLineEnd(stop) - buffer_.get())
+                      : length_;
       ++lineNumber_;
       return std::string_view(start, length);
     }

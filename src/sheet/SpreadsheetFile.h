@@ -15,6 +15,7 @@
 #include "base/FileIdentity.h"
 #include "rows/ReadingLimits.h"
 #include "rows/SourcePath.h"
+#include "sheet/SpreadsheetGrammar.h"
 #include "sheet/SpreadsheetOptions.h"
 
 namespace sylk2tav {
@@ -54,13 +55,12 @@ class SpreadsheetFile {
     const char* end = buffer_.get() + length_;
     const char* semicolon = nullptr;
     const char* stop = findLineEndNotingLast(start, end, ';', semicolon);
-    if (end - stop < 2 || static_cast<std::size_t>(stop - start) > kMostLineBytes) {
+    if (!seenWhole(stop, end) || static_cast<std::size_t>(stop - start) > kMostLineBytes) {
       lastSemicolon_ = kUnknown;
       return nextRecordAtBufferEnd();
     }
     lastSemicolon_ = semicolon != nullptr ? static_cast<std::size_t>(semicolon - start) : kNone;
-    position_ = static_cast<std::size_t>(stop - buffer_.get()) + 1;
-    if (*stop == '\r' && *(stop + 1) == '\n') ++position_;
+    position_ = static_cast<std::size_t>(afterLineEnd(stop) - buffer_.get());
     ++lineNumber_;
     return std::string_view(start, static_cast<std::size_t>(stop - start));
   }
@@ -70,12 +70,7 @@ class SpreadsheetFile {
   const char* unreadEnd() const { return buffer_.get() + length_; }
   // Takes the record that ends at `lineEnd`, a CR or LF before unreadEnd() - 1, as if
   // nextRecord had returned it.
-  void takeRecord(const char* lineEnd) {
-    position_ = static_cast<std::size_t>(lineEnd - buffer_.get()) + 1;
-    if (*lineEnd == '\r' && lineEnd[1] == '\n') ++position_;
-    ++lineNumber_;
-    lastSemicolon_ = kUnknown;
-  }
+  void takeRecord(const char* lineEnd) { takeRecords(afterLineEnd(lineEnd), 1); }
   // Takes the `count` records that end before `next` (the start of the record after
   // them), as if nextRecord had returned each.
   void takeRecords(const char* next, std::uint64_t count) {

@@ -11,6 +11,17 @@
 
 namespace sylk2tav {
 
+// A line end at `lineEnd`, with bytes read up to `end`, is seen whole when the byte after it
+// is read too: a CR may be the first half of a CR LF.
+[[gnu::always_inline]] inline bool seenWhole(const char* lineEnd, const char* end) {
+  return end - lineEnd >= 2;
+}
+// Where the record after the one whose line end is at `lineEnd` starts (a line end seen
+// whole): a CR LF is one line end.
+[[gnu::always_inline]] inline const char* afterLineEnd(const char* lineEnd) {
+  return lineEnd + 1 + (lineEnd[0] == '\r' && lineEnd[1] == '\n');
+}
+
 enum class RecordType {
   Empty,    // a line that holds nothing
   Id,       // ID: who wrote the file
@@ -205,7 +216,7 @@ inline void readCellFields(std::string_view fields, SheetCursor& cursor, CellFie
     doubled = true;
     stop = findNonPlainOr(stop + 2, end, ';');
   }
-  if (end - stop < 2 || (*stop != '\r' && *stop != '\n')) return nullptr;
+  if (!seenWhole(stop, end) || (*stop != '\r' && *stop != '\n')) return nullptr;
   escaped = doubled;
   return stop;
 }

@@ -9,6 +9,7 @@
 #include "sheet/CellText.h"
 #include "sheet/Charset.h"
 #include "sheet/ColumnList.h"
+#include "sheet/RecordScanner.h"
 
 namespace sylk2tav {
 namespace {
@@ -184,7 +185,7 @@ void SpreadsheetRowSource::readRecords() {
       const char* lineEnd = readPlainCell(at, end, cursor, value, escaped);
       if (lineEnd == nullptr) break;
       ++taken;
-      at = lineEnd + 1 + (lineEnd[0] == '\r' && lineEnd[1] == '\n');
+      at = afterLineEnd(lineEnd);
       const std::int64_t row = cursor.row, column = cursor.column;
       bool ready = false;
       if (row > highestRow_) {
@@ -256,16 +257,14 @@ bool SpreadsheetRowSource::takeFormatsApart() {
 void SpreadsheetRowSource::readNextRecordOfAnyKind() {
   // Reading on may move or replace the bytes of the buffer that held texts view.
   held_->keepBorrowed();
-  std::optional<std::string_view> record = file_.nextRecord();
-  if (!record) {
+  ScannedRecord record;
+  if (!scanNextRecord(file_, cursor_, record)) {
     passEnded_ = true;
     return;
   }
-  std::string_view fields;
-  switch (recordType(*record, fields)) {
+  switch (record.type) {
     case RecordType::Cell: {
-      CellFields cell;
-      readCellFields(fields, cursor_, cell, inFields(file_.lastSemicolon()));
+      CellFields& cell = record.cell;
       if (!cell.hasValue && !cell.hasFormula) break;
       highestRow_ = std::max(highestRow_, cursor_.row);
       int slot = heldSlot(cursor_);
@@ -288,8 +287,7 @@ void SpreadsheetRowSource::readNextRecordOfAnyKind() {
       break;
     }
     case RecordType::Format: {
-      FormatFields format;
-      readFormatFields(fields, cursor_, format);
+      const FormatFields& format = record.format;
       // Only a cell's format is taken here; the sheet's and the columns' are known already.
       // It names no row as the survey's lag counts them.
       if (!givesCellFormat(format)) break;

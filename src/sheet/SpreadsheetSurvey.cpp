@@ -6,6 +6,7 @@
 #include "base/Failure.h"
 #include "sheet/Charset.h"
 #include "sheet/ColumnList.h"
+#include "sheet/RecordScanner.h"
 #include "sheet/SpreadsheetFile.h"
 
 namespace sylk2tav {
@@ -166,7 +167,7 @@ const char* readPlainCellRun(const char* at, const char* const end, SheetCursor&
     row = cellRow;
     r.lastColumn = std::max(r.lastColumn, column);
     ++count;
-    at = stop + 1 + (stop[0] == '\r' && stop[1] == '\n');
+    at = afterLineEnd(stop);
   }
   cursor.column = column;
   cursor.row = row;
@@ -246,19 +247,17 @@ SpreadsheetSurvey surveySpreadsheet(SpreadsheetFile& file, const std::vector<boo
       holdsValue();
       continue;
     }
-    std::optional<std::string_view> record = file.nextRecord();
-    if (!record) break;
+    ScannedRecord record;
+    if (!scanNextRecord(file, cursor, record)) break;
     // The records read above hold bytes 20h to 7Fh alone, which change no guess once its
     // line has ended; the others are looked at with their line end.
     if (guessCharset) {
-      guess.feed(*record);
+      guess.feed(record.text);
       guess.feed("\n");
     }
-    std::string_view fields;
-    switch (recordType(*record, fields)) {
+    switch (record.type) {
       case RecordType::Cell: {
-        CellFields cell;
-        readCellFields(fields, cursor, cell, inFields(file.lastSemicolon()));
+        const CellFields& cell = record.cell;
         if (!cell.hasValue && !cell.hasFormula) {
           namePlace();
           break;
@@ -273,8 +272,7 @@ SpreadsheetSurvey surveySpreadsheet(SpreadsheetFile& file, const std::vector<boo
         break;
       }
       case RecordType::Format: {
-        FormatFields format;
-        readFormatFields(fields, cursor, format);
+        const FormatFields& format = record.format;
         namePlace();
         int picture = formatOfRecord(format, survey.formats);
         if (format.column > 0) {
@@ -293,10 +291,10 @@ SpreadsheetSurvey surveySpreadsheet(SpreadsheetFile& file, const std::vector<boo
         break;
       }
       case RecordType::Picture:
-        readPicture(fields, survey.formats, file);
+        readPicture(record.fields, survey.formats, file);
         break;
       case RecordType::Options:
-        readOptions(fields, survey.formats);
+        readOptions(record.fields, survey.formats);
         break;
       case RecordType::End:
         ended = true;
