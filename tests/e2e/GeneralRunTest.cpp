@@ -242,17 +242,29 @@ TEST(GeneralRun, TheNamedCharsetIsRead) {
   EXPECT_NE(unknown.err.find("NO-SUCH-CHARSET"), std::string::npos) << unknown.err;
 }
 
-// The dialogue asks nothing of a run that cannot read the file's text in the end.
-TEST(GeneralRun, AnUnknownCharsetIsRefusedBeforeTheDialogue) {
-  TempDirectory directory;
-  writeFile("mac.slk", "ID;P\rC;Y1;X1;K\"Caf\x8e\"\rE\r");
-  auto result = runSylk2tav(directory.path(), answers("mac.slk", 1), {},
-                            {"-g", "--charset=NO-SUCH-CHARSET"});
-  EXPECT_EQ(result.exitStatus, 1);
-  EXPECT_EQ(result.out, "");
-  EXPECT_EQ(result.err, "sylk2tav: unknown charset 'NO-SUCH-CHARSET': 'iconv -l' lists the names "
-                        "it knows\n");
-  EXPECT_FALSE(std::filesystem::exists("CONVERT.DAT"));
+// The dialogue asks nothing of a run that cannot read the file's text in the end: a charset
+// the system does not know, or one that does not read ASCII as ASCII (a UTF-16 file's
+// records hold NUL bytes between their letters, so no cell could be read).
+TEST(GeneralRun, ACharsetThatCannotReadTheFileIsRefusedBeforeTheDialogue) {
+  struct Case {
+    const char* charset;
+    const char* err;
+  };
+  for (const Case& c : {Case{"NO-SUCH-CHARSET",
+                             "sylk2tav: unknown charset 'NO-SUCH-CHARSET': 'iconv -l' lists the "
+                             "names it knows\n"},
+                        Case{"UTF-16LE",
+                             "sylk2tav: charset 'UTF-16LE' does not read ASCII bytes as ASCII, "
+                             "as the records of a SYLK file are written\n"}}) {
+    TempDirectory directory;
+    writeFile("sheet.slk", "ID;P\rC;Y1;X1;K\"Caf\x8e\"\rE\r");
+    auto result = runSylk2tav(directory.path(), answers("sheet.slk", 1), {},
+                              {"-g", std::string("--charset=") + c.charset});
+    EXPECT_EQ(result.exitStatus, 1) << c.charset;
+    EXPECT_EQ(result.out, "") << c.charset;
+    EXPECT_EQ(result.err, c.err) << c.charset;
+    EXPECT_FALSE(std::filesystem::exists("CONVERT.DAT")) << c.charset;
+  }
 }
 
 // Without the dialogue too: the charset is refused before the file is opened or read, so a
@@ -269,19 +281,6 @@ TEST(GeneralRun, AnUnknownCharsetIsRefusedBeforeTheFileIsOpened) {
         << file;
     EXPECT_FALSE(std::filesystem::exists("CONVERT.DAT")) << file;
   }
-}
-
-// A UTF-16 file's records hold NUL bytes between their letters: no cell could be read.
-TEST(GeneralRun, ACharsetThatDoesNotReadAsciiAsAsciiIsRefusedBeforeTheDialogue) {
-  TempDirectory directory;
-  writeFile("sheet.slk", "ID;P\rC;Y1;X1;K\"a\"\rE\r");
-  auto result = runSylk2tav(directory.path(), answers("sheet.slk", 1), {},
-                            {"-g", "--charset=UTF-16LE"});
-  EXPECT_EQ(result.exitStatus, 1);
-  EXPECT_EQ(result.out, "");
-  EXPECT_EQ(result.err, "sylk2tav: charset 'UTF-16LE' does not read ASCII bytes as ASCII, as the "
-                        "records of a SYLK file are written\n");
-  EXPECT_FALSE(std::filesystem::exists("CONVERT.DAT"));
 }
 
 // A FIFO is read twice through a copy, which is gone when the run ends.
