@@ -79,7 +79,7 @@ class RecordRows {
  private:
   std::shared_ptr<const RecordEncoder> encoder_;
   RowSource* rows_;
-  std::vector<std::uint8_t> record_;  // the record of a row read here
+  std::vector<std::uint8_t> record_;  // the record of a row read here; empty when read ahead
 };
 
 // Shows the values of the record just made, one per row from row 4, and notes what its
