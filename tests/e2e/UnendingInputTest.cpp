@@ -30,9 +30,9 @@ TEST(UnendingInput, AStreamOfNulBytesFailsSoonWithFlatMemory) {
   TempDirectory directory;
   ProcessOptions options;
   options.measureMemory = true;
-  auto start = Clock::now();
+  options.secondsToEnd = 10;  // soon: a run that read on without end would be killed at it
   auto result = runSylk2tav(directory.path(), "/dev/zero\nyA\n", options);
-  EXPECT_LT(Clock::now() - start, std::chrono::seconds(10));
+  EXPECT_FALSE(result.timedOut);
   EXPECT_EQ(result.exitStatus, 1);
   EXPECT_EQ(result.err, "sylk2tav: an item of '/dev/zero' spans more than 1 MiB of the file\n");
   EXPECT_LT(kilobytesAboveIdle(result, true), 12 * 1024);
