@@ -44,8 +44,9 @@ class PreparedTemplate {
   std::string scratch_;
 };
 
-// One value in a field of `positions` positions; `grouping` puts "," between groups of three.
+// One value in a field of `positions` positions, appended to `out`; `grouping` puts ","
+// between groups of three. Only the tests call it, to hold each field to its text: the
+// templates above format their fields the same way, without it.
 void formatField(std::string& out, double value, int positions, bool grouping);
-std::string formatField(double value, int positions, bool grouping);
 
 }  // namespace sylk2tav
