@@ -20,7 +20,7 @@ class SourceBuffer {
  public:
   // Opens the file for reading; an empty path, wildcards, a directory or any refusal fails.
   // `beforeRefill` is called before every refill (see the buffers below). From standard
-  // input, `path` is what the lines call it.
+  // input, `path` is what the lines call it; only the tests leave `origin` out.
   SourceBuffer(const std::string& path, std::function<void()> beforeRefill,
                SourceOrigin origin = SourceOrigin::NamedFile);
   ~SourceBuffer();
