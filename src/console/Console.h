@@ -26,7 +26,8 @@ class Console {
   Console(const Console&) = delete;
   Console& operator=(const Console&) = delete;
 
-  // The model as the steps left it, for the tests to read: the displays are told it.
+  // The model, for the tests to read: the displays are handed it with every change, and
+  // nothing else asks.
   const Screen& screen() const { return screen_; }
 
   void clear();

@@ -45,8 +45,8 @@ class PreparedTemplate {
 };
 
 // One value in a field of `positions` positions, appended to `out`; `grouping` puts ","
-// between groups of three. Only the tests call it, to hold each field to its text: the
-// templates above format their fields the same way, without it.
+// between groups of three. Only the tests call it, to check a field's text on its own; the
+// templates above write their fields through the same formatting.
 void formatField(std::string& out, double value, int positions, bool grouping);
 
 }  // namespace sylk2tav
