@@ -93,7 +93,7 @@ void installSignalHandlers() {
   handle(SIGTSTP, onStop);
 }
 
-void exitForSignal(int signalNumber) { throw SignalExit{signalNumber}; }
+void raiseSignalExit(int signalNumber) { throw SignalExit{signalNumber}; }
 
 void blockSignalsOnThisThread() {
   sigset_t all;
