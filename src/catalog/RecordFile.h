@@ -61,8 +61,8 @@ class RecordFile {
     copyBytes(target, value.data(), count);
     fillBlanks(target + count, width - count);
   }
-  // store(firstField + k, values[k]) for each value, with the layout looked at once: every
-  // record's values are stored this way.
+  // store(firstField + k, values[k]) for each value, with the layout looked at once. Only the
+  // tests call it: the data records that DataRecord makes are checked against it.
   void storeEach(std::size_t firstField, std::span<const std::string_view> values);
   // Writes the whole buffer as record `number` (from 1) at once; the buffer stays as it is.
   // A record that would end beyond the 4 GiB that 32-bit offsets address fails.
