@@ -104,7 +104,7 @@ void installSignalHandlers() {
   pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
 
-void exitForSignal(int signalNumber) { throw SignalExit{signalNumber}; }
+void raiseSignalExit(int signalNumber) { throw SignalExit{signalNumber}; }
 
 void blockSignalsOnThisThread() {
   sigset_t all;
