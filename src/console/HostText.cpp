@@ -71,6 +71,12 @@ HostCharacter utf8At(std::string_view text, std::size_t at) {
   return {character, length};
 }
 
+// ASCII reads the bytes below 80h and no others.
+HostCharacter asciiAt(std::string_view text, std::size_t at) {
+  auto byte = static_cast<std::uint8_t>(text[at]);
+  return byte < 0x80 ? HostCharacter{byte, 1} : HostCharacter{0, 0};
+}
+
 }  // namespace
 
 HostText::Charset HostText::charsetNamed(const std::string& name) {
@@ -94,11 +100,8 @@ int HostText::toCp437(std::string_view text, std::string& out) {
   int lacking = 0;
   if (charset_ != Charset::System) {
     for (std::size_t at = 0; at < text.size();) {
-      HostCharacter read = charset_ == Charset::Utf8 ? utf8At(text, at)
-                           : static_cast<std::uint8_t>(text[at]) < 0x80
-                               ? HostCharacter{static_cast<std::uint8_t>(text[at]), 1}
-                               : HostCharacter{0, 0};
-      if (read.length == 0) {  // a byte that begins no character, as below
+      HostCharacter read = charset_ == Charset::Utf8 ? utf8At(text, at) : asciiAt(text, at);
+      if (read.length == 0) {  // a byte that begins no character, as the converter's below
         out += '?';
         ++lacking;
         ++at;
