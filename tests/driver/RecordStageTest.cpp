@@ -383,8 +383,12 @@ INSTANTIATE_TEST_SUITE_P(
                     1}),
     [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
+// A file's size from which its rows are read ahead (small files are read on the record
+// stage's thread, as a pipe's rows are).
+constexpr std::uint64_t kReadAheadSize = std::uint64_t{1} << 20;
+
 // Rows of one value each, numbered from 1, from a source that can count no record after
-// the second; from a pipe (size 0) or a regular file, which is read ahead.
+// the second; from a pipe (size 0), a small file or a large one, which is read ahead.
 class RowsPastTheirLast final : public RowSource {
  public:
   explicit RowsPastTheirLast(std::uint64_t fileSize) : fileSize_(fileSize) {}
@@ -416,7 +420,7 @@ class RowsPastTheirLast final : public RowSource {
 // A record past the last number fails before its number is shown: the screen still shows
 // the last record converted.
 TEST(RecordStage, ARecordPastTheLastNumberFailsBeforeItIsShown) {
-  for (std::uint64_t fileSize : {0u, 1u}) {
+  for (std::uint64_t fileSize : {std::uint64_t{0}, std::uint64_t{1}, kReadAheadSize}) {
     StageHarness harness;
     harness.state.openPath = "rows.slk";
     harness.state.recordCount = 3;
@@ -437,7 +441,7 @@ TEST(RecordStage, ARecordPastTheLastNumberFailsBeforeItIsShown) {
 }
 
 // Rows of three values from a made-up source, some longer than a field: read ahead or not
-// (a regular file or a pipe), with the values shown or not.
+// (a large file, or a pipe or a small file), with the values shown or not.
 class RowsOfLongValues final : public RowSource {
  public:
   explicit RowsOfLongValues(std::uint64_t fileSize) : fileSize_(fileSize) {}
@@ -475,7 +479,7 @@ class RowsOfLongValues final : public RowSource {
 // whether the records are made on the reading thread or on the record stage's own, and
 // whether a display shows the values or not.
 TEST(RecordStage, RecordsAndTheirCutsAreTheSameReadAheadOrNotShownOrNot) {
-  for (std::uint64_t fileSize : {0u, 1u}) {
+  for (std::uint64_t fileSize : {std::uint64_t{0}, std::uint64_t{1}, kReadAheadSize}) {
     for (bool watched : {true, false}) {
       SCOPED_TRACE(::testing::Message()
                    << "file size " << fileSize << (watched ? ", shown" : ", unshown"));
