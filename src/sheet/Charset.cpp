@@ -137,16 +137,6 @@ TextDecoder::~TextDecoder() {
   }
 }
 
-void* TextDecoder::fileConversion() {
-  if (fromFile_ == nullptr) fromFile_ = openConversion(kWideCharset, charset_);
-  return fromFile_;
-}
-
-void* TextDecoder::escapeConversion() {
-  if (fromEscapes_ == nullptr) fromEscapes_ = openConversion(kWideCharset, kEscapeCharset);
-  return fromEscapes_;
-}
-
 void TextDecoder::startCp437() {
   toCp437_ = openConversion("CP437", kWideCharset);
   cp437Of_.assign(kCachedBelow, kNotAsked);
@@ -164,11 +154,11 @@ int TextDecoder::appendCp437(std::string_view text, std::string& out) {
   plain.clear();
   escaped.clear();
   auto flushPlain = [&] {
-    if (!plain.empty()) lacking += appendConverted(fileConversion(), plain, out);
+    if (!plain.empty()) lacking += appendConverted(fromFile_, charset_.c_str(), plain, out);
     plain.clear();
   };
   auto flushEscaped = [&] {
-    if (!escaped.empty()) lacking += appendConverted(escapeConversion(), escaped, out);
+    if (!escaped.empty()) lacking += appendConverted(fromEscapes_, kEscapeCharset, escaped, out);
     escaped.clear();
   };
   for (std::size_t at = 0; at < text.size();) {
@@ -212,7 +202,9 @@ int TextDecoder::appendCp437(std::string_view text, std::string& out) {
   return lacking;
 }
 
-int TextDecoder::appendConverted(void* toWide, std::string_view bytes, std::string& out) {
+int TextDecoder::appendConverted(void*& toWide, const char* from, std::string_view bytes,
+                                 std::string& out) {
+  if (toWide == nullptr) toWide = openConversion(kWideCharset, from);
   int lacking = 0;
   char* in = const_cast<char*>(bytes.data());
   std::size_t inLeft = bytes.size();

@@ -29,11 +29,11 @@ class TextDecoder {
   int appendCp437(std::string_view text, std::string& out);
 
  private:
-  // Turns `bytes` through `toWide` and each character into CP437; returns the '?' count.
-  int appendConverted(void* toWide, std::string_view bytes, std::string& out);
+  // Turns `bytes` through `toWide` (opened from `from` if it is not yet) and each character
+  // into CP437; returns the '?' count.
+  int appendConverted(void*& toWide, const char* from, std::string_view bytes,
+                      std::string& out);
   int appendCharacter(char32_t character, std::string& out);
-  void* fileConversion();
-  void* escapeConversion();
   void startCp437();  // the converter to CP437 and the table of its answers
 
   static constexpr char32_t kCachedBelow = 0x2600;
