@@ -159,7 +159,7 @@ template <typename Take>
     // Most cells stand in the highest row named so far, which they leave as it was.
     if (row != highestRow_) {
       noteCellRow(row, highestRow_, farthestBack_);
-      if (awaited < highestRow_ - lag) break;
+      if (rowComplete(awaited, lag)) break;
     }
   }
   if (count != 0) {
