@@ -41,7 +41,7 @@ bool RecordScanner::next(ScannedRecord& record) {
     record.cell = CellFields();
     readCellFields(record.fields, cursor_, record.cell, inFields(lastSemicolon_));
     if (record.cell.hasValue || record.cell.hasFormula) {
-      noteCellRow(cursor_.row, highestRow_, farthestBack_);
+      noteCellRow(cursor_.row);
     }
   } else if (record.type == RecordType::Format) {
     record.format = FormatFields();

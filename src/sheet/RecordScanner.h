@@ -1,8 +1,8 @@
 // The records of a spreadsheet's SYLK file one after another, as both readings take them:
 // the bytes of a range of the file read with positioned reads into a buffer of its own, the
 // line each record stands on, the cell the C and F records have reached, and how far out of
-// row order the cells with a value come. The commonest cells are read in runs where they
-// stand (readPlainCells); any record on its own with next. Scanners share nothing but the
+// row order the cells with a value or a formula come. The commonest cells are read in runs
+// where they stand (readPlainCells); any record on its own with next. Scanners share nothing but the
 // file, so several may read ranges of one file at once, each on a thread of its own.
 #pragma once
 
@@ -28,7 +28,7 @@ struct ScannedRecord {
   std::string_view fields;  // what follows its type
   CellFields cell;          // a C record's
   FormatFields format;      // an F record's
-  SheetCursor place;        // the cell the records have reached, this one's for a C record
+  SheetCursor place;        // the cell the records have reached: a C or F record's own
 };
 
 // A plain cell record (what readPlainCell reads) as a run gives it to its taker.
@@ -37,7 +37,7 @@ struct PlainCell {
   std::int64_t row = 1;
   std::string_view value;  // its K field after the letter, ";;" kept; sixteen bytes readable
   bool escaped = false;    // the value holds ";;"
-  std::uint64_t line = 0;
+  std::uint64_t line = 0;  // the line it stands on
 };
 
 // What a run's taker does with a plain cell: takes it, or leaves it for next to read, which
@@ -50,7 +50,8 @@ class RecordScanner {
   // the byte after a line end seen whole, never between the CR and LF of one) and stands on
   // line `firstLine`, with the cursor at `cursor` there; `to` is the file's size or such a
   // start, and ends the last record as the file's end would. How far the cells reach is
-  // counted from `from`. The views it gives last until it reads on.
+  // counted from `from`. The views it gives last until the next call of next, which may move
+  // its buffer; a run moves nothing.
   RecordScanner(const SpreadsheetFile& file, std::uint64_t from, std::uint64_t to,
                 std::uint64_t firstLine = 1, SheetCursor cursor = {});
   // Reads the whole file.
@@ -80,7 +81,7 @@ class RecordScanner {
   // come back at most `lag` rows above the highest row named before them: a row below
   // what such a cell reached, by more than `lag`, or any row once the data has ended.
   bool rowComplete(std::int64_t row, std::int64_t lag) const {
-    return ended_ || row < highestRow_ - lag;
+    return ended_ || reachedPast(row, lag);
   }
   // The highest row a C record with a value or a formula named, and the farthest such a
   // record came back above the highest row named before it.
@@ -100,10 +101,12 @@ class RecordScanner {
   std::optional<std::string_view> nextLine();
   std::optional<std::string_view> nextLineAtBufferEnd();
   bool refill();
-  [[gnu::always_inline]] void noteCellRow(std::int64_t row, std::int64_t& highest,
-                                          std::int64_t& back) const {
-    highest = std::max(highest, row);
-    back = std::max(back, highest - row);
+  // A cell with a value or a formula has named a row below `row` by more than `lag`.
+  bool reachedPast(std::int64_t row, std::int64_t lag) const { return row < highestRow_ - lag; }
+  // A C record with a value or a formula named `row`.
+  void noteCellRow(std::int64_t row) {
+    highestRow_ = std::max(highestRow_, row);
+    farthestBack_ = std::max(farthestBack_, highestRow_ - row);
   }
 
   const SpreadsheetFile& file_;
@@ -158,8 +161,8 @@ template <typename Take>
     at = afterLineEnd(stop);
     // Most cells stand in the highest row named so far, which they leave as it was.
     if (row != highestRow_) {
-      noteCellRow(row, highestRow_, farthestBack_);
-      if (rowComplete(awaited, lag)) break;
+      noteCellRow(row);
+      if (reachedPast(awaited, lag)) break;  // the data goes on within a run
     }
   }
   if (count != 0) {

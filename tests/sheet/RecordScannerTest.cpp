@@ -25,6 +25,7 @@ struct Entry {
   bool hasFormula = false;
   bool escaped = false;
   SheetCursor place;
+  bool inRun = false;  // taken in a run, not on its own: not compared
   bool operator==(const Entry& other) const {
     return line == other.line && type == other.type && text == other.text &&
            hasValue == other.hasValue && hasFormula == other.hasFormula &&
@@ -50,6 +51,7 @@ std::vector<Entry> scanAll(RecordScanner& scanner) {
       entry.hasValue = true;
       entry.escaped = cell.escaped;
       entry.place = {cell.column, cell.row};
+      entry.inRun = true;
       return PlainTake::Take;
     });
     ScannedRecord record;
@@ -129,14 +131,38 @@ class ScannedSheet : public ::testing::Test {
   std::uint64_t wholeEnd_ = 0;
 };
 
-// Every line gives one record, on the line counted apart, and the scan ends at the E
-// record, the file's last: a CR LF step that took one byte, or two for a lone CR, would
-// put a record on another line, or give one more.
-TEST_F(ScannedSheet, TheWholeFileGivesEachLineOnce) {
+// Every line gives one record, on the line counted apart, as the grammar's general rules
+// read that line, whether a run took it or next: a CR LF step that took one byte, or two
+// for a lone CR, would put a record on another line, or give one more; a run that misread
+// a cell would differ from the rules. The scan ends at the E record, the file's last.
+TEST_F(ScannedSheet, TheWholeFileGivesEachLineAsTheGeneralRulesReadIt) {
   ASSERT_EQ(whole_.size(), lines());
+  SheetCursor cursor;
+  std::size_t inRuns = 0;
   for (std::uint64_t line = 1; line <= lines(); ++line) {
-    ASSERT_EQ(whole_[line - 1].line, line);
+    std::string_view text(bytes_.data() + starts_[line], starts_[line + 1] - starts_[line]);
+    while (!text.empty() && (text.back() == '\r' || text.back() == '\n')) text.remove_suffix(1);
+    Entry expected;
+    expected.line = line;
+    std::string_view fields;
+    expected.type = recordType(text, fields);
+    expected.text = text;
+    if (expected.type == RecordType::Cell) {
+      CellFields cell;
+      readCellFields(fields, cursor, cell);
+      expected.text = cell.value;
+      expected.hasValue = cell.hasValue;
+      expected.hasFormula = cell.hasFormula;
+      expected.escaped = cell.escaped;
+    } else if (expected.type == RecordType::Format) {
+      FormatFields format;
+      readFormatFields(fields, cursor, format);
+    }
+    expected.place = cursor;
+    ASSERT_EQ(whole_[line - 1], expected);
+    inRuns += whole_[line - 1].inRun;
   }
+  EXPECT_GT(inRuns, lines() / 2);
   EXPECT_EQ(whole_.back().type, RecordType::End);
   EXPECT_EQ(wholeEnd_, bytes_.size());
 }
