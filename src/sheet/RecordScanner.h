@@ -145,18 +145,15 @@ template <typename Take>
   std::int64_t column = cursor_.column, row = cursor_.row;
   std::uint64_t count = 0;
   for (;;) {
-    std::int64_t cellColumn = column, cellRow = row;
-    const char* const first = readPlainPlace(at, end, cellColumn, cellRow);
-    if (first == nullptr) break;
+    SheetCursor place{column, row};
+    std::string_view value;
     bool escaped = false;
-    const char* const stop = findPlainValueEnd(first, end, escaped);
+    const char* const stop = readPlainCell(at, end, place, value, escaped);
     if (stop == nullptr) break;
-    const PlainCell cell{cellColumn, cellRow,
-                         std::string_view(first, static_cast<std::size_t>(stop - first)), escaped,
-                         lineNumber_ + count + 1};
+    const PlainCell cell{place.column, place.row, value, escaped, lineNumber_ + count + 1};
     if (take(cell) == PlainTake::Leave) break;
-    column = cellColumn;
-    row = cellRow;
+    column = place.column;
+    row = place.row;
     ++count;
     at = afterLineEnd(stop);
     // Most cells stand in the highest row named so far, which they leave as it was.
