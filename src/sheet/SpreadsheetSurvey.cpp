@@ -168,7 +168,7 @@ SpreadsheetSurvey surveySpreadsheet(RecordScanner& scanner, const std::vector<bo
   while (!scanner.ended()) {
     // The first reading looks at nothing else of the plain cells: no value is made.
     std::int64_t lastColumn = survey.lastColumn, lastRow = survey.lastRow;
-    std::int64_t rowTaken = -1;  // the row of the cell taken last, which no row read is before
+    std::int64_t rowTaken = -1;  // the row of the cell taken last; a plain cell's has digits
     scanner.readPlainCells([&](const PlainCell& cell) {
       if (cell.column < 1 || cell.column > kLastSheetColumn ||
           cell.value.size() > kMostValueBytes) {
@@ -187,8 +187,8 @@ SpreadsheetSurvey surveySpreadsheet(RecordScanner& scanner, const std::vector<bo
     survey.lastColumn = lastColumn;
     survey.lastRow = lastRow;
     if (!scanner.next(record)) break;
-    // The plain cells hold bytes 20h to 7Fh alone, which change no guess once its line has
-    // ended; the other records are looked at with their line end.
+    // The plain cells a run takes hold bytes 20h to 7Fh alone, which change no guess once
+    // its line has ended; the records read on their own are looked at with their line end.
     if (guessCharset) {
       guess.feed(record.text);
       guess.feed("\n");
