@@ -67,7 +67,7 @@ void installSignalHandlers() {
   ::SetConsoleCtrlHandler(onConsoleEvent, TRUE);
 }
 
-void exitForSignal(int signalNumber) { throw SignalExit{signalNumber}; }
+void raiseSignalExit(int signalNumber) { throw SignalExit{signalNumber}; }
 
 // The console's events come on a thread of Windows' own, never on the program's threads.
 void blockSignalsOnThisThread() {}

@@ -26,7 +26,8 @@ static_assert(std::atomic<int>::is_always_lock_free, "set inside a signal handle
 // Set when the process has been continued after a stop (or sent SIGCONT for any reason).
 inline volatile std::sig_atomic_t continuedNotice = 0;
 
-[[noreturn]] void exitForSignal(int signalNumber);
+// Throws SignalExit for `signalNumber`, as raiseFailure throws Failure.
+[[noreturn]] void raiseSignalExit(int signalNumber);
 
 // Called first on a thread of the program's own: keeps every signal from outside away from
 // it, so that they reach the main thread, whose loops look at the flag.
@@ -34,7 +35,7 @@ void blockSignalsOnThisThread();
 
 // Throws SignalExit when a terminating signal has arrived.
 inline void checkForTerminationSignal() {
-  if (terminationSignal != 0) exitForSignal(terminationSignal);
+  if (terminationSignal != 0) raiseSignalExit(terminationSignal);
 }
 
 // The one way a call that a signal interrupted is made again: `call` in POSIX's shape (a

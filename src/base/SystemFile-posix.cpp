@@ -27,9 +27,12 @@ int openFlags(FileAccess access) {
 }
 
 // The open is non-blocking unless asked otherwise, and the descriptor is blocking after it.
+// The status flags are set from the open's own, without asking for them: of those F_SETFL
+// changes (O_APPEND, O_NONBLOCK and the like) the open set none but O_NONBLOCK, and it
+// leaves the access mode and the creation flags alone.
 int openBlockingAfter(const std::string& path, int flags, mode_t mode = 0) {
   int fd = ::open(path.c_str(), flags | O_CLOEXEC, mode);
-  if (fd >= 0 && (flags & O_NONBLOCK) != 0) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  if (fd >= 0 && (flags & O_NONBLOCK) != 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   return fd;
 }
 

@@ -126,7 +126,7 @@ bool CatalogReader::next() {
     atEnd_ = end_ < buffer_.size();
     if (end_ == 0) return false;
   }
-  ++recordNumber_;
+  ++fileRecordNumber_;
   std::size_t available = end_ - begin_;
   if (available < recordLength_) {
     raiseFailure(data_.path() + " ends with a partial record of " + std::to_string(available) +
@@ -135,7 +135,7 @@ bool CatalogReader::next() {
   std::string_view record(&buffer_[begin_], recordLength_);
   begin_ += recordLength_;
   if (record.substr(0, kStatusLength) != kRecordStatus.view()) {
-    raiseFailure("record " + std::to_string(recordNumber_) + " of " + data_.path() +
+    raiseFailure("record " + std::to_string(fileRecordNumber_) + " of " + data_.path() +
                  " has status " + hexOf(record.substr(0, kStatusLength)) + ", not 2.0 (" +
                  hexOf(kRecordStatus.view()) + ")");
   }

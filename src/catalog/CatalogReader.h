@@ -26,8 +26,9 @@ class CatalogReader {
   bool next();
   // The current record's fields, trailing blanks removed, valid until the next call.
   const std::vector<std::string_view>& fields() const { return fields_; }
-  // The current record's number in the file; the first data record is number 2.
-  long long recordNumber() const { return recordNumber_; }
+  // The current record's number in the file, not the data record's: the first data record
+  // is number 2. Only the tests ask; the failures name the record so.
+  long long fileRecordNumber() const { return fileRecordNumber_; }
 
  private:
   void readHeader();
@@ -42,7 +43,7 @@ class CatalogReader {
   std::size_t begin_ = 0;     // the next record in the buffer
   std::size_t end_ = 0;
   bool atEnd_ = false;  // the last read reached the end of the file
-  long long recordNumber_ = 1;
+  long long fileRecordNumber_ = 1;
   std::vector<std::string_view> fields_;
 };
 

@@ -43,7 +43,7 @@ class RecordFile {
   // Opens the file for reading and writing, creating it when missing, never truncating it.
   // A file that is `guarded` (the conversion's source) is refused, and so is anything but
   // a regular file (a symbolic link is not followed, a FIFO's open does not wait) and a
-  // file with more than one name (hard link).
+  // file with more than one name (hard link). Only the tests leave `guarded` out.
   RecordFile(std::string path, int recordLength,
              std::optional<FileIdentity> guarded = std::nullopt);
   ~RecordFile();
@@ -71,7 +71,7 @@ class RecordFile {
 
   // Deletes a file that may or may not exist: opened (created when missing), closed, deleted.
   // A file this user may not write, or that gives writing to no one, is refused, as
-  // checkReplaceable refuses it.
+  // checkReplaceable refuses it. Only the tests leave `guarded` out.
   static void erase(const std::string& path, std::optional<FileIdentity> guarded = std::nullopt);
 
   // Checks, changing nothing, that the open of `path` would succeed and its records could

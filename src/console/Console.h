@@ -26,6 +26,8 @@ class Console {
   Console(const Console&) = delete;
   Console& operator=(const Console&) = delete;
 
+  // The model, for the tests to read: the displays are handed it with every change, and
+  // nothing else asks.
   const Screen& screen() const { return screen_; }
 
   void clear();
@@ -40,7 +42,7 @@ class Console {
   // of the blanks, moveTo(row, 1) and printLine(text), made one change of the screen: a text
   // that fits its row is placed directly. A record's values are shown this way.
   // `glyphsOnly` when the caller knows that no text holds a byte below 20h, so that none
-  // need be looked at for one.
+  // need be looked at for one; only the tests leave it out.
   void printLinesOverBlanks(int firstRow, int blankWidth, std::span<const std::string_view> texts,
                             bool glyphsOnly = false);
   // Numbers through a template of "#" fields; wraps after column 80 rather than moving on.

@@ -24,15 +24,94 @@ char32_t characterAt(const std::uint8_t* wide) {
          static_cast<char32_t>(wide[2]) << 16 | static_cast<char32_t>(wide[3]) << 24;
 }
 
+// Appends the CP437 byte of a character read from the host; returns 1 when CP437 lacks it.
+int appendAsCp437(char32_t character, std::string& out) {
+  if (character < 0x80) {
+    out += static_cast<char>(character);
+  } else if (auto byte = cp437FromUnicode(character)) {
+    out += static_cast<char>(*byte);
+  } else {
+    out += '?';
+    return 1;
+  }
+  return 0;
+}
+
+struct HostCharacter {
+  char32_t character;
+  std::size_t length;  // 0 where no character begins
+};
+
+// The character of UTF-8 that begins at `at`, as the system's converter reads it: the
+// shortest form of a Unicode scalar value (no surrogate, nothing beyond 10FFFFh), all of it
+// within `text`.
+HostCharacter utf8At(std::string_view text, std::size_t at) {
+  auto lead = static_cast<std::uint8_t>(text[at]);
+  if (lead < 0x80) return {lead, 1};
+  std::size_t length = 0;
+  char32_t character = 0, least = 0;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2, character = lead & 0x1Fu, least = 0x80;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3, character = lead & 0x0Fu, least = 0x800;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4, character = lead & 0x07u, least = 0x10000;
+  } else {
+    return {0, 0};
+  }
+  if (text.size() - at < length) return {0, 0};
+  for (std::size_t next = 1; next < length; ++next) {
+    auto byte = static_cast<std::uint8_t>(text[at + next]);
+    if ((byte & 0xC0) != 0x80) return {0, 0};
+    character = character << 6 | (byte & 0x3Fu);
+  }
+  if (character < least || character > 0x10FFFF || (character >= 0xD800 && character <= 0xDFFF)) {
+    return {0, 0};
+  }
+  return {character, length};
+}
+
+// ASCII reads the bytes below 80h and no others.
+HostCharacter asciiAt(std::string_view text, std::size_t at) {
+  auto byte = static_cast<std::uint8_t>(text[at]);
+  return byte < 0x80 ? HostCharacter{byte, 1} : HostCharacter{0, 0};
+}
+
 }  // namespace
 
-HostText::HostText(const std::string& charset)
-    : fromHost_(openConversion(kWide, charset)), toHost_(charset) {}
+HostText::Charset HostText::charsetNamed(const std::string& name) {
+  // As the C library names the locales' charsets.
+  if (name == "UTF-8") return Charset::Utf8;
+  if (name == "ANSI_X3.4-1968") return Charset::Ascii;
+  return Charset::System;
+}
 
-HostText::~HostText() { closeCharsetConversion(fromHost_); }
+HostText::HostText(const std::string& charset) : charset_(charsetNamed(charset)) {
+  if (charset_ != Charset::System) return;
+  fromHost_ = openConversion(kWide, charset);
+  toHost_ = std::make_unique<Cp437Encoder>(charset);
+}
+
+HostText::~HostText() {
+  if (fromHost_ != nullptr) closeCharsetConversion(fromHost_);
+}
 
 int HostText::toCp437(std::string_view text, std::string& out) {
   int lacking = 0;
+  if (charset_ != Charset::System) {
+    for (std::size_t at = 0; at < text.size();) {
+      HostCharacter read = charset_ == Charset::Utf8 ? utf8At(text, at) : asciiAt(text, at);
+      if (read.length == 0) {  // a byte that begins no character, as the converter's below
+        out += '?';
+        ++lacking;
+        ++at;
+        continue;
+      }
+      lacking += appendAsCp437(read.character, out);
+      at += read.length;
+    }
+    return lacking;
+  }
   std::vector<char> in(text.begin(), text.end());
   char* from = in.data();
   std::size_t fromLeft = in.size();
@@ -44,15 +123,7 @@ int HostText::toCp437(std::string_view text, std::string& out) {
     std::size_t done = convertCharset(fromHost_, &from, &fromLeft, &into, &intoLeft);
     int error = errno;
     for (const std::uint8_t* at = wide; at < reinterpret_cast<std::uint8_t*>(into); at += 4) {
-      char32_t character = characterAt(at);
-      if (character < 0x80) {
-        out += static_cast<char>(character);
-      } else if (auto byte = cp437FromUnicode(character)) {
-        out += static_cast<char>(*byte);
-      } else {
-        out += '?';
-        ++lacking;
-      }
+      lacking += appendAsCp437(characterAt(at), out);
     }
     if (done != static_cast<std::size_t>(-1) || error == E2BIG) continue;
     // A byte that does not begin a character here (or a sequence cut short at the end).
@@ -66,9 +137,15 @@ int HostText::toCp437(std::string_view text, std::string& out) {
 }
 
 std::string HostText::fromCp437(std::string_view text) {
+  if (charset_ == Charset::Utf8) return cp437ToUtf8(text);
   std::string out;
-  toHost_.append(text, out);
-  toHost_.finish(out);
+  if (charset_ == Charset::Ascii) {
+    // ASCII has none of the characters of 80h to FFh.
+    for (char byte : text) out += static_cast<std::uint8_t>(byte) < 0x80 ? byte : '?';
+    return out;
+  }
+  toHost_->append(text, out);
+  toHost_->finish(out);
   return out;
 }
 

@@ -2,6 +2,7 @@
 // character turned as a typed one is, and code page 437 turned back for the host to show.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -26,8 +27,16 @@ class HostText {
   std::string fromCp437(std::string_view text);
 
  private:
-  void* fromHost_;  // the host's charset to UTF-32LE
-  Cp437Encoder toHost_;
+  // The locales' own charsets, UTF-8 and ASCII (the C locale's), are read and written here
+  // as the system's converter does, so that a run opens no converter for its names: on
+  // glibc that would load a converter module and build the table of Cp437Encoder. Any other
+  // charset goes through the system.
+  enum class Charset { Utf8, Ascii, System };
+  static Charset charsetNamed(const std::string& name);
+
+  Charset charset_;
+  void* fromHost_ = nullptr;  // the host's charset to UTF-32LE, for Charset::System
+  std::unique_ptr<Cp437Encoder> toHost_;  // for Charset::System
 };
 
 }  // namespace sylk2tav

@@ -98,11 +98,6 @@ void formatField(std::string& out, double value, int positions, bool grouping) {
   out.resize(base + writeField(out.data() + base, value, positions, grouping));
 }
 
-std::string formatField(double value, int positions, bool grouping) {
-  std::string out;
-  formatField(out, value, positions, grouping);
-  return out;
-}
 
 // Writes the template's literal text at `into` and, at each field, what `writeAt(into,
 // value, positions, grouping)` writes there and returns the length of; returns the end.

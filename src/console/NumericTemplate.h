@@ -44,8 +44,9 @@ class PreparedTemplate {
   std::string scratch_;
 };
 
-// One value in a field of `positions` positions; `grouping` puts "," between groups of three.
+// One value in a field of `positions` positions, appended to `out`; `grouping` puts ","
+// between groups of three. Only the tests call it, to check a field's text on its own; the
+// templates above write their fields through the same formatting.
 void formatField(std::string& out, double value, int positions, bool grouping);
-std::string formatField(double value, int positions, bool grouping);
 
 }  // namespace sylk2tav

@@ -33,11 +33,6 @@ Screen::Screen() {
   for (auto& line : cells_) line.fill(kBlank);
 }
 
-std::string Screen::rowText(int row) const {
-  const auto& line = cells_[row - 1];
-  return std::string(reinterpret_cast<const char*>(line.data()), line.size());
-}
-
 void Screen::clear() {
   for (auto& line : cells_) line.fill(kBlank);
   placeCursor(1, 1, false);

@@ -24,7 +24,6 @@ class Screen {
   // Rows and columns count from 1.
   std::uint8_t cell(int row, int column) const { return cells_[row - 1][column - 1]; }
   const std::uint8_t* rowData(int row) const { return cells_[row - 1].data(); }
-  std::string rowText(int row) const;
   int row() const { return row_; }
   int column() const { return column_; }
   bool wrapPending() const { return wrapPending_; }

@@ -14,7 +14,10 @@ constexpr std::string_view kBlanks =
 
 }  // namespace
 
-StreamDisplay::StreamDisplay(int fd) : fd_(fd), buffer_(std::make_unique<char[]>(kBufferSize)) {}
+// Only the bytes appended are ever read: zeroing the buffer would touch all its pages for a
+// dialogue that prints a few hundred bytes.
+StreamDisplay::StreamDisplay(int fd)
+    : fd_(fd), buffer_(std::make_unique_for_overwrite<char[]>(kBufferSize)) {}
 
 // The end of the run flushed already and reported any failure; nothing more to say.
 StreamDisplay::~StreamDisplay() { flushOnTheWayOut(); }

@@ -237,7 +237,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
     return misuse("give the names with -n or take them from the first row with --header, not both");
   }
   if (fileGiven) line.action = Action::Batch;
-  bool converts = line.action == Action::Run || line.action == Action::Batch;
+  bool converts = line.action == Action::Dialogue || line.action == Action::Batch;
   if (!line.general && converts && (!line.charset.empty() || !line.columns.empty())) {
     return misuse(std::string(line.charset.empty() ? "--columns" : "--charset") +
                   " reads SYLK as spreadsheets write it: give --general too");

@@ -11,11 +11,11 @@
 
 namespace sylk2tav {
 
-// Run is the dialogue; Batch converts `file` without it.
-enum class Action { Run, Batch, Show, Help, Version, Misuse };
+// Dialogue asks for the file to convert; Batch converts `file` without it.
+enum class Action { Dialogue, Batch, Show, Help, Version, Misuse };
 
 struct CommandLine {
-  Action action = Action::Run;
+  Action action = Action::Dialogue;
   bool quiet = false;
   std::string showDirectory = ".";  // where --show looks for the catalog, from -C's directory
   std::optional<std::string> catalogDirectory;  // -C: where the catalog is, when not here

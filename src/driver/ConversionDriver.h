@@ -34,8 +34,10 @@ struct RunOutcome {
 
 class ConversionDriver {
  public:
-  // Runs the steps of a conversion (Stages.h), or `steps` in their place.
+  // Runs the steps of a conversion (Stages.h).
   explicit ConversionDriver(Console& console);
+  // Runs `steps` in their place: for the tests alone, which see the dialogue and the closing
+  // and break paths around steps of their own.
   ConversionDriver(Console& console, std::vector<Step> steps);
   // The start dialogue, then the steps on `state` as the set-up left it.
   RunOutcome run(ConversionState& state);

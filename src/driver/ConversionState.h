@@ -51,7 +51,7 @@ struct ConversionState {
   std::unique_ptr<RowSource> rows;              // its rows, once the counts are known good;
                                                 // it may read through `reader`, so it goes first
   float recordCount = 0;                        // as the bounds item declares
-  int fieldCount = 0;                           // 1 to 21 once the dimension stage is done
+  int fieldCount = 0;                           // 1 to 21 once readCounts is done
   LossTable losses;                             // what the conversion cut or left out
   std::optional<float> recordsWritten;          // once the record stage ran to its end
 };

@@ -15,8 +15,8 @@ namespace sylk2tav {
 
 class CsvWriter {
  public:
-  // `encoder`, when given, turns the code page 437 of the fields into its charset.
-  explicit CsvWriter(int fd, Cp437Encoder* encoder = nullptr);
+  // `encoder`, when not null, turns the code page 437 of the fields into its charset.
+  CsvWriter(int fd, Cp437Encoder* encoder);
 
   void writeRow(const std::vector<std::string_view>& fields);
   // Writes what the buffer holds; a failed write throws a Failure. `last`: the CSV ends here,

@@ -76,7 +76,7 @@ void showCounts(Console& console, float records, float fields) {
 }
 
 // The general reading: the counts are those of the cells that hold values.
-void runSpreadsheetDimensionStage(Console& console, ConversionState& state) {
+void readSpreadsheetCounts(Console& console, ConversionState& state) {
   // A pipe's copy beyond what CONVERT.DAT can address could not become a catalog.
   const SpreadsheetOptions& chosen = *state.general;
   SpreadsheetOptions options = chosen;
@@ -114,8 +114,8 @@ void runSpreadsheetDimensionStage(Console& console, ConversionState& state) {
 
 }  // namespace
 
-void runDimensionStage(Console& console, ConversionState& state) {
-  if (state.general) return runSpreadsheetDimensionStage(console, state);
+void readCounts(Console& console, ConversionState& state) {
+  if (state.general) return readSpreadsheetCounts(console, state);
   state.reader = std::make_unique<ItemReader>(state.openPath, state.sourceOrigin);
   std::optional<std::string> bounds;
   BoundsRecord dimensions;

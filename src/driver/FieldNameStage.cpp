@@ -9,7 +9,7 @@
 
 namespace sylk2tav {
 
-void runFieldNameStage(Console& console, ConversionState& state) {
+void writeFieldNames(Console& console, ConversionState& state) {
   state.catalog->beginNames(state.sourceIdentity());
   console.printLine();
   for (int slot = 1; slot <= state.fieldCount; ++slot) {

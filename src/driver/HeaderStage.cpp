@@ -4,7 +4,7 @@
 
 namespace sylk2tav {
 
-void runHeaderStage(Console& console, ConversionState& state) {
+void createDataFile(Console& console, ConversionState& state) {
   console.printLine();
   console.printLine("Setting up data file.           ");
   state.catalog->beginRecords(state.recordCount, state.fieldCount, state.sourceIdentity());

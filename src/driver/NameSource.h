@@ -1,5 +1,5 @@
 // Where the names of the fields come from: typed after each prompt of the dialogue, given on
-// the command line (-n), or read from the file's first row (-H). The field-name stage asks
+// the command line (-n), or read from the file's first row (-H). writeFieldNames asks
 // its source for each name and never asks which one it is.
 #pragma once
 

@@ -1,3 +1,4 @@
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
@@ -15,6 +16,12 @@
 
 namespace sylk2tav {
 namespace {
+
+// A regular file from this size on has its rows read on a thread of their own. Below it, the
+// thread's start (its stack, its memory arena, the hand-overs) costs more than the overlap
+// buys: measured, a 2-row file converts 7 percent faster without it, 128 KB 5 percent, and
+// 275 KB as fast either way.
+constexpr std::uint64_t kReadAheadFrom = 256 * 1024;
 
 constexpr int kNumberRow = 3;
 constexpr int kFirstValueRow = 4;
@@ -38,8 +45,9 @@ void runRecordStage(Console& console, ConversionState& state) {
   console.clear();
   printBanner(console, "      Converting The Files      ");
   // A regular file's rows are read on a thread of their own while the records are written;
-  // a FIFO's stay on this one, whose every wait looks at the signals.
-  if (state.rows->fileSize() > 0) {
+  // a FIFO's stay on this one, whose every wait looks at the signals, and so do a small
+  // file's.
+  if (state.rows->fileSize() >= kReadAheadFrom) {
     state.rows = std::make_unique<ReadAheadRowSource>(std::move(state.rows));
   }
   RowSource& rows = *state.rows;

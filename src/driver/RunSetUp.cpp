@@ -2,10 +2,12 @@
 
 #include <cerrno>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "base/Directory.h"
 #include "base/Failure.h"
 #include "base/Signals.h"
 #include "base/StandardStreams.h"
@@ -44,8 +46,8 @@ std::unique_ptr<NameSource> nameSource(const CommandLine& commandLine, LossTable
   return std::make_unique<GivenNames>();
 }
 
-}  // namespace
-
+// -C's directory, opened and known writable; nullptr without -C, once the current directory
+// is known writable. Throws Failure.
 std::unique_ptr<Directory> openCatalogDirectory(const std::optional<std::string>& path) {
   if (!path) {
     // The catalog goes to the current directory, checked as -C's is: else the dialogue would
@@ -57,6 +59,8 @@ std::unique_ptr<Directory> openCatalogDirectory(const std::optional<std::string>
   directory->checkWritable();
   return directory;
 }
+
+}  // namespace
 
 bool setUpConversion(const CommandLine& commandLine, ConversionState& state) {
   // The charset of the terminal and of the command line's words.

@@ -3,20 +3,11 @@
 // choices of the command line put into the run's state.
 #pragma once
 
-#include <memory>
-#include <optional>
-#include <string>
-
-#include "base/Directory.h"
 #include "driver/CommandLine.h"
 
 namespace sylk2tav {
 
 struct ConversionState;
-
-// -C's directory, opened and known writable; nullptr without -C, once the current directory
-// is known writable. Throws Failure.
-std::unique_ptr<Directory> openCatalogDirectory(const std::optional<std::string>& path);
 
 // In this order: the locale taken from the environment; the catalog's directory known
 // writable; the charset known; then `state` told the file (for the batch form), how it is

@@ -14,7 +14,7 @@ namespace sylk2tav {
 // row 13. Refused, before anything on disk changes: a second line that is no bounds record,
 // a field count that is not a whole number from 1 to 21, and a record count that is
 // negative or more than the header holds.
-void runDimensionStage(Console& console, ConversionState& state);
+void readCounts(Console& console, ConversionState& state);
 // The names had from their source (the first row read, with -H) and refused when they are
 // not one per field, before anything on disk changes.
 void takeNames(Console& console, ConversionState& state);
@@ -22,9 +22,10 @@ void takeNames(Console& console, ConversionState& state);
 void enterCatalogDirectory(Console& console, ConversionState& state);
 // Readies the catalog (CONVERT.DAT deleted, CONVERT.SET open), then prompts for each field's
 // name, takes it from the name source and writes it.
-void runFieldNameStage(Console& console, ConversionState& state);
-// Creates CONVERT.DAT with its header, left open in the catalog sink for data records.
-void runHeaderStage(Console& console, ConversionState& state);
+void writeFieldNames(Console& console, ConversionState& state);
+// "Setting up data file.": creates CONVERT.DAT with its header, left open in the catalog
+// sink for data records.
+void createDataFile(Console& console, ConversionState& state);
 // Converts every row of the SYLK file into a data record, showing each one.
 void runRecordStage(Console& console, ConversionState& state);
 // After the last record: a dry run says what it found.
@@ -32,11 +33,11 @@ void finishCatalog(Console& console, ConversionState& state);
 
 // The run after the dialogue, in the order of its steps.
 inline constexpr std::array<Step, 7> kConversionSteps{
-    runDimensionStage,      // the counts, shown and checked
+    readCounts,             // the counts, shown and checked
     takeNames,              // -n and -H checked against them
     enterCatalogDirectory,  // -C
-    runFieldNameStage,      // CONVERT.DAT erased, the names into CONVERT.SET
-    runHeaderStage,         // CONVERT.DAT's header
+    writeFieldNames,        // CONVERT.DAT erased, the names into CONVERT.SET
+    createDataFile,         // CONVERT.DAT's header
     runRecordStage,         // one data record per row
     finishCatalog,          // a dry run's report
 };

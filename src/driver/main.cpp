@@ -144,7 +144,7 @@ int main(int argc, char** argv) {
         return 1;
       }
       return runShowCommand(commandLine.showDirectory, commandLine.charset);
-    case Action::Run:
+    case Action::Dialogue:
     case Action::Batch:
       break;
   }

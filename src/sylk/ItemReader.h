@@ -27,7 +27,7 @@ class ItemReader {
   enum class Ending { Comma, LineEnd, EndOfData, NextItem };
 
   // Opens the file for reading; an empty path, wildcards, a directory or any refusal fails.
-  // From standard input, `path` is what the lines call it.
+  // From standard input, `path` is what the lines call it; only the tests leave `origin` out.
   explicit ItemReader(const std::string& path, SourceOrigin origin = SourceOrigin::NamedFile);
   ItemReader(const ItemReader&) = delete;
   ItemReader& operator=(const ItemReader&) = delete;
@@ -87,6 +87,7 @@ class ItemReader {
   std::uint64_t bytesRead() const { return source_.consumed(); }
   std::uint64_t fileSize() const { return source_.fileSize(); }
   // True when the file is read with LF line ends (known once the first item has been read).
+  // Only the tests ask: the reading itself asks its buffers.
   bool readsLineFeedLineEnds() const { return source_.lineEnd() == item_bytes::kLf; }
   void close() { source_.close(); }
 

@@ -291,11 +291,10 @@ bool RecordBuilder::buildRecord() {
   return true;
 }
 
-std::uint32_t RecordBuilder::finishRecord() {
+void RecordBuilder::finishRecord() {
   ++recordNumber_;
   for (int k = 1; k <= fields_; ++k) values_[static_cast<std::size_t>(k)] = {};
   valuesGlyphsOnly_ = true;
-  return recordNumber_;
 }
 
 }  // namespace sylk2tav

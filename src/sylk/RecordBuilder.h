@@ -56,8 +56,7 @@ class RecordBuilder {
   // True when those values are known to hold no byte below 20h, as the reader saw them.
   bool valuesHoldGlyphsOnly() const { return valuesGlyphsOnly_; }
   // After the record is built: its values are emptied and the next number counted.
-  // Returns the number to write it under, the record number + 1.
-  std::uint32_t finishRecord();
+  void finishRecord();
   // True once the data ended while a record was built: that record is the last.
   bool dataEnded() const { return dataEnded_; }
 

@@ -60,7 +60,7 @@ bool SourceBuffer::refill() {
     count = readSome(into, kBufferSize);
   }
   current_ = into;
-  bufferStart_ += length_;
+  bufferOffset_ += length_;
   position_ = 0;
   length_ = count;
   if (count == 0) ended_ = true;

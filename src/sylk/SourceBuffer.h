@@ -20,7 +20,7 @@ class SourceBuffer {
  public:
   // Opens the file for reading; an empty path, wildcards, a directory or any refusal fails.
   // `beforeRefill` is called before every refill (see the buffers below). From standard
-  // input, `path` is what the lines call it.
+  // input, `path` is what the lines call it; only the tests leave `origin` out.
   SourceBuffer(const std::string& path, std::function<void()> beforeRefill,
                SourceOrigin origin = SourceOrigin::NamedFile);
   ~SourceBuffer();
@@ -65,7 +65,7 @@ class SourceBuffer {
   }
 
   // The file offset of the next unread byte: how much of the file has been read.
-  std::uint64_t consumed() const { return bufferStart_ + position_; }
+  std::uint64_t consumed() const { return bufferOffset_ + position_; }
   // The file's size (0 for what is not a regular file).
   std::uint64_t fileSize() const { return fileSize_; }
   FileIdentity identity() const { return identity_; }
@@ -101,7 +101,7 @@ class SourceBuffer {
   std::uint8_t* current_ = nullptr;  // the buffer being read
   std::size_t position_ = 0;
   std::size_t length_ = 0;
-  std::uint64_t bufferStart_ = 0;  // the file offset of the current buffer's first byte
+  std::uint64_t bufferOffset_ = 0;  // the file offset of the current buffer's first byte
   bool ended_ = false;
   bool endOfFileSeen_ = false;  // a read found the end of the file; none is made after it
   std::uint8_t lineEnd_ = item_bytes::kCr;

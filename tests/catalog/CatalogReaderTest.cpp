@@ -65,7 +65,7 @@ Reading readCatalog(const std::string& directory = ".") {
     reading.names = reader.fieldNames();
     while (reader.next()) {
       reading.rows.emplace_back(reader.fields().begin(), reader.fields().end());
-      reading.numbers.push_back(reader.recordNumber());
+      reading.numbers.push_back(reader.fileRecordNumber());
     }
   } catch (const Failure& failure) {
     reading.error = failure.what();

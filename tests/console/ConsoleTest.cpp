@@ -18,6 +18,7 @@ namespace {
 
 using testing::RecordingDisplay;
 using testing::ScriptedKeyboard;
+using testing::rowText;
 using testing::trimmedRow;
 
 struct ConsoleFixture : ::testing::Test {
@@ -33,7 +34,7 @@ using ConsoleTest = ConsoleFixture;
 TEST_F(ConsoleTest, ATextThatDoesNotFitStartsOnTheNextRow) {
   console.moveTo(3, 75);
   console.print("abcdef");  // six characters, six columns left: fits
-  EXPECT_EQ(console.screen().rowText(3).substr(74), "abcdef");
+  EXPECT_EQ(rowText(console.screen(), 3).substr(74), "abcdef");
   console.moveTo(4, 76);
   console.print("abcdef");
   EXPECT_EQ(trimmedRow(console.screen(), 4), "");
@@ -57,7 +58,7 @@ TEST_F(ConsoleTest, AfterAFullRowAPrintStartsOneRowDown) {
 TEST_F(ConsoleTest, TemplatesWrapRatherThanMoveOn) {
   console.moveTo(1, 70);
   console.printTemplate("There are #######, records. ", {1234}, false);
-  EXPECT_EQ(console.screen().rowText(1).substr(69), "There are  ");
+  EXPECT_EQ(rowText(console.screen(), 1).substr(69), "There are  ");
   EXPECT_EQ(trimmedRow(console.screen(), 2), "  1,234 records.");
   EXPECT_EQ(console.screen().column(), 18);
 }
@@ -138,7 +139,7 @@ TEST_F(ConsoleTest, CtrlTShowsAndHidesTheLabelRow) {
   keyboard.add(Key::character(0x14));
   keyboard.type("\r");
   console.readLine();
-  EXPECT_EQ(console.screen().rowText(25).substr(0, 17), "1       2       3");
+  EXPECT_EQ(rowText(console.screen(), 25).substr(0, 17), "1       2       3");
   EXPECT_THROW(console.moveTo(25, 1), Failure);  // the labels hold row 25
 }
 
@@ -251,7 +252,7 @@ TEST_P(PrintLineOverBlanks, LeavesWhatTheGeneralCallsLeave) {
   }
   fastCall();
   for (int row = 1; row <= Screen::kRows; ++row) {
-    EXPECT_EQ(fast.screen().rowText(row), general.screen().rowText(row)) << "row " << row;
+    EXPECT_EQ(rowText(fast.screen(), row), rowText(general.screen(), row)) << "row " << row;
   }
   EXPECT_EQ(fast.screen().row(), general.screen().row());
   EXPECT_EQ(fast.screen().column(), general.screen().column());
@@ -318,7 +319,7 @@ TEST(PrintLinesOverBlanks, LeavesWhatPrintingEachLineLeaves) {
           single.printLine(views[k]);
         }
         for (int row = 1; row <= Screen::kRows; ++row) {
-          EXPECT_EQ(batch.screen().rowText(row), single.screen().rowText(row)) << count << " row " << row;
+          EXPECT_EQ(rowText(batch.screen(), row), rowText(single.screen(), row)) << count << " row " << row;
         }
         EXPECT_EQ(batch.screen().row(), single.screen().row());
         EXPECT_EQ(batch.screen().column(), single.screen().column());

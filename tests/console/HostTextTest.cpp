@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "base/Failure.h"
 
@@ -63,6 +64,89 @@ TEST(HostText, ShowsCodePage437InTheHostsCharset) {
   HostText latin1("ISO-8859-1");
   EXPECT_EQ(latin1.fromCp437("\x94\xb3"), "\xf6?");  // no box drawing in Latin-1
 }
+
+#ifndef _WIN32
+// The locales' own charsets are read and written without the system's converter, and must
+// give what it gives: the converter is reached here under another of its names. (Windows'
+// converters take another view of broken UTF-8, which its command line never gives.)
+struct Turned {
+  std::string cp437;
+  int lacking;
+  bool operator==(const Turned&) const = default;
+};
+
+Turned turned(HostText& host, const std::string& text) {
+  Turned result;
+  result.lacking = host.toCp437(text, result.cp437);
+  return result;
+}
+
+void expectTheSameAsTheConverter(const char* charset, const char* alias,
+                                 const std::vector<std::string>& texts) {
+  if (!knowsCharset(alias)) GTEST_SKIP() << alias;
+  HostText own(charset), system(alias);
+  int differing = 0;
+  for (const std::string& text : texts) {
+    Turned expected = turned(system, text), got = turned(own, text);
+    if (got == expected) continue;
+    if (++differing > 5) break;
+    std::string hex;
+    for (char byte : text) hex += " " + std::to_string(static_cast<unsigned char>(byte));
+    ADD_FAILURE() << charset << " reads" << hex << " as '" << got.cp437 << "' (" << got.lacking
+                  << " lacking), the converter as '" << expected.cp437 << "' ("
+                  << expected.lacking << ")";
+  }
+  std::string all;
+  for (int byte = 0; byte < 256; ++byte) all += static_cast<char>(byte);
+  EXPECT_EQ(own.fromCp437(all), system.fromCp437(all));
+}
+
+// Every lead byte with every byte after it; the longer forms at each edge of their
+// continuation bytes, of the overlong, surrogate and beyond-10FFFFh ranges, and cut short;
+// each alone, between letters and twice over.
+std::vector<std::string> utf8Sequences() {
+  std::vector<std::string> sequences;
+  for (int lead = 0; lead < 256; ++lead) {
+    sequences.push_back(std::string(1, static_cast<char>(lead)));
+    for (int next = 0; next < 256; ++next) {
+      sequences.push_back({static_cast<char>(lead), static_cast<char>(next)});
+    }
+  }
+  const int edges[] = {0x00, 0x41, 0x7F, 0x80, 0x81, 0x8F, 0x90, 0x9F, 0xA0, 0xBF, 0xC0, 0xFF};
+  for (int lead = 0xC0; lead < 256; ++lead) {
+    for (int second : edges) {
+      for (int third : edges) {
+        std::string three{static_cast<char>(lead), static_cast<char>(second), static_cast<char>(third)};
+        sequences.push_back(three);
+        for (int fourth : edges) sequences.push_back(three + static_cast<char>(fourth));
+      }
+    }
+  }
+  std::size_t count = sequences.size();
+  for (std::size_t at = 0; at < count; ++at) {
+    sequences.push_back("a" + sequences[at] + "b");
+    sequences.push_back(sequences[at] + sequences[at]);
+  }
+  for (std::string text : {"\u00e9", "\u2502", "\U0001F600", "\u20ac", "\uFFFD", "\uFFFF"}) {
+    sequences.push_back(text);
+  }
+  sequences.push_back(std::string(300, 'x') + "\xe2\x82" + std::string(70, '\xc3'));
+  return sequences;
+}
+
+TEST(HostText, ReadsAndWritesUtf8AsTheSystemsConverterDoes) {
+  expectTheSameAsTheConverter("UTF-8", "UTF8", utf8Sequences());
+}
+
+TEST(HostText, ReadsAndWritesAsciiAsTheSystemsConverterDoes) {
+  std::vector<std::string> texts;
+  for (int byte = 0; byte < 256; ++byte) {
+    texts.push_back(std::string(1, static_cast<char>(byte)));
+    texts.push_back("a" + std::string(2, static_cast<char>(byte)) + "b");
+  }
+  expectTheSameAsTheConverter("ANSI_X3.4-1968", "US-ASCII", texts);
+}
+#endif
 
 TEST(HostText, RefusesACharsetTheSystemLacks) {
   EXPECT_THROW(HostText("NO-SUCH-CHARSET"), Failure);

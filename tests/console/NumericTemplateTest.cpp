@@ -32,7 +32,9 @@ class NumericField : public ::testing::TestWithParam<FieldCase> {};
 
 TEST_P(NumericField, Formats) {
   const FieldCase& c = GetParam();
-  EXPECT_EQ(formatField(c.value, c.positions, c.grouping), c.shown);
+  std::string shown;
+  formatField(shown, c.value, c.positions, c.grouping);
+  EXPECT_EQ(shown, c.shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(

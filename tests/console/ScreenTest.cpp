@@ -7,6 +7,7 @@
 namespace sylk2tav {
 namespace {
 
+using testing::rowText;
 using testing::trimmedRow;
 
 TEST(Screen, SeventyNineCharactersLeaveTheCursorInColumnEighty) {
@@ -65,7 +66,7 @@ TEST(Screen, WrappingOffRow24Scrolls) {
   screen.moveTo(24, 79);
   screen.write("xyz");
   EXPECT_EQ(trimmedRow(screen, 1), "");
-  EXPECT_EQ(screen.rowText(23).substr(78), "xy");
+  EXPECT_EQ(rowText(screen, 23).substr(78), "xy");
   EXPECT_EQ(trimmedRow(screen, 24), "z");
 }
 

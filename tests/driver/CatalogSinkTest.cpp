@@ -46,7 +46,7 @@ TEST(CatalogSinks, RefuseACatalogFileThatCouldNotBeWritten) {
     std::filesystem::create_directory("CONVERT.SET");
     writeFile("CONVERT.DAT", std::string(1000, 'd'));
     if (dryRun) harness.state.catalog = std::make_unique<DryRunReport>(false);
-    EXPECT_THROW(harness.convertThrough(runFieldNameStage, kPeople, "a\nb\n"), Failure) << dryRun;
+    EXPECT_THROW(harness.convertThrough(writeFieldNames, kPeople, "a\nb\n"), Failure) << dryRun;
     EXPECT_EQ(harness.dat(), std::string(1000, 'd')) << dryRun;
   }
 }

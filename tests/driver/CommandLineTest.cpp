@@ -51,8 +51,9 @@ TEST_P(AcceptedLines, GiveTheActionAndItsSettings) {
 INSTANTIATE_TEST_SUITE_P(
     Words, AcceptedLines,
     ::testing::Values(
-        AcceptedCase{"none", {}, Action::Run}, AcceptedCase{"quiet", {"-q"}, Action::Run, true},
-        AcceptedCase{"quietLong", {"--quiet"}, Action::Run, true},
+        AcceptedCase{"none", {}, Action::Dialogue},
+        AcceptedCase{"quiet", {"-q"}, Action::Dialogue, true},
+        AcceptedCase{"quietLong", {"--quiet"}, Action::Dialogue, true},
         AcceptedCase{"help", {"--help"}, Action::Help},
         AcceptedCase{"helpShort", {"-h"}, Action::Help},
         AcceptedCase{"version", {"--version"}, Action::Version},
@@ -128,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
                      .catalogDirectory = "out"},
         AcceptedCase{.name = "directoryForTheDialogue",
                      .words = {"--directory=out/x"},
-                     .action = Action::Run,
+                     .action = Action::Dialogue,
                      .catalogDirectory = "out/x"},
         AcceptedCase{.name = "directoryJoinedForShow",
                      .words = {"-Cout", "--show", "sub"},
@@ -292,7 +293,7 @@ TEST(GeneralLines, TakeTheCharsetAndTheColumns) {
            {"--charset=CP850", "--columns=4,1-2", "--general"},
            {"-qg", "--columns", "4,1-2", "--charset=CP850"}}) {
     CommandLine line = parse(words);
-    EXPECT_EQ(line.action, Action::Run) << line.error;
+    EXPECT_EQ(line.action, Action::Dialogue) << line.error;
     EXPECT_TRUE(line.general);
     EXPECT_EQ(line.charset, "CP850");
     EXPECT_EQ(line.columns, (std::vector<int>{4, 1, 2}));
@@ -304,11 +305,11 @@ TEST(GeneralLines, TakeTheCharsetAndTheColumns) {
 // column may be any length until the sheet is read, and 21 columns are the catalog's own.
 TEST(GeneralLines, TakeColumnListsOpenAtEitherEnd) {
   CommandLine fromTheFirst = parse({"-g", "--columns", "-3"});
-  EXPECT_EQ(fromTheFirst.action, Action::Run) << fromTheFirst.error;
+  EXPECT_EQ(fromTheFirst.action, Action::Dialogue) << fromTheFirst.error;
   EXPECT_EQ(fromTheFirst.columns, (std::vector<int>{1, 2, 3}));
   for (const char* list : {"2-", "1-21,2-", "1-21"}) {
     CommandLine line = parse({"-g", "--columns", list});
-    EXPECT_EQ(line.action, Action::Run) << list << ": " << line.error;
+    EXPECT_EQ(line.action, Action::Dialogue) << list << ": " << line.error;
     EXPECT_EQ(line.columns, parseColumnList(list)) << list;
   }
 }

@@ -25,7 +25,7 @@ struct DimensionStage : ::testing::Test {
 TEST_F(DimensionStage, ShowsTheCountsOnRow13) {
   writeFile("data.slk", "ID;PWXL\rB;Y1234;X21\r");
   state.sourcePath = state.openPath = "data.slk";
-  runDimensionStage(console, state);
+  readCounts(console, state);
   EXPECT_EQ(trimmedRow(console.screen(), 13),
             "There are    1,234 records.        There are 21 fields.");
   EXPECT_EQ(console.screen().row(), 14);
@@ -36,7 +36,7 @@ TEST_F(DimensionStage, ShowsTheCountsOnRow13) {
 TEST_F(DimensionStage, AFirstLineWithACommaIsSkippedWhole) {
   writeFile("data.slk", "ID;P,B;Y3;X2\rB;Y9;X9\r");
   state.sourcePath = state.openPath = "data.slk";
-  runDimensionStage(console, state);
+  readCounts(console, state);
   EXPECT_EQ(state.recordCount, 9);
   EXPECT_EQ(state.fieldCount, 9);
 }
@@ -45,12 +45,12 @@ TEST_F(DimensionStage, RefusesARecordCountTheHeaderCannotHold) {
   for (const char* bounds : {"B;Y3e38;X2", "B;Y-2e38;X2", "B;Y1.7015e38;X2"}) {
     writeFile("data.slk", std::string("ID;P\r") + bounds + "\r");
     state.sourcePath = state.openPath = "data.slk";
-    EXPECT_THROW(runDimensionStage(console, state), Failure) << bounds;
+    EXPECT_THROW(readCounts(console, state), Failure) << bounds;
     EXPECT_EQ(trimmedRow(console.screen(), 14),
               "The catalog cannot hold this record count; this file cannot be converted.");
   }
   writeFile("data.slk", "ID;P\rB;Y1.7e38;X2\r");  // below 2^127: the header holds it
-  EXPECT_NO_THROW(runDimensionStage(console, state));
+  EXPECT_NO_THROW(readCounts(console, state));
 }
 
 // Counts read by position from a cell would pass: "C;X1;Y1" gives 1 record of 1 field.
@@ -59,7 +59,7 @@ TEST_F(DimensionStage, RefusesASecondLineThatIsNoBoundsRecord) {
     writeFile("data.slk", std::string("ID;P\n") + second + "\nE\n");
     state.sourcePath = state.openPath = "data.slk";
     try {
-      runDimensionStage(console, state);
+      readCounts(console, state);
       ADD_FAILURE() << second << " was taken";
     } catch (const Failure& failure) {
       EXPECT_EQ(std::string(failure.what()),
@@ -74,14 +74,14 @@ TEST_F(DimensionStage, RefusesASecondLineThatIsNoBoundsRecord) {
     EXPECT_EQ(state.rows, nullptr);
   }
   writeFile("data.slk", "ID;P\nB;Y3;X2\nE\n");
-  EXPECT_NO_THROW(runDimensionStage(console, state));
+  EXPECT_NO_THROW(readCounts(console, state));
 }
 
 TEST_F(DimensionStage, RefusesANegativeRecordCount) {
   for (const char* bounds : {"B;Y-5;X2", "B;Y-0.25;X2", "B;Y&HFFFF;X2"}) {
     writeFile("data.slk", std::string("ID;P\r") + bounds + "\r");
     state.sourcePath = state.openPath = "data.slk";
-    EXPECT_THROW(runDimensionStage(console, state), Failure) << bounds;
+    EXPECT_THROW(readCounts(console, state), Failure) << bounds;
     EXPECT_EQ(trimmedRow(console.screen(), 14),
               "The catalog cannot hold this record count; this file cannot be converted.");
   }
@@ -89,7 +89,7 @@ TEST_F(DimensionStage, RefusesANegativeRecordCount) {
     writeFile("data.slk", std::string("ID;P\r") + bounds + "\r");
     ConversionState accepted;  // its rows read from its own reader
     accepted.sourcePath = accepted.openPath = "data.slk";
-    EXPECT_NO_THROW(runDimensionStage(console, accepted)) << bounds;
+    EXPECT_NO_THROW(readCounts(console, accepted)) << bounds;
   }
 }
 
@@ -97,7 +97,7 @@ TEST_F(DimensionStage, RefusesFieldCountsOutsideOneTo21) {
   for (const char* bounds : {"B;Y3;X25", "B;Y3;X0", "B;Y3;X2.5", "B;Y3;X-1"}) {
     writeFile("data.slk", std::string("ID;P\r") + bounds + "\r");
     state.sourcePath = state.openPath = "data.slk";
-    EXPECT_THROW(runDimensionStage(console, state), Failure) << bounds;
+    EXPECT_THROW(readCounts(console, state), Failure) << bounds;
     EXPECT_EQ(trimmedRow(console.screen(), 14),
               "The catalog holds 1 to 21 fields; this file cannot be converted.");
   }
@@ -106,7 +106,7 @@ TEST_F(DimensionStage, RefusesFieldCountsOutsideOneTo21) {
 TEST_F(DimensionStage, AFileOfOneItemFails) {
   writeFile("data.slk", "ID;P\r");
   state.sourcePath = state.openPath = "data.slk";
-  EXPECT_THROW(runDimensionStage(console, state), Failure);
+  EXPECT_THROW(readCounts(console, state), Failure);
 }
 
 }  // namespace

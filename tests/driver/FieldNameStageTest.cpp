@@ -20,7 +20,7 @@ std::string setRecord(const std::string& name, const std::string& value = std::s
 
 TEST(FieldNameStage, WritesTheNamesAndMarksTheRestNotUsed) {
   StageHarness harness;
-  harness.convertThrough(runFieldNameStage, "ID;P\rB;Y2;X4\r",
+  harness.convertThrough(writeFieldNames, "ID;P\rB;Y2;X4\r",
                          "Name\nA name of twenty ch\n\na, \"b\"\n");
   std::string set = harness.set();
   ASSERT_EQ(set.size(), 336u);
@@ -40,7 +40,7 @@ TEST(FieldNameStage, TwentyOneFieldsLeaveNoSlotUnused) {
   StageHarness harness;
   std::string names;
   for (int i = 1; i <= 21; ++i) names += "f" + std::to_string(i) + "\n";
-  harness.convertThrough(runFieldNameStage, "ID;P\rB;Y2;X21\r", names);
+  harness.convertThrough(writeFieldNames, "ID;P\rB;Y2;X21\r", names);
   std::string set = harness.set();
   ASSERT_EQ(set.size(), 336u);
   EXPECT_EQ(set.substr(320, 16), setRecord("f21"));
@@ -52,13 +52,13 @@ TEST(FieldNameStage, AnOldSetKeepsItsBytesAfterSlot21AndAnOldDatIsGone) {
   writeFile("CONVERT.SET", std::string(400, 'z'));
   writeFile("CONVERT.DAT", std::string(1000, 'd'));
   // The names end early: the stage stops at the second prompt, CONVERT.DAT already gone.
-  EXPECT_THROW(harness.convertThrough(runFieldNameStage, "ID;P\rB;Y2;X2\r", "one\n"), Failure);
+  EXPECT_THROW(harness.convertThrough(writeFieldNames, "ID;P\rB;Y2;X2\r", "one\n"), Failure);
   EXPECT_FALSE(std::filesystem::exists("CONVERT.DAT"));
   harness.state.closeFiles();
 
   StageHarness second;
   writeFile("CONVERT.SET", std::string(400, 'z'));
-  second.convertThrough(runFieldNameStage, "ID;P\rB;Y2;X2\r", "one\ntwo\n");
+  second.convertThrough(writeFieldNames, "ID;P\rB;Y2;X2\r", "one\ntwo\n");
   std::string set = second.set();
   ASSERT_EQ(set.size(), 400u);
   EXPECT_EQ(set.substr(336), std::string(64, 'z'));

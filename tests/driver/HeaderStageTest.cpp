@@ -13,7 +13,7 @@ using testing::StageHarness;
 
 TEST(HeaderStage, WritesTheHeaderOfThreeFieldsAnd25Records) {
   StageHarness harness;
-  harness.convertThrough(runHeaderStage, "ID;P\r\nB;Y25;X3\r\n", "a\nb\nc\n");
+  harness.convertThrough(createDataFile, "ID;P\r\nB;Y25;X3\r\n", "a\nb\nc\n");
   std::string dat = harness.dat();
   ASSERT_EQ(dat.size(), 54u);
   EXPECT_EQ(dat.substr(0, 4), hexBytes("00 00 48 85"));
@@ -29,7 +29,7 @@ TEST(HeaderStage, RecordLengthsAndCounts) {
   StageHarness harness;
   std::string names;
   for (int i = 1; i <= 21; ++i) names += "n\n";
-  harness.convertThrough(runHeaderStage, "ID;P\rB;Y0;X21\r", names);
+  harness.convertThrough(createDataFile, "ID;P\rB;Y0;X21\r", names);
   std::string dat = harness.dat();
   EXPECT_EQ(dat.substr(0, 4), std::string(4, '\0'));  // record count 0
   for (int slot = 0; slot < 21; ++slot) EXPECT_EQ(dat.substr(4 + 2 * slot, 2), hexBytes("32 00"));
@@ -38,7 +38,7 @@ TEST(HeaderStage, RecordLengthsAndCounts) {
 
 TEST(HeaderStage, ARecordCountBeyondMbfFails) {
   StageHarness harness;
-  EXPECT_THROW(harness.convertThrough(runHeaderStage, "ID;P\rB;Y3e38;X1\r", "a\n"), Failure);
+  EXPECT_THROW(harness.convertThrough(createDataFile, "ID;P\rB;Y3e38;X1\r", "a\n"), Failure);
   EXPECT_EQ(harness.dat(), "");
 }
 

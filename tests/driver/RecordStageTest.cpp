@@ -14,6 +14,7 @@ namespace {
 
 using testing::hexBytes;
 using testing::StageHarness;
+using testing::rowText;
 using testing::trimmedRow;
 
 const std::string kStatus = hexBytes("00 00 00 82");
@@ -162,8 +163,8 @@ TEST(RecordStage, ColumnNumbersAboveNineAreReadWhole) {
   const Screen& screen = harness.console.screen();
   EXPECT_EQ(trimmedRow(screen, 24), "");
   EXPECT_EQ(trimmedRow(screen, 23), "v21");
-  EXPECT_EQ(screen.rowText(1).find("Filemaker"), std::string::npos);
-  EXPECT_EQ(screen.rowText(2).substr(0, 14), "Record number:");
+  EXPECT_EQ(rowText(screen, 1).find("Filemaker"), std::string::npos);
+  EXPECT_EQ(rowText(screen, 2).substr(0, 14), "Record number:");
 }
 
 // A value is a view of the read buffer while it lies there: records whose cells cross one
@@ -236,7 +237,7 @@ TEST(RecordStage, ValuesWithBytesThatActShowAsTheGeneralCallsShowThem) {
     general.print(std::string(79, ' '));
     general.moveTo(row, 1);
     general.printLine(shown);
-    EXPECT_EQ(harness.console.screen().rowText(row), general.screen().rowText(row)) << "row " << row;
+    EXPECT_EQ(rowText(harness.console.screen(), row), rowText(general.screen(), row)) << "row " << row;
   }
   EXPECT_NE(harness.display.stream.find(display.stream), std::string::npos);
 }

@@ -30,9 +30,9 @@ TEST(UnendingInput, AStreamOfNulBytesFailsSoonWithFlatMemory) {
   TempDirectory directory;
   ProcessOptions options;
   options.measureMemory = true;
-  auto start = Clock::now();
+  options.secondsToEnd = 10;  // soon: a run that read on without end would be killed at it
   auto result = runSylk2tav(directory.path(), "/dev/zero\nyA\n", options);
-  EXPECT_LT(Clock::now() - start, std::chrono::seconds(10));
+  EXPECT_FALSE(result.timedOut);
   EXPECT_EQ(result.exitStatus, 1);
   EXPECT_EQ(result.err, "sylk2tav: an item of '/dev/zero' spans more than 1 MiB of the file\n");
   EXPECT_LT(kilobytesAboveIdle(result, true), 12 * 1024);
@@ -82,15 +82,31 @@ class RunOnFifo {
 };
 
 // The source gets nothing after the bounds record, so the run waits in a read of its third
-// item until SIGTERM comes.
+// item until SIGTERM comes; it must end by itself then. The deadline is the harness's,
+// counted from the signal: a run that went on waiting would be killed at it (SIGKILL), and
+// the result would say so.
 TEST(UnendingInput, SigtermEndsARunThatWaitsForItsSource) {
   TempDirectory directory;
-  RunOnFifo run;
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // into the blocked read
-  auto signalled = Clock::now();
-  run.signal(SIGTERM);
-  testing::ProcessResult result = run.finish();
-  EXPECT_LT(Clock::now() - signalled, std::chrono::seconds(3));
+  testing::Fifo source("data.slk");
+  source.feed("ID;P\r\nB;Y1;X1\r\n");
+  ProcessOptions options;
+  options.onStart = [](pid_t child) {
+    // The header of CONVERT.DAT written (the names are in), and the run asleep: it waits in
+    // a read of its cells.
+    auto deadline = Clock::now() + std::chrono::seconds(20);
+    auto waiting = [child] {
+      std::error_code missing;
+      auto written = std::filesystem::file_size("CONVERT.DAT", missing);
+      return missing || written < 54 || testing::processState(child) != 'S';
+    };
+    while (waiting() && Clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ::kill(child, SIGTERM);
+  };
+  options.secondsToEnd = 3;
+  auto result = runSylk2tav(directory.path(), "data.slk\nyA\n", options);
+  EXPECT_FALSE(result.timedOut);
   EXPECT_EQ(result.exitStatus, 128 + SIGTERM);
 }
 

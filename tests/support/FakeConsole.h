@@ -92,9 +92,14 @@ class ScriptedKeyboard : public Keyboard {
   std::deque<Key> lateKeys_;
 };
 
+// The row's 80 characters, as the screen holds them.
+inline std::string rowText(const Screen& screen, int row) {
+  return std::string(reinterpret_cast<const char*>(screen.rowData(row)), Screen::kColumns);
+}
+
 // The row's text with trailing blanks removed.
 inline std::string trimmedRow(const Screen& screen, int row) {
-  std::string text = screen.rowText(row);
+  std::string text = rowText(screen, row);
   text.erase(text.find_last_not_of(' ') + 1);
   return text;
 }
