@@ -38,9 +38,10 @@ class TextDecoder {
 
   static constexpr char32_t kCachedBelow = 0x2600;
   static constexpr std::int16_t kNotAsked = -1, kLacking = -2;
-  std::vector<std::int16_t> cp437Of_;  // the CP437 byte of each character below 2600h
+  // The CP437 byte of each character below 2600h; empty before the first beyond ASCII.
+  std::vector<std::int16_t> cp437Of_;
 
-  std::string charset_;
+  std::string charset_;                // the file's, for its converter opened at need
   void* fromFile_ = nullptr;           // iconv_t: the file's charset to UTF-32
   void* fromEscapes_ = nullptr;        // iconv_t: the ESC N escapes' charset to UTF-32
   void* toCp437_ = nullptr;            // iconv_t: UTF-32 to code page 437
