@@ -1,7 +1,8 @@
 #include "sheet/SpreadsheetFile.h"
 
 #include <cerrno>
-#include <cstring>
+#include <memory>
+#include <optional>
 
 #include "base/ByteScan.h"
 #include "base/Failure.h"
@@ -12,7 +13,9 @@
 namespace sylk2tav {
 namespace {
 
-constexpr char kCr = '\r', kLf = '\n';
+constexpr char kCr = '\r';
+// The pieces a pipe is copied in.
+constexpr std::size_t kCopyReadSize = 256 * 1024;
 
 // Reads up to `count` bytes, again after an interruption; a signal from outside ends the
 // run, one that came before the read too, as it would not wake a read that waits.
@@ -39,7 +42,6 @@ SpreadsheetFile::SpreadsheetFile(const std::string& path, const CopyBounds& boun
     raiseSystemFailure("cannot open '" + path + "'", error);
   }
   identity_ = status.identity;
-  buffer_ = std::make_unique_for_overwrite<char[]>(kBufferSize);
   // A regular file on standard input may have been read in part before: the readings
   // start where it stood, which a rewind would not find again.
   bool readsFromItsStart = origin == SourceOrigin::NamedFile || atStartOfFile(fd);
@@ -84,12 +86,13 @@ void SpreadsheetFile::copyToTemporaryFile(int source, const CopyBounds& bounds) 
   std::uint64_t room = 0;
   bool roomKnown = true;
   std::size_t sinceLineEnd = 0;
-  // Lines are counted as nextRecord counts them, so that a line too long is named alike;
+  // Lines are counted as the readings count them, so that a line too long is named alike;
   // a CR LF may be split between two reads.
   std::uint64_t linesEnded = 0;
   bool afterCr = false;
+  const auto buffer = std::make_unique_for_overwrite<char[]>(kCopyReadSize);
   for (;;) {
-    std::ptrdiff_t got = readSome(source, buffer_.get(), kReadSize, path_);
+    std::ptrdiff_t got = readSome(source, buffer.get(), kCopyReadSize, path_);
     if (got == 0) break;
     const auto size = static_cast<std::uint64_t>(got);
     if (size > bounds.mostBytes - fileSize_) {
@@ -104,7 +107,7 @@ void SpreadsheetFile::copyToTemporaryFile(int source, const CopyBounds& bounds) 
       if (roomKnown && size > room) failNoRoom(fileSize_ + size);
     }
     if (roomKnown) room -= size;
-    const char* const first = buffer_.get();
+    const char* const first = buffer.get();
     const char* at = first;
     const char* end = at + got;
     // A stream without line ends fails as soon as it is one record too long.
@@ -116,7 +119,7 @@ void SpreadsheetFile::copyToTemporaryFile(int source, const CopyBounds& bounds) 
     afterCr = end[-1] == kCr;
     sinceLineEnd += static_cast<std::size_t>(end - at);
     if (sinceLineEnd > kMostLineBytes) failLongLine(linesEnded + 1);
-    for (const char* from = buffer_.get(); from < end;) {
+    for (const char* from = buffer.get(); from < end;) {
       checkForTerminationSignal();
       std::ptrdiff_t put = retryInterrupted(
           [&] { return writeSome(fd_, from, static_cast<std::size_t>(end - from)); });
@@ -126,16 +129,14 @@ void SpreadsheetFile::copyToTemporaryFile(int source, const CopyBounds& bounds) 
     }
     fileSize_ += static_cast<std::uint64_t>(got);
   }
-  rewind();
 }
 
-void SpreadsheetFile::rewind() {
-  checkUnchanged();
-  if (!rewindFile(fd_)) raiseSystemFailure("cannot read '" + path_ + "'", errno);
-  position_ = length_ = 0;
-  bufferStart_ = 0;
-  atEndOfFile_ = false;
-  lineNumber_ = 0;
+std::size_t SpreadsheetFile::readAt(char* into, std::size_t count, std::uint64_t offset) const {
+  checkForTerminationSignal();
+  std::ptrdiff_t got =
+      retryInterrupted([&] { return sylk2tav::readAt(fd_, into, count, offset); });
+  if (got < 0) raiseSystemFailure("cannot read '" + path_ + "'", errno);
+  return static_cast<std::size_t>(got);
 }
 
 void SpreadsheetFile::close() {
@@ -154,62 +155,15 @@ void SpreadsheetFile::checkUnchanged() const {
   }
 }
 
-void SpreadsheetFile::failChanged() const {
+void SpreadsheetFile::failChanged(std::uint64_t seen) const {
   FileStatus status;
-  std::uint64_t sizeNow = fileStatus(fd_, status) ? status.size : bufferStart_ + length_;
+  std::uint64_t sizeNow = fileStatus(fd_, status) ? status.size : seen;
   throw SourceChanged(path_, fileSize_, sizeNow);
 }
 
 void SpreadsheetFile::failLongLine(std::uint64_t line) const {
   raiseFailure("line " + std::to_string(line) + " of '" + path_ + "' is longer than " +
                mostLineBytesText());
-}
-
-// Keeps the unread bytes, moved to the front, and reads more after them.
-bool SpreadsheetFile::refill() {
-  std::size_t kept = length_ - position_;
-  std::memmove(buffer_.get(), buffer_.get() + position_, kept);
-  bufferStart_ += position_;
-  position_ = 0;
-  length_ = kept;
-  std::ptrdiff_t got = readSome(fd_, buffer_.get() + length_, kBufferSize - length_ < kReadSize
-                                                          ? kBufferSize - length_
-                                                          : kReadSize,
-                         path_);
-  if (got == 0) {
-    if (!copied_ && bufferStart_ + length_ != fileSize_) failChanged();
-    atEndOfFile_ = true;
-    return false;
-  }
-  length_ += static_cast<std::size_t>(got);
-  if (!copied_ && bufferStart_ + length_ > fileSize_) failChanged();
-  return true;
-}
-
-std::optional<std::string_view> SpreadsheetFile::nextRecordAtBufferEnd() {
-  for (;;) {
-    const char* start = buffer_.get() + position_;
-    const char* end = buffer_.get() + length_;
-    const char* stop = findLineEnd(start, end);
-    std::size_t length = static_cast<std::size_t>(stop - start);
-    if (length > kMostLineBytes) failLongLine(lineNumber_ + 1);
-    // A CR that ends the buffer may yet have its LF in the next read.
-    if (stop != end && (*stop == kLf || seenWhole(stop, end) || atEndOfFile_)) {
-      // A line end that ends the file ends its last record, with no byte after it to read.
-      position_ = seenWhole(stop, end)
-                      ? static_cast<std::size_t>(afterLineEnd(stop) - buffer_.get())
-                      : length_;
-      ++lineNumber_;
-      return std::string_view(start, length);
-    }
-    if (atEndOfFile_) {
-      if (start == end) return std::nullopt;
-      position_ = length_;
-      ++lineNumber_;
-      return std::string_view(start, length);
-    }
-    refill();
-  }
 }
 
 }  // namespace sylk2tav

@@ -163,13 +163,6 @@ inline void readCellFields(std::string_view fields, SheetCursor& cursor, CellFie
   }
 }
 
-// Reads at `at` a C record of the shape spreadsheets write most: "C;", X and Y fields of
-// digits alone, then a K field that runs to the line end, of bytes 20h to 7Fh with no ";"
-// but in ";;". Returns its line end and moves `cursor` to its cell, with `value` the K
-// field after its letter and `escaped` set when it holds ";;"; nullptr, changing nothing,
-// for a record of any other shape, or one whose line end is not followed by a byte before
-// `end` (so that a CR LF is seen whole). What it reads is what readCellFields reads of such
-// a record.
 // The fields before the K of a plain cell record at `at` (see readPlainCell): moves
 // `column` and `row` as its X and Y fields say and returns where its value starts, with at
 // least sixteen bytes from there before `end`; nullptr for a record of any other shape.
@@ -227,7 +220,7 @@ inline void readCellFields(std::string_view fields, SheetCursor& cursor, CellFie
 // field after its letter and `escaped` set when it holds ";;"; nullptr, changing nothing,
 // for a record of any other shape, or one whose line end is not followed by a byte before
 // `end` (so that a CR LF is seen whole). What it reads is what readCellFields reads of such
-// a record.
+// a record: the record scanner's runs read every plain cell with it.
 [[gnu::always_inline]] inline const char* readPlainCell(const char* at, const char* end,
                                                         SheetCursor& cursor,
                                                         std::string_view& value, bool& escaped) {

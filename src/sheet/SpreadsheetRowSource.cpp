@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <bit>
 #include <charconv>
-#include <limits>
 
 #include "base/ByteScan.h"
 #include "sheet/CellText.h"
@@ -13,8 +12,6 @@
 
 namespace sylk2tav {
 namespace {
-
-constexpr std::int64_t kNoEnd = std::numeric_limits<std::int64_t>::max();
 
 bool isDigit(char c) {
   return static_cast<unsigned>(c - '0') < 10;
@@ -105,12 +102,12 @@ bool appendFixed(std::string_view text, int decimals, std::string& out) {
 
 SpreadsheetRowSource::SpreadsheetRowSource(const std::string& path, SpreadsheetOptions options,
                                            SourceOrigin origin)
-    : file_(path, options.copyBounds, origin), options_(std::move(options)) {
+    : file_(path, options.copyBounds, origin), scanner_(file_), options_(std::move(options)) {
   // An unknown charset is refused before the file is read.
   if (!options_.charset.empty()) decoder_ = std::make_unique<TextDecoder>(options_.charset);
   std::vector<bool> chosen;
   if (!options_.columns.empty()) chosen = options_.columns.chosen();
-  survey_ = surveySpreadsheet(file_, chosen, !decoder_);
+  survey_ = surveySpreadsheet(scanner_, chosen, !decoder_);
   if (!decoder_) decoder_ = std::make_unique<TextDecoder>(survey_.charset);
   survey_.formats.decodePictures(*decoder_);
   std::string printable, decoded;
@@ -146,13 +143,8 @@ void SpreadsheetRowSource::start() {
   rendered_.resize(fieldColumns_.size());
   views_.resize(fieldColumns_.size());
   row_ = 1;
-  file_.rewind();
-}
-
-// Rows below this have all their cells: no later record names them.
-std::int64_t SpreadsheetRowSource::readyBelow() const {
-  if (passEnded_) return kNoEnd;
-  return highestRow_ - survey_.lag;
+  file_.checkUnchanged();
+  scanner_.rewind();
 }
 
 // The held slot of the cell at `place`, when it is held (a chosen column, a row not shown
@@ -166,50 +158,32 @@ std::int64_t SpreadsheetRowSource::readyBelow() const {
 }
 
 // Reads records until the row being built has all its cells or this reading ends: the
-// plain cell records that follow each other where they stand in the buffer, the file
-// told of them once for the run, and any other record on its own.
+// plain cell records that follow each other where they stand in the buffer, and any other
+// record on its own.
 void SpreadsheetRowSource::readRecords() {
-  while (row_ >= readyBelow()) {
-    const char* at = file_.unreadStart();
-    const char* const end = file_.unreadEnd();
-    std::uint64_t taken = 0;
-    SheetCursor cursor = cursor_;
-    // Within a run the rows held (as heldSlot says) stay; the rows ready change only where
-    // the highest row does.
+  RecordScanner& scanner = scanner_;
+  while (!scanner.rowComplete(row_, survey_.lag)) {
+    // Within a run the rows held (as heldSlot says) stay.
     const std::int64_t firstHeld = row_;
     const std::int64_t heldEnd = survey_.lastRow + 1;
     const int* const slots = slotOfColumn_.data();
-    for (;;) {
-      std::string_view value;
-      bool escaped = false;
-      const char* lineEnd = readPlainCell(at, end, cursor, value, escaped);
-      if (lineEnd == nullptr) break;
-      ++taken;
-      at = afterLineEnd(lineEnd);
-      const std::int64_t row = cursor.row, column = cursor.column;
-      bool ready = false;
-      if (row > highestRow_) {
-        highestRow_ = row;
-        ready = row_ < readyBelow();
-      }
-      if (row >= firstHeld && row < heldEnd &&
-          static_cast<std::uint64_t>(column - 1) < static_cast<std::uint64_t>(kLastSheetColumn)) {
-        if (int slot = slots[column]; slot >= 0) {
-          heldRow_ = row;
-          storePlainValue(held_->cellToStoreIn(row, static_cast<std::size_t>(slot)), value,
-                          escaped);
-          held_->stored();
-          limitHolding();
-        }
-      }
-      if (ready) break;
-    }
-    cursor_ = cursor;
-    if (taken != 0) {
-      file_.takeRecords(at, taken);
-      continue;
-    }
-    readNextRecordOfAnyKind();
+    const std::uint64_t taken = scanner.readPlainCells(
+        [&](const PlainCell& cell) {
+          const std::int64_t row = cell.row, column = cell.column;
+          if (row >= firstHeld && row < heldEnd &&
+              static_cast<std::uint64_t>(column - 1) < static_cast<std::uint64_t>(kLastSheetColumn)) {
+            if (int slot = slots[column]; slot >= 0) {
+              heldRow_ = row;
+              storePlainValue(held_->cellToStoreIn(row, static_cast<std::size_t>(slot)),
+                              cell.value, cell.escaped);
+              held_->stored();
+              limitHolding();
+            }
+          }
+          return PlainTake::Take;
+        },
+        row_, survey_.lag);
+    if (taken == 0) readNextRecordOfAnyKind();
   }
 }
 
@@ -230,7 +204,7 @@ bool SpreadsheetRowSource::next(Row& row) {
   row.values = views_;
   row.glyphsOnly = glyphsOnly_;
   row.last = row_ >= survey_.lastRow;
-  row.bytesRead = file_.bytesRead();
+  row.bytesRead = scanner_.bytesRead();
   ++row_;
   return true;
 }
@@ -258,16 +232,12 @@ void SpreadsheetRowSource::readNextRecordOfAnyKind() {
   // Reading on may move or replace the bytes of the buffer that held texts view.
   held_->keepBorrowed();
   ScannedRecord record;
-  if (!scanNextRecord(file_, cursor_, record)) {
-    passEnded_ = true;
-    return;
-  }
+  if (!scanner_.next(record)) return;  // every row has its cells
   switch (record.type) {
     case RecordType::Cell: {
       CellFields& cell = record.cell;
       if (!cell.hasValue && !cell.hasFormula) break;
-      highestRow_ = std::max(highestRow_, cursor_.row);
-      int slot = heldSlot(cursor_);
+      int slot = heldSlot(record.place);
       if (slot < 0) break;
       HeldCell& target = held_->cellToStoreIn(heldRow_, static_cast<std::size_t>(slot));
       if (cell.hasValue) {
@@ -291,15 +261,12 @@ void SpreadsheetRowSource::readNextRecordOfAnyKind() {
       // Only a cell's format is taken here; the sheet's and the columns' are known already.
       // It names no row as the survey's lag counts them.
       if (!givesCellFormat(format)) break;
-      if (int slot = heldSlot(cursor_); slot >= 0) {
+      if (int slot = heldSlot(record.place); slot >= 0) {
         held_->setFormat(heldRow_, static_cast<std::size_t>(slot),
                          formatOfRecord(format, survey_.formats));
       }
       break;
     }
-    case RecordType::End:
-      passEnded_ = true;
-      break;
     default:
       break;
   }

@@ -12,6 +12,7 @@
 
 #include "rows/RowSource.h"
 #include "sheet/HeldRows.h"
+#include "sheet/RecordScanner.h"
 #include "sheet/SpreadsheetFile.h"
 #include "sheet/SpreadsheetOptions.h"
 #include "sheet/SpreadsheetSurvey.h"
@@ -49,8 +50,9 @@ class SpreadsheetRowSource final : public RowSource {
  private:
   // Renders row row_ into views_; false after the last row.
   bool nextRecord();
-  std::int64_t readyBelow() const;
-  void readRecords();
+  // Not inlined into next: there its run loop and the rendering loop crowd each other's
+  // registers.
+  [[gnu::noinline]] void readRecords();
   void readNextRecordOfAnyKind();
   bool takeFormatsApart();
   int heldSlot(const SheetCursor& place);
@@ -68,6 +70,7 @@ class SpreadsheetRowSource final : public RowSource {
   [[gnu::cold, gnu::noinline]] void count(Loss kind, std::size_t field);
 
   SpreadsheetFile file_;
+  RecordScanner scanner_;  // of the whole file, for both readings
   SpreadsheetOptions options_;
   SpreadsheetSurvey survey_;
   std::unique_ptr<TextDecoder> decoder_;
@@ -78,13 +81,10 @@ class SpreadsheetRowSource final : public RowSource {
   std::unique_ptr<HeldRows> held_;
 
   // The reading of the rows.
-  SheetCursor cursor_;
-  std::int64_t highestRow_ = 0;  // the highest row a cell with a value named, as the lag counts
   std::size_t nextApart_ = 0;    // the first of the formats held apart not yet taken
   std::vector<int> formatsApart_;    // for every held cell, the format held apart for it, or kNone
   bool formatsApartSet_ = false;     // formatsApart_ holds some, of the row last given them
   bool rowHasFormatsApart_ = false;  // the row being shown has some
-  bool passEnded_ = false;
   std::int64_t heldRow_ = 0;  // the row of the cell heldSlot gave last
   std::string unescaped_;
   std::string withoutNuls_;  // a value of a record read on its own, its NUL bytes dropped

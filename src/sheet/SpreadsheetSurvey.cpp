@@ -7,27 +7,26 @@
 #include "sheet/Charset.h"
 #include "sheet/ColumnList.h"
 #include "sheet/RecordScanner.h"
-#include "sheet/SpreadsheetFile.h"
 
 namespace sylk2tav {
 namespace {
 
-std::string lineOf(const SpreadsheetFile& file) {
-  return "line " + std::to_string(file.lineNumber()) + " of '" + file.path() + "'";
+std::string lineOf(const RecordScanner& scanner) {
+  return "line " + std::to_string(scanner.lineNumber()) + " of '" + scanner.path() + "'";
 }
 
-[[noreturn]] void failLongValue(const SpreadsheetFile& file) {
-  raiseFailure(lineOf(file) + " holds a value longer than " + std::to_string(kMostValueBytes) +
+[[noreturn]] void failLongValue(const RecordScanner& scanner) {
+  raiseFailure(lineOf(scanner) + " holds a value longer than " + std::to_string(kMostValueBytes) +
                " bytes");
 }
 
 // The formats' bounds say what a record passed; the line says where.
 template <typename Read>
-void withLine(const SpreadsheetFile& file, Read read) {
+void withLine(const RecordScanner& scanner, Read read) {
   try {
     read();
   } catch (const Failure& failure) {
-    raiseFailure(lineOf(file) + " " + failure.what());
+    raiseFailure(lineOf(scanner) + " " + failure.what());
   }
 }
 
@@ -83,11 +82,11 @@ class FormatsApart {
 // A picture record's first field is the picture (P); fonts (F, E) are no pictures. The
 // picture runs to the end of the record: a writer that leaves the ";" between a picture's
 // sections undoubled still means one picture.
-void readPicture(std::string_view fields, SheetFormats& formats, const SpreadsheetFile& file) {
+void readPicture(std::string_view fields, SheetFormats& formats, const RecordScanner& scanner) {
   if (fields.size() < 2 || fields[1] != 'P') return;
   std::string picture;
   appendUnescaped(fields.substr(2), picture);
-  withLine(file, [&] { formats.addPicture(picture); });
+  withLine(scanner, [&] { formats.addPicture(picture); });
 }
 
 // The bytes of the text a cell's K field gives: a string without its quotes, each ";;" one.
@@ -122,72 +121,19 @@ std::string placeNumber(std::int64_t number) {
   return text;
 }
 
-// How far the cells read so far reach.
-struct Reach {
-  std::int64_t highestRow = 0;  // the highest row any C or F record named
-  std::int64_t lag = 0;
-  std::int64_t lastColumn = 0;
-  std::int64_t lastRow = 0;
-};
-
-// Reads from `at` the plain cell records that follow each other (what readPlainCell reads)
-// while their places lie within what a file may name and their values within the longest,
-// moving `cursor` and `reach` on; returns where the records taken end, `taken` their count.
-// The first reading looks at nothing else of them, so this is its loop for almost every
-// record: the place and the reach stay in registers, and no value is made.
-const char* readPlainCellRun(const char* at, const char* const end, SheetCursor& cursor,
-                             Reach& reach, const std::vector<bool>& chosen, std::uint64_t& taken) {
-  std::int64_t column = cursor.column, row = cursor.row;
-  Reach r = reach;
-  const bool everyColumn = chosen.empty();
-  std::uint64_t count = 0;
-  for (;;) {
-    std::int64_t cellColumn = column, cellRow = row;
-    const char* const first = readPlainPlace(at, end, cellColumn, cellRow);
-    if (first == nullptr) break;
-    bool escaped = false;
-    const char* const stop = findPlainValueEnd(first, end, escaped);
-    if (stop == nullptr) break;
-    if (cellColumn < 1 || cellColumn > kLastSheetColumn ||
-        stop - first > static_cast<std::ptrdiff_t>(kMostValueBytes)) {
-      break;  // refused, or measured, by the reading of single records
-    }
-    // A cell in the row of the cell before it reaches no further down than that one did:
-    // only its column can count.
-    if (cellRow != row || count == 0 || !everyColumn) {
-      if (cellRow < 1 || cellRow > kLastSheetRow) break;
-      r.highestRow = std::max(r.highestRow, cellRow);
-      r.lag = std::max(r.lag, r.highestRow - cellRow);
-      if (everyColumn || (static_cast<std::size_t>(cellColumn) < chosen.size() &&
-                          chosen[static_cast<std::size_t>(cellColumn)])) {
-        r.lastRow = std::max(r.lastRow, cellRow);
-      }
-    }
-    column = cellColumn;
-    row = cellRow;
-    r.lastColumn = std::max(r.lastColumn, column);
-    ++count;
-    at = afterLineEnd(stop);
-  }
-  cursor.column = column;
-  cursor.row = row;
-  reach = r;
-  taken += count;
-  return at;
-}
-
-}  // namespace
-
-void checkPlace(const SheetCursor& cursor, const SpreadsheetFile& file) {
+// Fails, naming the line, when `cursor` stands outside the rows and columns a file may name.
+void checkPlace(const SheetCursor& cursor, const RecordScanner& scanner) {
   if (cursor.row < 1 || cursor.row > kLastSheetRow) {
-    raiseFailure(lineOf(file) + " names row " + placeNumber(cursor.row) + "; rows run from 1 to " +
+    raiseFailure(lineOf(scanner) + " names row " + placeNumber(cursor.row) + "; rows run from 1 to " +
                  std::to_string(kLastSheetRow));
   }
   if (cursor.column < 1 || cursor.column > kLastSheetColumn) {
-    raiseFailure(lineOf(file) + " names column " + placeNumber(cursor.column) +
+    raiseFailure(lineOf(scanner) + " names column " + placeNumber(cursor.column) +
                  "; columns run from 1 to " + std::to_string(kLastSheetColumn));
   }
 }
+
+}  // namespace
 
 // Neither spreadsheet applies an F record's format codes (its F field, or its D field's
 // code): a number takes the picture that its cell, row, column or sheet names, else General.
@@ -195,117 +141,105 @@ int formatOfRecord(const FormatFields& fields, const SheetFormats& formats) {
   return formats.picture(fields.picture);
 }
 
-SpreadsheetSurvey surveySpreadsheet(SpreadsheetFile& file, const std::vector<bool>& chosen,
+SpreadsheetSurvey surveySpreadsheet(const SpreadsheetFile& file, const std::vector<bool>& chosen,
+                                    bool guessCharset) {
+  file.checkUnchanged();
+  RecordScanner scanner(file);
+  return surveySpreadsheet(scanner, chosen, guessCharset);
+}
+
+SpreadsheetSurvey surveySpreadsheet(RecordScanner& scanner, const std::vector<bool>& chosen,
                                     bool guessCharset) {
   SpreadsheetSurvey survey;
   CharsetGuess guess;
-  file.rewind();
-  SheetCursor cursor;
-  std::int64_t highestRow = 0;  // of the cells with a value or a formula
   FormatsApart formatsApart;
-  auto namePlace = [&] {
-    if (cursor.row < 1 || cursor.row > kLastSheetRow || cursor.column < 1 ||
-        cursor.column > kLastSheetColumn) {
-      checkPlace(cursor, file);
+  auto namePlace = [&](const SheetCursor& place) {
+    if (place.row < 1 || place.row > kLastSheetRow || place.column < 1 ||
+        place.column > kLastSheetColumn) {
+      checkPlace(place, scanner);
     }
-  };
-  auto nameCell = [&] {
-    namePlace();
-    highestRow = std::max(highestRow, cursor.row);
-    survey.lag = std::max(survey.lag, highestRow - cursor.row);
   };
   const bool everyColumn = chosen.empty();
-  auto holdsValue = [&] {
-    survey.lastColumn = std::max(survey.lastColumn, cursor.column);
-    auto column = static_cast<std::size_t>(cursor.column);
-    if (everyColumn || (column < chosen.size() && chosen[column])) {
-      survey.lastRow = std::max(survey.lastRow, cursor.row);
-    }
+  auto isChosen = [&](std::int64_t column) {
+    return everyColumn || (static_cast<std::size_t>(column) < chosen.size() &&
+                           chosen[static_cast<std::size_t>(column)]);
   };
-  bool ended = false;
-  while (!ended) {
-    Reach reach{highestRow, survey.lag, survey.lastColumn, survey.lastRow};
-    std::uint64_t taken = 0;
-    const char* next =
-        readPlainCellRun(file.unreadStart(), file.unreadEnd(), cursor, reach, chosen, taken);
-    if (taken != 0) {
-      file.takeRecords(next, taken);
-      highestRow = reach.highestRow;
-      survey.lag = reach.lag;
-      survey.lastColumn = reach.lastColumn;
-      survey.lastRow = reach.lastRow;
-    }
-    std::string_view value;
-    bool escaped = false;
-    if (const char* lineEnd =
-            readPlainCell(file.unreadStart(), file.unreadEnd(), cursor, value, escaped)) {
-      file.takeRecord(lineEnd);
-      nameCell();
-      if (value.size() > kMostValueBytes && textBytes(value, escaped) > kMostValueBytes) {
-        failLongValue(file);
+  ScannedRecord record;
+  while (!scanner.ended()) {
+    // The first reading looks at nothing else of the plain cells: no value is made.
+    std::int64_t lastColumn = survey.lastColumn, lastRow = survey.lastRow;
+    std::int64_t rowTaken = -1;  // the row of the cell taken last; a plain cell's has digits
+    scanner.readPlainCells([&](const PlainCell& cell) {
+      if (cell.column < 1 || cell.column > kLastSheetColumn ||
+          cell.value.size() > kMostValueBytes) {
+        return PlainTake::Leave;  // refused, or measured, by the reading of single records
       }
-      holdsValue();
-      continue;
-    }
-    ScannedRecord record;
-    if (!scanNextRecord(file, cursor, record)) break;
-    // The records read above hold bytes 20h to 7Fh alone, which change no guess once its
-    // line has ended; the others are looked at with their line end.
+      // A cell in the row of the cell taken before it reaches no further down than that one
+      // did: only its column can count.
+      if (cell.row != rowTaken || !everyColumn) {
+        if (cell.row < 1 || cell.row > kLastSheetRow) return PlainTake::Leave;
+        if (isChosen(cell.column)) lastRow = std::max(lastRow, cell.row);
+        rowTaken = cell.row;
+      }
+      lastColumn = std::max(lastColumn, cell.column);
+      return PlainTake::Take;
+    });
+    survey.lastColumn = lastColumn;
+    survey.lastRow = lastRow;
+    if (!scanner.next(record)) break;
+    // The plain cells a run takes hold bytes 20h to 7Fh alone, which change no guess once
+    // its line has ended; the records read on their own are looked at with their line end.
     if (guessCharset) {
       guess.feed(record.text);
       guess.feed("\n");
     }
+    const SheetCursor& place = record.place;
     switch (record.type) {
       case RecordType::Cell: {
         const CellFields& cell = record.cell;
-        if (!cell.hasValue && !cell.hasFormula) {
-          namePlace();
-          break;
-        }
-        nameCell();
+        namePlace(place);
         if (!cell.hasValue) break;
         if (cell.value.size() > kMostValueBytes &&
             textBytes(cell.value, cell.escaped) > kMostValueBytes) {
-          failLongValue(file);
+          failLongValue(scanner);
         }
-        holdsValue();
+        survey.lastColumn = std::max(survey.lastColumn, place.column);
+        if (isChosen(place.column)) survey.lastRow = std::max(survey.lastRow, place.row);
         break;
       }
       case RecordType::Format: {
         const FormatFields& format = record.format;
-        namePlace();
+        namePlace(place);
         int picture = formatOfRecord(format, survey.formats);
         if (format.column > 0) {
           if (picture != SheetFormats::kNone) survey.formats.setColumnFormat(format.column, picture);
         } else if (format.forRow) {
           if (picture != SheetFormats::kNone && format.row <= kLastSheetRow) {
-            withLine(file, [&] { survey.formats.setRowFormat(format.row, picture); });
+            withLine(scanner, [&] { survey.formats.setRowFormat(format.row, picture); });
           }
         } else if (!format.defaultCode.empty() && !format.moves) {
           if (picture != SheetFormats::kNone) survey.formats.setDefaultFormat(picture);
         } else if (givesCellFormat(format)) {
           // A cell's, known before the cells come unless held apart; one that names no
           // picture the file has takes its cell's format away, as in the later reading.
-          formatsApart.note(cursor, picture, highestRow, survey.lag);
+          formatsApart.note(place, picture, scanner.highestRow(), scanner.farthestBack());
         }
         break;
       }
       case RecordType::Picture:
-        readPicture(record.fields, survey.formats, file);
+        readPicture(record.fields, survey.formats, scanner);
         break;
       case RecordType::Options:
         readOptions(record.fields, survey.formats);
         break;
-      case RecordType::End:
-        ended = true;
-        break;
       case RecordType::Unknown:
-        if (survey.unknownRecords++ == 0) survey.firstUnknownLine = file.lineNumber();
+        if (survey.unknownRecords++ == 0) survey.firstUnknownLine = scanner.lineNumber();
         break;
       default:
         break;
     }
   }
+  survey.lag = scanner.farthestBack();
   // Each stands alone: the rows' formats are the sheet's, those held apart the cells'.
   survey.formats.settleRows();
   formatsApart.finish(survey);

@@ -14,6 +14,7 @@
 
 namespace sylk2tav {
 
+class RecordScanner;
 class SpreadsheetFile;
 
 // The highest row a file may name: a row's record number, and the one after the last row's,
@@ -45,11 +46,11 @@ struct SpreadsheetSurvey {
 // Reads `file` from its start to its E record or its end. `chosen[c]` says whether column c
 // becomes a field (columns beyond it do not; empty: every column does). The charset is
 // guessed only when `guessCharset`.
-SpreadsheetSurvey surveySpreadsheet(SpreadsheetFile& file, const std::vector<bool>& chosen,
+SpreadsheetSurvey surveySpreadsheet(const SpreadsheetFile& file, const std::vector<bool>& chosen,
                                     bool guessCharset);
-
-// Fails, naming the line, when `cursor` stands outside the rows and columns a file may name.
-void checkPlace(const SheetCursor& cursor, const SpreadsheetFile& file);
+// The same of the records `scanner` reads, from where it stands.
+SpreadsheetSurvey surveySpreadsheet(RecordScanner& scanner, const std::vector<bool>& chosen,
+                                    bool guessCharset);
 
 // The format an F record gives: its picture when the file has it, else kNone.
 int formatOfRecord(const FormatFields& fields, const SheetFormats& formats);

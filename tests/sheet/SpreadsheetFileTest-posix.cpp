@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "base/Failure.h"
+#include "sheet/RecordScanner.h"
 #include "sheet/SpreadsheetFile.h"
 #include "support/Fifo.h"
 #include "support/TempDirectory.h"
@@ -33,9 +34,10 @@ std::string records(int count) {
   return out;
 }
 
-std::vector<std::string> readAll(SpreadsheetFile& file) {
+std::vector<std::string> readAll(const SpreadsheetFile& file) {
   std::vector<std::string> out;
-  while (std::optional<std::string_view> record = file.nextRecord()) out.emplace_back(*record);
+  RecordScanner scanner(file);
+  for (ScannedRecord record; scanner.next(record);) out.emplace_back(record.text);
   return out;
 }
 

@@ -298,6 +298,13 @@ INSTANTIATE_TEST_SUITE_P(
                   "ID;P\nP;P0.00\n" + kFormattedRow + numberedRows(1, 9) + numberedRows(11, 26),
                   joined(joined(numberedValues(1, 9, 2), kFormattedValues),
                          numberedValues(11, 26, 2))},
+        // Read where they stand: each row's first cell is in a column not chosen.
+        SheetCase{"TheRowsReachAsFarAsTheChosenColumnsHoldValues",
+                  "ID;P\r\nC;Y1;X1;K\"first of row 1\"\r\nC;X2;K\"second of row 1\"\r\n"
+                  "C;Y2;X1;K\"first of row 2\"\r\nC;X2;K\"second of row 2\"\r\n"
+                  "C;Y3;X1;K\"first of row 3\"\r\nE\r\n",
+                  {{"second of row 1"}, {"second of row 2"}},
+                  {2}},
         SheetCase{"ChosenColumnsInTheirOrder",
                   "ID;P\nC;Y1;X1;K\"a\"\nC;X2;K\"b\"\nC;X3;K\"c\"\nC;Y2;X4;K\"d\"\n",
                   {{"c", "a", "c"}},
@@ -565,6 +572,19 @@ TEST(SheetCounts, FormulasWithoutAStoredValueAreCountedInStorageUsedAgain) {
     EXPECT_EQ(source.losses()[Loss::FormulaOnly].first.record, c.record) << c.bytes;
     EXPECT_EQ(source.losses()[Loss::ValueLackingCp437].count, 0u) << c.bytes;
   }
+}
+
+// A formula cell without a value that comes back two rows measures how far cells come
+// back, as a cell with a value does: its row waits for it.
+TEST(SheetCounts, AFormulaWithoutAStoredValueFarBackIsCountedInItsRow) {
+  TempDirectory directory;
+  writeFile("sheet.slk",
+            "ID;P\nC;Y1;X1;K1\nC;Y2;X1;K2\nC;X2;K5\nC;Y3;X1;K3\nC;Y1;X2;ER1C1\nE\n");
+  SpreadsheetRowSource source("sheet.slk", {"CP1252", {}});
+  readRows(source);
+  EXPECT_EQ(source.losses()[Loss::FormulaOnly].count, 1u);
+  EXPECT_EQ(source.losses()[Loss::FormulaOnly].first.record, 1);
+  EXPECT_EQ(source.losses()[Loss::FormulaOnly].first.field, 2);
 }
 
 TEST(SheetCounts, FormulasWithoutAStoredValueAreCounted) {
