@@ -84,4 +84,21 @@ inline void fillBlanks(void* into, std::size_t count) {
   std::memset(to, ' ', count);
 }
 
+// Sets `count` bytes, 64 to 80 of them, to blanks: a row of the screen blanked before a
+// value, as the record loop blanks one for every value. Five stores whatever the count, the
+// last overlapping the fourth.
+inline void fillBlankRow(void* into, std::size_t count) {
+  auto* to = static_cast<std::uint8_t*>(into);
+#ifdef __SSE2__
+  const __m128i blanks = _mm_set1_epi8(' ');
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(to), blanks);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 16), blanks);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 32), blanks);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 48), blanks);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(to + count - 16), blanks);
+#else
+  std::memset(to, ' ', count);
+#endif
+}
+
 }  // namespace sylk2tav

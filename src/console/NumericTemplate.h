@@ -21,6 +21,9 @@ class PreparedTemplate {
  public:
   bool isFor(std::string_view pattern) const { return prepared_ && pattern == pattern_; }
   void prepare(std::string_view pattern);
+  // True when the texts it gives hold no byte below 20h: a field writes none, so only the
+  // pattern's literal text could.
+  bool glyphsOnly() const { return glyphsOnly_; }
   // What formatTemplate gives for the prepared pattern and these values.
   std::string_view format(std::initializer_list<double> values);
 
@@ -36,6 +39,7 @@ class PreparedTemplate {
   bool countOnward(const Field& field);
 
   bool prepared_ = false;
+  bool glyphsOnly_ = false;
   std::string pattern_;
   std::string text_;
   std::vector<Field> fields_;
