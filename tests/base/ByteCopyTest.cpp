@@ -25,5 +25,19 @@ TEST(ByteCopy, CopiesAndBlanksExactlyTheBytesAskedFor) {
   }
 }
 
+// A screen row's blanks, 64 to 80 of them, at several offsets: exactly those bytes.
+TEST(ByteCopy, BlanksARowOfSixtyFourToEightyExactly) {
+  for (std::size_t length = 64; length <= 80; ++length) {
+    for (std::size_t offset : {0u, 1u, 7u, 15u}) {
+      std::vector<std::uint8_t> blanked(length + 64, 0xEE);
+      fillBlankRow(blanked.data() + offset + 16, length);
+      for (std::size_t i = 0; i < blanked.size(); ++i) {
+        bool inside = i >= offset + 16 && i < offset + 16 + length;
+        ASSERT_EQ(blanked[i], inside ? ' ' : 0xEE) << "length " << length << " at " << i;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace sylk2tav
