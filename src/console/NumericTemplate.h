@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/ByteCopy.h"
+
 namespace sylk2tav {
 
 // Fills the template's fields with the values, in order, and appends the text to `out`.
@@ -19,7 +21,10 @@ std::string formatTemplate(std::string_view pattern, std::initializer_list<doubl
 // stands, as the record loop fills its record number line for every record.
 class PreparedTemplate {
  public:
-  bool isFor(std::string_view pattern) const { return prepared_ && pattern == pattern_; }
+  bool isFor(std::string_view pattern) const {
+    return prepared_ && pattern.size() == pattern_.size() &&
+           sameBytes(pattern.data(), pattern_.data(), pattern.size());
+  }
   void prepare(std::string_view pattern);
   // True when the texts it gives hold no byte below 20h: a field writes none, so only the
   // pattern's literal text could.

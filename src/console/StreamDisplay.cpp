@@ -36,6 +36,16 @@ void StreamDisplay::append(const char* bytes, std::size_t count) {
 }
 
 void StreamDisplay::changed(const Screen&, const Printed& printed) {
+  // A line of text alone (the record number's, for every record): one look at the room.
+  if (!printed.lineEndBefore && !printed.textHoldsLineEnds && printed.lineEndAfter &&
+      printed.text.size() + 2 <= kBufferSize - used_) {
+    char* into = buffer_.get() + used_;
+    copyBytes(into, printed.text.data(), printed.text.size());
+    into[printed.text.size()] = '\r';
+    into[printed.text.size() + 1] = '\n';
+    used_ += printed.text.size() + 2;
+    return;
+  }
   if (printed.lineEndBefore) lineEnd();
   if (printed.textHoldsLineEnds) {
     writeWithLineEnds(printed.text);

@@ -39,5 +39,20 @@ TEST(ByteCopy, BlanksARowOfSixtyFourToEightyExactly) {
   }
 }
 
+// Every length up to 100, equal or differing in any one byte: the answer memcmp gives.
+TEST(ByteCopy, SameBytesTellsEveryDifference) {
+  for (std::size_t length = 0; length <= 100; ++length) {
+    std::vector<std::uint8_t> one(length + 1), other(length + 1);
+    for (std::size_t i = 0; i <= length; ++i) one[i] = other[i] = static_cast<std::uint8_t>(i * 31 + 7);
+    other[length] = 0;  // a byte past the count, which must not count
+    ASSERT_TRUE(sameBytes(one.data(), other.data(), length)) << length;
+    for (std::size_t at = 0; at < length; ++at) {
+      other[at] ^= 0x80;
+      ASSERT_FALSE(sameBytes(one.data(), other.data(), length)) << length << " at " << at;
+      other[at] ^= 0x80;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace sylk2tav
