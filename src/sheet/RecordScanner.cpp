@@ -13,7 +13,9 @@ RecordScanner::RecordScanner(const SpreadsheetFile& file, std::uint64_t from, st
       to_(to),
       firstLine_(firstLine),
       firstCursor_(cursor),
-      buffer_(std::make_unique_for_overwrite<char[]>(kBufferSize)) {
+      bufferSize_(static_cast<std::size_t>(
+          std::min<std::uint64_t>(kBufferSize, to - std::min(from, to) + kRoomAfterRange))),
+      buffer_(std::make_unique_for_overwrite<char[]>(bufferSize_)) {
   rewind();
 }
 
@@ -25,6 +27,7 @@ void RecordScanner::rewind() {
   lastSemicolon_ = kUnknown;
   cursor_ = firstCursor_;
   highestRow_ = farthestBack_ = 0;
+  lowestRow_ = kNoRow;
   ended_ = false;
 }
 
@@ -105,7 +108,7 @@ bool RecordScanner::refill() {
   position_ = 0;
   length_ = kept;
   const std::uint64_t offset = bufferStart_ + length_;
-  std::size_t count = std::min(kReadSize, kBufferSize - length_);
+  std::size_t count = std::min(kReadSize, bufferSize_ - length_);
   const bool endsTheFile = to_ >= file_.fileSize();
   if (!endsTheFile) count = static_cast<std::size_t>(std::min<std::uint64_t>(count, to_ - offset));
   std::size_t got = count == 0 ? 0 : file_.readAt(buffer_.get() + length_, count, offset);
