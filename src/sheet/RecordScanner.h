@@ -51,9 +51,12 @@ class RecordScanner {
   // line `firstLine`, with the cursor at `cursor` there; `to` is the file's size or such a
   // start, and ends the last record as the file's end would. How far the cells reach is
   // counted from `from`. The views it gives last until the next call of next, which may move
-  // its buffer; a run moves nothing.
+  // its buffer; a run moves nothing. It reads up to `readSize` bytes at once (at most
+  // kReadSize), about what its buffer holds of the program's memory.
+  static constexpr std::size_t kReadSize = 256 * 1024;
   RecordScanner(const SpreadsheetFile& file, std::uint64_t from, std::uint64_t to,
-                std::uint64_t firstLine = 1, SheetCursor cursor = {});
+                std::uint64_t firstLine = 1, SheetCursor cursor = {},
+                std::size_t readSize = kReadSize);
   // Reads the whole file.
   explicit RecordScanner(const SpreadsheetFile& file)
       : RecordScanner(file, 0, file.fileSize()) {}
@@ -120,11 +123,11 @@ class RecordScanner {
   const std::uint64_t firstLine_;
   const SheetCursor firstCursor_;
   // A record must fit whole in the buffer, with room for the next read after it.
-  static constexpr std::size_t kReadSize = 256 * 1024;
   static constexpr std::size_t kBufferSize = kMostLineBytes + 2 + kReadSize;
   // A short range needs no more than itself and a little room to see that the file goes on.
   static constexpr std::size_t kRoomAfterRange = 4096;
   const std::size_t bufferSize_;
+  const std::size_t readSize_;
   std::unique_ptr<char[]> buffer_;
   std::size_t position_ = 0;
   std::size_t length_ = 0;

@@ -183,7 +183,8 @@ void summarize(const SpreadsheetFile& file, ChunkSummary& summary, const std::ve
   std::uint64_t start = 0, lines = 0;
   SheetCursor cursor;
   try {
-    RecordScanner scanner(file, summary.from, summary.to, 1, {kUnknownPlace, kUnknownPlace});
+    RecordScanner scanner(file, summary.from, summary.to, 1, {kUnknownPlace, kUnknownPlace},
+                          kSurveyReadSize);
     ScannedRecord record;
     for (;;) {
       start = scanner.bytesRead();
@@ -205,7 +206,7 @@ void summarize(const SpreadsheetFile& file, ChunkSummary& summary, const std::ve
   std::optional<NotedFormats> formats;
   bool whole = false;
   try {
-    scanner.emplace(file, start, summary.to, lines + 1, cursor);
+    scanner.emplace(file, start, summary.to, lines + 1, cursor, kSurveyReadSize);
     formats.emplace(summary, dataEnd, *scanner);
     whole = readSurveyRecords(*scanner, chosen, summary.counts,
                               guessCharset ? &summary.guess : nullptr, *formats);

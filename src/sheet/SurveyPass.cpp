@@ -115,7 +115,7 @@ void applyFormat(const FormatGiven& given, SheetFormats& formats, FormatsApart& 
 void readInTurn(const SpreadsheetFile& file, std::uint64_t from, std::uint64_t to,
                 const std::vector<bool>& chosen, bool guessCharset, SurveyProgress& progress) {
   if (progress.ended || from >= to) return;
-  RecordScanner scanner(file, from, to, progress.lines + 1, progress.cursor);
+  RecordScanner scanner(file, from, to, progress.lines + 1, progress.cursor, kSurveyReadSize);
   AppliedFormats formats(progress.formats, progress.apart, progress.reach);
   readSurveyRecords(scanner, chosen, progress.counts, guessCharset ? &progress.guess : nullptr,
                     formats);

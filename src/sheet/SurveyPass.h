@@ -21,6 +21,10 @@
 
 namespace sylk2tav {
 
+// The first reading's scanners read this much at once: several read at once, and each one's
+// buffer counts in the program's memory.
+inline constexpr std::size_t kSurveyReadSize = 64 * 1024;
+
 // How far the C records with a value or a formula of a range reach (see RecordScanner).
 struct SurveyReach {
   std::int64_t highestRow = 0;
