@@ -25,7 +25,8 @@ int main(int argc, char** argv) {
     for (int run = 0; run < runs; ++run) {
       const auto start = std::chrono::steady_clock::now();
       sylk2tav::SpreadsheetSurvey survey = sylk2tav::surveySpreadsheet(file, {}, true);
-      seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+      seconds.push_back(
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
       rows = survey.lastRow;
     }
     std::sort(seconds.begin(), seconds.end());

@@ -62,7 +62,8 @@ class FormatsApart {
  private:
   std::vector<FormatApart> formats_;
   std::unordered_map<std::uint64_t, std::size_t> index_;  // by row and column
-  std::int64_t lag_ = 0;  // the farthest a cell's format came back
+  // The farthest a cell's format came back.
+  std::int64_t lag_ = 0;
   bool full_ = false;
 };
 

@@ -31,8 +31,8 @@ int formatOfRecord(const FormatFields& fields, const SheetFormats& formats) {
 
 SpreadsheetSurvey surveySpreadsheet(const SpreadsheetFile& file, const std::vector<bool>& chosen,
                                     bool guessCharset) {
-  const unsigned threads = std::min(std::max(std::thread::hardware_concurrency(), 1u),
-                                    kMostSurveyThreads);
+  const unsigned threads =
+      std::min(std::max(std::thread::hardware_concurrency(), 1u), kMostSurveyThreads);
   const std::uint64_t size = file.fileSize();
   const std::uint64_t chunkBytes =
       size < kLeastChunkedBytes || threads == 1 ? 0 : (size + threads - 1) / threads;

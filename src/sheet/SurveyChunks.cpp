@@ -19,7 +19,7 @@ constexpr std::int64_t kUnknownPlace = -(std::int64_t{1} << 61);
 
 // A P or F record of a chunk, whose meaning waits for the records before the chunk.
 struct NotedRecord {
-  FormatGiven given;  // an F record's; To::Nothing for a P record
+  FormatGiven given;                              // an F record's; To::Nothing for a P record
   std::size_t pictureFrom = 0, pictureBytes = 0;  // a P record's picture, in `pictures`
   std::uint64_t line = 0;                         // counted from the chunk's start
   SurveyReach reach;                              // the chunk's cells' before it
@@ -29,8 +29,7 @@ struct NotedRecord {
 struct ChunkSummary {
   std::uint64_t from = 0, to = 0;
   std::uint64_t readFrom = 0, readTo = 0;  // the same when nothing could be read alone
-  std::uint64_t linesBefore = 0;           // the lines from `from` to `readFrom`
-  std::uint64_t linesTo = 0;               // and to `readTo`
+  std::uint64_t linesTo = 0;               // the lines from `from` to `readTo`
   SheetCursor cursor;                      // at `readTo`
   SurveyReach reach;
   SurveyCounts counts;  // its first unknown record's line counted from the chunk's start
@@ -51,7 +50,7 @@ struct ChunkSummary {
 // chunk has ended the data.
 class NotedFormats {
  public:
-  static constexpr std::size_t kMostNotedBytes = 128 * 1024;
+  static constexpr std::size_t kMostNotedBytes = 64 * 1024;
 
   NotedFormats(ChunkSummary& summary, const std::atomic<std::uint64_t>& dataEnd,
                const RecordScanner& scanner)
@@ -92,10 +91,9 @@ class NotedFormats {
       // Once the chunk has a cell, whatever the rows before it reached, the highest row
       // less how far back the cells came is at most the chunk's own (which is at least its
       // lowest row): a format at or after it is held apart only when one of its cell was.
-      const bool heldOnlyFromBefore =
-          before.lowestRow != RecordScanner::kNoRow &&
-          given.row >= before.highestRow - before.farthestBack &&
-          (notedCells_.empty() || notedCells_.count(key) == 0);
+      const bool heldOnlyFromBefore = before.lowestRow != RecordScanner::kNoRow &&
+                                      given.row >= before.highestRow - before.farthestBack &&
+                                      (notedCells_.empty() || notedCells_.count(key) == 0);
       if (heldOnlyFromBefore) {
         summary_.cellFormatsLeft = true;
       } else {
@@ -200,7 +198,7 @@ void summarize(const SpreadsheetFile& file, ChunkSummary& summary, const std::ve
     return;
   }
   summary.readFrom = summary.readTo = start;
-  summary.linesBefore = summary.linesTo = lines;
+  summary.linesTo = lines;
   summary.cursor = cursor;
   std::optional<RecordScanner> scanner;
   std::optional<NotedFormats> formats;
@@ -237,7 +235,8 @@ void putInTurn(const SpreadsheetFile& file, const ChunkSummary& summary,
   readInTurn(file, summary.from, summary.readFrom, chosen, guessCharset, progress);
   if (progress.ended) return;
   // Formats held from before the chunk: the cells' formats it left may replace them.
-  if (summary.readFrom == summary.readTo || (summary.cellFormatsLeft && progress.apart.holdsAny())) {
+  if (summary.readFrom == summary.readTo ||
+      (summary.cellFormatsLeft && progress.apart.holdsAny())) {
     readInTurn(file, summary.readFrom, summary.to, chosen, guessCharset, progress);
     return;
   }
@@ -289,8 +288,8 @@ std::vector<std::uint64_t> chunkStarts(const SpreadsheetFile& file, std::uint64_
     // The first line end from the byte before: a record starts right after it.
     std::uint64_t start = kNoOffset;
     for (std::uint64_t at = nominal - 1; at < size && start == kNoOffset;) {
-      const std::size_t got =
-          file.readAt(block, static_cast<std::size_t>(std::min<std::uint64_t>(sizeof block, size - at)), at);
+      const std::size_t got = file.readAt(
+          block, static_cast<std::size_t>(std::min<std::uint64_t>(sizeof block, size - at)), at);
       if (got == 0) {
         file.checkEndAt(at);
         break;
@@ -298,7 +297,8 @@ std::vector<std::uint64_t> chunkStarts(const SpreadsheetFile& file, std::uint64_
       for (std::size_t i = 0; i < got; ++i) {
         if (block[i] != '\r' && block[i] != '\n') continue;
         const std::uint64_t lineEnd = at + i;
-        const int after = i + 1 < got ? static_cast<unsigned char>(block[i + 1]) : byteAt(lineEnd + 1);
+        const int after =
+            i + 1 < got ? static_cast<unsigned char>(block[i + 1]) : byteAt(lineEnd + 1);
         start = lineEnd + 1 + (block[i] == '\r' && after == '\n');
         break;
       }

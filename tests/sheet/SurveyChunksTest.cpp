@@ -144,10 +144,10 @@ std::vector<Fixture> fixtures() {
        "C;Y1;X1;K1\nC;Y2;X2;K2\nC;X16385;K3\nC;Y16777216;X1;K4\n"},
       {"a row beyond the last in a record without a value",
        "C;Y1;X1;K1\nC;Y2;X1;K2\nC;Y16777216;X1\nC;Y3;X1;K3\n"},
-      {"a value too long, after an early refusal", "C;Y1;X1;K1\nC;Y1;X0;K2\nC;Y3;X1;K" +
-                                                        longValue + "\nC;Y4;X1;K4\n"},
-      {"a value too long, then a refusal", "C;Y1;X1;K1\nC;Y2;X1;K\"" + longValue +
-                                               "\"\nC;Y0;X1;K3\n"},
+      {"a value too long, after an early refusal",
+       "C;Y1;X1;K1\nC;Y1;X0;K2\nC;Y3;X1;K" + longValue + "\nC;Y4;X1;K4\n"},
+      {"a value too long, then a refusal",
+       "C;Y1;X1;K1\nC;Y2;X1;K\"" + longValue + "\"\nC;Y0;X1;K3\n"},
       {"a value that is long but not too long",
        "C;Y1;X1;K1\nC;Y2;X1;K\"" + std::string(32767, 'q') + "\"\nC;Y3;X2;K3\n"},
       {"a picture too long in a late record",
@@ -155,7 +155,8 @@ std::vector<Fixture> fixtures() {
       {"pictures and formats in every chunk",
        "ID;P\nP;P0.00\nF;P1;FF2G;C2\nC;Y1;X1;K1\nP;P0.0\nF;P1;FG0G;X1;Y1\nC;Y2;X2;K2\n"
        "F;P2;FF2G;C2\nP;P#,##0\nF;P2;FG;R3\nF;P0;D;X1\nF;P9;DG0G\nF;P1;DG0G8\nC;Y3;X3;K3\n"
-       "P;PGeneral\nF;P3;FG0G;R2\nF;P0;FG0G;R2\nF;P3;FG;C4\nP;P0.00\nC;Y4;X4;K4\nF;P4;FG0G;X4;Y4\n"},
+       "P;PGeneral\nF;P3;FG0G;R2\nF;P0;FG0G;R2\nF;P3;FG;C4\nP;P0.00\nC;Y4;X4;K4\n"
+       "F;P4;FG0G;X4;Y4\n"},
       {"cells' formats after their rows, held apart and replaced",
        "P;P0.0\nP;P0.00\nC;Y1;X1;K1\nC;Y2;X1;K2\nC;Y3;X1;K3\nC;Y4;X1;K4\nC;Y5;X1;K5\n"
        "F;P0;FG0G;Y1;X1\nF;P1;FG0G;Y2;X1\nC;Y6;X1;K6\nF;P1;FG0G;Y1;X1\nF;P0;FG0G;Y6;X1\n"
@@ -167,19 +168,21 @@ std::vector<Fixture> fixtures() {
        "P;P0.0\nF;P0;FG0G;Y9;X1\nC;Y9;X1;K9\nF;P0;FG0G;Y8;X1\nC;Y8;X1;K8\nC;Y3;X2;K3\n"
        "F;P0;FG0G;Y2;X2\nC;Y2;X2;K2\nF;P0;FG0G;Y9;X2\nC;Y9;X2;K9\nC;Y1;X1;ER1C1\n"
        "F;P0;FG0G;Y1;X1\nC;Y10;X1;K10\nC;Y4;X1;K4\nF;P0;FG0G;Y4;X1\n"},
-      {"formats before any cell", "F;P0;FG0G;Y5;X1\nF;P0;FG0G;Y3;X1\nP;P0.0\n"
-                                  "F;P0;FG0G;Y2;X1\nC;Y4;X1;K4\nC;Y5;X1;K5\nF;P0;FG0G;Y1;X1\n"},
+      {"formats before any cell",
+       "F;P0;FG0G;Y5;X1\nF;P0;FG0G;Y3;X1\nP;P0.0\n"
+       "F;P0;FG0G;Y2;X1\nC;Y4;X1;K4\nC;Y5;X1;K5\nF;P0;FG0G;Y1;X1\n"},
       {"options and unknown records here and there",
-       "ID;PA sheet of options and names\nC;Y1;X2;K0\nXX;1\nO;L;V4\nC;Y1;X1;K1\nW;N1;A1 1\nNN;Nname;ER1C1\nO;V0\nQ\nC;Y2;X1;K2\n"
+       "ID;PA sheet of options and names\nC;Y1;X2;K0\nXX;1\nO;L;V4\nC;Y1;X1;K1\n"
+       "W;N1;A1 1\nNN;Nname;ER1C1\nO;V0\nQ\nC;Y2;X1;K2\n"
        "O;L\nZZZ\nC;Y3;X1;K3\nO;V4;V0;V4\n;\nB;Y3;X1\n"},
       {"cells without values and with formulas alone",
        "C;Y5;X9\nC;Y1;X1;K1\nC;Y7;X2;ER1C1\nC;Y2;X3\nC;Y3;X1;K3\nC;X2;ER1C1;K\"v\"\n"},
       {"empty lines and lines of line ends", "\n\n\r\n\r\rC;Y1;X1;K1\n\n\r\n\nC;Y2;X2;K2\n\n\n"},
       {"a row format's picture given after it",
        "F;P0;FG0G;R1\nF;P1;FG0G;C1\nP;P0.0\nP;P0.00\nF;P1;FG0G;R2\nC;Y1;X1;K1\nF;P0;FG0G;C2\n"},
-      {"plain cells in long runs",
-       repeated("C;Y1;X1;K1000\nC;X2;K2000\nC;X3;K\"three\"\n", 3) + "C;Y2;X1;K1\n" +
-           repeated("C;X1;K1\n", 20) + "C;Y1;X3;K\"back\"\n"},
+      {"plain cells in long runs", repeated("C;Y1;X1;K1000\nC;X2;K2000\nC;X3;K\"three\"\n", 3) +
+                                       "C;Y2;X1;K1\n" + repeated("C;X1;K1\n", 20) +
+                                       "C;Y1;X3;K\"back\"\n"},
   };
 }
 
@@ -197,7 +200,8 @@ TEST(SurveyChunks, EachFixtureReadsAsInOnePassOnOneThread) {
   for (const Fixture& fixture : fixtures()) {
     SCOPED_TRACE(fixture.name);
     std::set<std::uint64_t> sizes;
-    for (std::uint64_t size = 1; size < std::min<std::size_t>(fixture.bytes.size(), 300); size += 5) {
+    for (std::uint64_t size = 1; size < std::min<std::size_t>(fixture.bytes.size(), 300);
+         size += 5) {
       sizes.insert(size);
     }
     expectChunksAsOnePass(fixture.bytes, sizes, 1);
@@ -209,8 +213,9 @@ TEST(SurveyChunks, EachFixtureReadsAsInOnePassOnOneThread) {
 std::string randomSheet(std::mt19937& random) {
   auto pick = [&](int below) { return static_cast<int>(random() % static_cast<unsigned>(below)); };
   const char* const lineEnds[] = {"\n", "\r\n", "\r"};
-  const char* const values[] = {"1", "2.5", "\"text\"", "\"a;;b\"", "\"\xc3\xa9t\xc3\xa9\"",
-                                "\"\xe9\"", "\"\x1bN\xe9\"", "\";;\"", "-7", "\"\""};
+  const char* const values[] = {
+      "1",        "2.5",           "\"text\"", "\"a;;b\"", "\"\xc3\xa9t\xc3\xa9\"",
+      "\"\xe9\"", "\"\x1bN\xe9\"", "\";;\"",   "-7",       "\"\""};
   std::string sheet = pick(2) == 0 ? "ID;P\n" : "";
   const int records = 10 + pick(50);
   int row = 1;
@@ -250,7 +255,8 @@ std::string randomSheet(std::mt19937& random) {
     } else if (kind < 95) {
       text = "E";
     } else {
-      text = "C;Y" + y + ";X" + x + ";K\"" + std::string(static_cast<std::size_t>(pick(40)), 'w') + "\"";
+      text = "C;Y" + y + ";X" + x + ";K\"" + std::string(static_cast<std::size_t>(pick(40)), 'w') +
+             "\"";
     }
     sheet += text + lineEnds[pick(3)];
   }
@@ -276,8 +282,8 @@ TEST(SurveyChunks, RandomFilesReadAsInOnePass) {
 TEST(SurveyChunks, ALineTooLongFailsAtItsLine) {
   const std::string tooLong = "C;Y3;X1;K\"" + std::string(kMostLineBytes, 'l') + "\"\n";
   for (const std::string& bytes :
-       {"C;Y1;X1;K1\nC;Y2;X1;K2\n" + tooLong + "C;Y4;X1;K4\n",
-        "C;Y1;X1;K1\nC;Y0;X1;K2\n" + tooLong, "C;Y1;X1;K1\nE\n" + tooLong}) {
+       {"C;Y1;X1;K1\nC;Y2;X1;K2\n" + tooLong + "C;Y4;X1;K4\n", "C;Y1;X1;K1\nC;Y0;X1;K2\n" + tooLong,
+        "C;Y1;X1;K1\nE\n" + tooLong}) {
     TempDirectory directory;
     writeFile("sheet.slk", bytes);
     SpreadsheetFile file("sheet.slk");
