@@ -1,7 +1,8 @@
 // libFuzzer target for the first reading of the general reading in chunks: arbitrary bytes
 // as the file, surveyed in one pass and in chunks read on three threads, whose size the
-// first byte chooses (1 to 256 bytes). Both must give the same survey, field for field, or
-// fail with the same text; any difference aborts.
+// first byte chooses (1 to 256 bytes, and a 32nd of the file more, so that a large seed is
+// cut in a few dozen chunks). Both must give the same survey, field for field, or fail with
+// the same text; any difference aborts.
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
@@ -48,7 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   SpreadsheetFile file(fuzzing::kInputName);
   std::string passFailure, chunksFailure;
   std::optional<SpreadsheetSurvey> pass = survey(file, 0, passFailure);
-  std::optional<SpreadsheetSurvey> chunks = survey(file, 1 + data[0], chunksFailure);
+  std::optional<SpreadsheetSurvey> chunks =
+      survey(file, 1 + data[0] + (size - 1) / 32, chunksFailure);
   if (pass.has_value() != chunks.has_value()) std::abort();
   if (pass ? !same(*pass, *chunks) : passFailure != chunksFailure) std::abort();
   return 0;
