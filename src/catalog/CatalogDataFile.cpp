@@ -30,9 +30,6 @@ CatalogDataFile::CatalogDataFile(float recordCount, int fields,
   header.close();
 
   file_ = std::make_unique<RecordFile>(catalog::kDataFileName, recordLength, guarded);
-  file_->layout(catalog::dataLayout(fields));
-  // Every data record has the same status, and the record buffer keeps it between writes.
-  file_->store(catalog::kStatusField, MbfSingle::fromFloat(catalog::kRecordStatus).view());
 }
 
 }  // namespace sylk2tav

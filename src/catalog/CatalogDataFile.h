@@ -3,10 +3,10 @@
 // CatalogFormat.h gives both layouts.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
-#include <string_view>
 
 #include "catalog/RecordFile.h"
 
@@ -14,8 +14,8 @@ namespace sylk2tav {
 
 class CatalogDataFile {
  public:
-  // Creates the file in the current directory, writes its header and reopens it laid out
-  // for data records. `fieldCount` is 1 to catalog::kSlots; the record count is stored as declared.
+  // Creates the file in the current directory, writes its header and reopens it for data
+  // records. `fieldCount` is 1 to catalog::kSlots; the record count is stored as declared.
   CatalogDataFile(float recordCount, int fieldCount, std::optional<FileIdentity> guarded);
 
   // Deletes CONVERT.DAT from the current directory, whether or not it exists.
@@ -26,11 +26,11 @@ class CatalogDataFile {
   // True when the header can hold `recordCount` (MbfSingle holds magnitudes below 2^127).
   static bool holdsRecordCount(float recordCount);
 
-  // The values of fields 1 to N of the next data record; the status is in place from the start.
-  void setFields(std::span<const std::string_view> values) { file_->storeEach(1, values); }
-  // Writes them as data record `record` (from 1), which stands in the file's record
-  // `record` + 1: its first record is the header's place.
-  void writeRecord(std::int64_t record) { file_->put(record + kHeaderRecords); }
+  // Writes `bytes`, a data record as DataRecord makes it, as data record `record` (from 1),
+  // which stands in the file's record `record` + 1: its first record is the header's place.
+  void writeRecord(std::int64_t record, std::span<const std::uint8_t> bytes) {
+    file_->put(record + kHeaderRecords, bytes);
+  }
   void close() { file_->close(); }
 
  private:

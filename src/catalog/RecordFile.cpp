@@ -191,8 +191,12 @@ void RecordFile::storeEach(std::size_t firstField, std::span<const std::string_v
 
 void RecordFile::raiseNoSuchField() { raiseFailure("no such field in the layout"); }
 
-void RecordFile::put(std::int64_t number) {
+void RecordFile::put(std::int64_t number, std::span<const std::uint8_t> bytes) {
   if (number < 1) raiseFailure("a record number below 1");
+  if (bytes.size() != static_cast<std::size_t>(recordLength_)) {
+    raiseFailure("a record of " + std::to_string(bytes.size()) + " bytes for " + quoted(path_) +
+                 ", whose records are " + std::to_string(recordLength_));
+  }
   if (fd_ < 0) raiseFailure(quoted(path_) + " is not open");
   if (!writable_) raiseReadOnly(path_);
   const auto length = static_cast<std::size_t>(recordLength_);
@@ -208,7 +212,7 @@ void RecordFile::put(std::int64_t number) {
   while (written < length) {
     // A write that a signal interrupted wrote nothing.
     std::ptrdiff_t count = retryInterrupted([&] {
-      return writeAt(fd_, buffer_.data() + written, length - written, offset + written);
+      return writeAt(fd_, bytes.data() + written, length - written, offset + written);
     });
     if (count <= 0) {
       error = count < 0 ? errno : ENOSPC;

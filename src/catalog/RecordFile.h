@@ -61,12 +61,14 @@ class RecordFile {
     copyBytes(target, value.data(), count);
     fillBlanks(target + count, width - count);
   }
-  // store(firstField + k, values[k]) for each value, with the layout looked at once: every
-  // record's values are stored this way.
+  // store(firstField + k, values[k]) for each value, with the layout looked at once. Only the
+  // tests call it: the data records that DataRecord makes are checked against it.
   void storeEach(std::size_t firstField, std::span<const std::string_view> values);
   // Writes the whole buffer as record `number` (from 1) at once; the buffer stays as it is.
   // A record that would end beyond the 4 GiB that 32-bit offsets address fails.
-  void put(std::int64_t number);
+  void put(std::int64_t number) { put(number, buffer_); }
+  // The same for a record made elsewhere: `bytes` of the record length, written as they are.
+  void put(std::int64_t number, std::span<const std::uint8_t> bytes);
   void close();
 
   // Deletes a file that may or may not exist: opened (created when missing), closed, deleted.

@@ -29,6 +29,8 @@ class Console {
   // The model, for the tests to read: the displays are handed it with every change, and
   // nothing else asks.
   const Screen& screen() const { return screen_; }
+  // True when the display shows nothing: what is printed only for it may go unmade.
+  bool showsNothing() const { return unwatched_; }
 
   void clear();
   // Rows 1 to 25 (1 to 24 while the function-key labels are shown), columns 1 to 80.

@@ -39,9 +39,9 @@ void CatalogFiles::beginRecords(float recordCount, int fieldCount,
   data_ = std::make_unique<CatalogDataFile>(recordCount, fieldCount, source);
 }
 
-void CatalogFiles::setFields(std::span<const std::string_view> values) { data_->setFields(values); }
-
-void CatalogFiles::writeRecord(std::int64_t record) { data_->writeRecord(record); }
+void CatalogFiles::writeRecord(std::int64_t record, std::span<const std::uint8_t> bytes) {
+  data_->writeRecord(record, bytes);
+}
 
 void CatalogFiles::close() { closeEach(names_, data_); }
 

@@ -30,10 +30,9 @@ class CatalogSink {
   // CONVERT.DAT created with its header, laid out for data records.
   virtual void beginRecords(float recordCount, int fieldCount,
                             std::optional<FileIdentity> source) = 0;
-  // The values of the next data record, then its writing as data record `record` (from 1),
-  // as CatalogDataFile::writeRecord takes it.
-  virtual void setFields(std::span<const std::string_view> values) = 0;
-  virtual void writeRecord(std::int64_t record) = 0;
+  // Writes `bytes`, made by DataRecord, as data record `record` (from 1), as
+  // CatalogDataFile::writeRecord takes it.
+  virtual void writeRecord(std::int64_t record, std::span<const std::uint8_t> bytes) = 0;
   // Once the record stage ran to its end, `recordsWritten` of `fieldCount` fields from `file`.
   virtual void finish(const std::string& file, float recordsWritten, int fieldCount) = 0;
   // Closes what is open; a close that fails throws, after the others are closed.
@@ -54,8 +53,7 @@ class CatalogFiles final : public CatalogSink {
   void writeName(int slot, std::string_view name) override;
   void endNames(int fieldCount) override;
   void beginRecords(float recordCount, int fieldCount, std::optional<FileIdentity> source) override;
-  void setFields(std::span<const std::string_view> values) override;
-  void writeRecord(std::int64_t record) override;
+  void writeRecord(std::int64_t record, std::span<const std::uint8_t> bytes) override;
   void finish(const std::string&, float, int) override {}
   void close() override;
 
@@ -76,8 +74,7 @@ class DryRunReport final : public CatalogSink {
   void writeName(int, std::string_view name) override;
   void endNames(int) override {}
   void beginRecords(float recordCount, int, std::optional<FileIdentity>) override;
-  void setFields(std::span<const std::string_view>) override {}
-  void writeRecord(std::int64_t) override {}
+  void writeRecord(std::int64_t, std::span<const std::uint8_t>) override {}
   void finish(const std::string& file, float recordsWritten, int fieldCount) override;
   void close() override {}
 

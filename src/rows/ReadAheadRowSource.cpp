@@ -15,8 +15,13 @@ constexpr std::chrono::milliseconds kSignalLook{20};
 
 }  // namespace
 
-ReadAheadRowSource::ReadAheadRowSource(std::unique_ptr<RowSource> rows)
+ReadAheadRowSource::ReadAheadRowSource(std::unique_ptr<RowSource> rows,
+                                       std::shared_ptr<const RecordEncoder> encoder,
+                                       Values values)
     : rows_(std::move(rows)),
+      encoder_(std::move(encoder)),
+      recordLength_(encoder_ ? encoder_->recordLength() : 0),
+      valuesKept_(!encoder_ || values == Values::Kept),
       recordCount_(rows_->recordCount()),
       fieldCount_(rows_->fieldCount()),
       lastRecordNumber_(rows_->lastRecordNumber()),
@@ -101,14 +106,21 @@ bool ReadAheadRowSource::fill(Batch& batch) {
   batch.rows.clear();
   batch.bytes.clear();
   batch.sizes.clear();
+  batch.records.resize(kBatchRows * recordLength_);  // once: a batch keeps its records' room
   Row row;
   while (batch.rows.size() < kBatchRows && batch.bytes.size() < kBatchBytes) {
     if (!rows_->next(row)) return false;
-    for (std::string_view value : row.values) {
-      batch.bytes.append(value);
-      batch.sizes.push_back(static_cast<std::uint32_t>(value.size()));
+    ValuesCut cut;
+    if (encoder_) {
+      cut = encoder_->encode(row.values, batch.records.data() + batch.rows.size() * recordLength_);
     }
-    batch.rows.push_back({row.number, row.glyphsOnly, row.last, row.bytesRead});
+    if (valuesKept_) {
+      for (std::string_view value : row.values) {
+        batch.bytes.append(value);
+        batch.sizes.push_back(static_cast<std::uint32_t>(value.size()));
+      }
+    }
+    batch.rows.push_back({row.number, row.glyphsOnly, row.last, row.bytesRead, cut});
     if (row.last) return false;
   }
   return true;
@@ -153,10 +165,15 @@ bool ReadAheadRowSource::next(Row& row) {
   const Batch::Facts& facts = current_->rows[at_];
   const auto fields = static_cast<std::size_t>(fieldCount_);
   row.number = facts.number;
-  row.values = std::span<const std::string_view>(current_->views).subspan(at_ * fields, fields);
+  row.values = valuesKept_
+                   ? std::span<const std::string_view>(current_->views).subspan(at_ * fields, fields)
+                   : std::span<const std::string_view>();
   row.glyphsOnly = facts.glyphsOnly;
   row.last = facts.last;
   row.bytesRead = facts.bytesRead;
+  row.record = std::span<const std::uint8_t>(current_->records).subspan(at_ * recordLength_,
+                                                                        recordLength_);
+  row.cut = facts.cut;
   ++at_;
   return true;
 }

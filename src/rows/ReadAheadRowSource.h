@@ -1,7 +1,9 @@
 // Reads a regular file's rows ahead of the record stage: another row source runs on a
 // thread of its own and fills batches of rows with copies of their values, which wait in a
-// short queue, so that its reading overlaps the record stage's writes. The record stage sees
-// the same rows, and the same failure after the same rows, as from the source itself.
+// short queue, so that its reading overlaps the record stage's writes. Given an encoder, the
+// thread also makes each row's record, so that the record stage only writes it, and the
+// values are copied only for a record stage that shows them. The record stage sees the same
+// rows, and the same failure after the same rows, as from the source itself.
 //
 // Memory: at most kQueuedBatches batches of kBatchRows rows wait, and the thread begins a
 // batch only while the values waiting are under kHeldBytes. A batch is handed over once its
@@ -9,7 +11,8 @@
 // 672 KiB, and a batch under kBatchBytes + 672 KiB. The waiting batches, the one being filled
 // and the one the record stage reads from so hold under 1 MiB + 2 x 928 KiB (2.8 MiB)
 // whatever the input, and about 100 KiB for rows of a few hundred bytes. A batch keeps its
-// storage for the next only up to kKeptBytes.
+// storage for the next only up to kKeptBytes. The records made take kBatchRows records a
+// batch besides: 6 x 64 x 1,067 bytes (400 KiB) for the catalog's longest.
 #pragma once
 
 #include <condition_variable>
@@ -23,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include "rows/RecordEncoder.h"
 #include "rows/RowSource.h"
 
 namespace sylk2tav {
@@ -35,7 +39,17 @@ class ReadAheadRowSource final : public RowSource {
   static constexpr std::size_t kBatchBytes = kHeldBytes / 4;
   static constexpr std::size_t kKeptBytes = std::size_t{64} << 10;
 
-  explicit ReadAheadRowSource(std::unique_ptr<RowSource> rows);
+  // What the rows handed out hold besides their facts and their records.
+  enum class Values { Kept, Dropped };
+
+  // Without an encoder, the rows as the source gives them. With one, the thread also makes
+  // each row's record with it (Row::record and Row::cut); with Values::Dropped the rows then
+  // come without their values (an empty span), which are never copied. The encoder is
+  // shared, as the thread may still use it after the record stage has left through a
+  // failure.
+  explicit ReadAheadRowSource(std::unique_ptr<RowSource> rows,
+                              std::shared_ptr<const RecordEncoder> encoder = nullptr,
+                              Values values = Values::Kept);
   // Stops the thread and waits for it.
   ~ReadAheadRowSource() override;
   ReadAheadRowSource(const ReadAheadRowSource&) = delete;
@@ -63,11 +77,14 @@ class ReadAheadRowSource final : public RowSource {
       bool glyphsOnly;
       bool last;
       std::uint64_t bytesRead;
+      ValuesCut cut;
     };
     std::vector<Facts> rows;
     std::string bytes;
     std::vector<std::uint32_t> sizes;      // of each value, while the batch is filled
     std::vector<std::string_view> views;   // made from them once it is full: field count a row
+    std::vector<std::uint8_t> records;     // with an encoder: kBatchRows records, row k's at
+                                           // k x the record length
     void makeViews();
   };
 
@@ -81,6 +98,9 @@ class ReadAheadRowSource final : public RowSource {
   void stopAndJoin() const;
 
   std::unique_ptr<RowSource> rows_;  // only the thread touches it until it has stopped
+  const std::shared_ptr<const RecordEncoder> encoder_;
+  const std::size_t recordLength_;   // 0 without an encoder
+  const bool valuesKept_;
   float recordCount_;
   int fieldCount_;
   std::uint32_t lastRecordNumber_;

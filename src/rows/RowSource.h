@@ -10,6 +10,7 @@
 #include "base/FileIdentity.h"
 #include "rows/Losses.h"
 #include "rows/ReadingLimits.h"
+#include "rows/RecordEncoder.h"
 
 namespace sylk2tav {
 
@@ -31,6 +32,10 @@ struct Row {
   bool glyphsOnly = false;      // the values are known to hold no byte below 20h
   bool last = false;            // the data ended with this record: no other follows
   std::uint64_t bytesRead = 0;  // how much of the file had been read once it was gathered
+  // From a source that makes the records (ReadAheadRowSource given an encoder): the bytes of
+  // the record, which last as the values do, and what they could not hold. Empty otherwise.
+  std::span<const std::uint8_t> record;
+  ValuesCut cut;
 };
 
 class RowSource {

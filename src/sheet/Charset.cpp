@@ -2,6 +2,7 @@
 
 #include <errno.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -67,6 +68,17 @@ void* openFileConversion(const std::string& charset) {
   return cd;
 }
 
+// The charsets that the guess chooses, in any case, as iconv takes names. Each reads bytes
+// 01h-7Fh as ASCII, one byte each, on every system this program is built for (the tests hold
+// them to the system's converter), so that a file of ASCII needs no converter.
+bool isGuessedCharset(const std::string& charset) {
+  auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+  for (std::string_view guessed : {"UTF-8", "CP1252"}) {
+    if (std::ranges::equal(charset, guessed, {}, upper)) return true;
+  }
+  return false;
+}
+
 // True when some byte is 80h or above or is ESC, eight bytes at a time.
 bool needsDecoding(std::string_view text) {
   constexpr std::uint64_t kOnes = 0x0101010101010101ull, kTops = 0x8080808080808080ull;
@@ -110,18 +122,24 @@ bool readsAsciiAsAscii(void* toWide) {
 
 }  // namespace
 
-TextDecoder::TextDecoder(const std::string& charset)
-    : cp437Of_(kCachedBelow, kNotAsked),
-      fromFile_(openFileConversion(charset)),
-      fromEscapes_(openConversion(kWideCharset, kEscapeCharset)),
-      toCp437_(openConversion("CP437", kWideCharset)) {
+TextDecoder::TextDecoder(const std::string& charset) : charset_(charset) {
+  if (isGuessedCharset(charset)) {
+    asciiSame_ = true;  // its converter is opened for the first text beyond ASCII
+    return;
+  }
+  fromFile_ = openFileConversion(charset);
   asciiSame_ = readsAsciiAsAscii(fromFile_);
 }
 
 TextDecoder::~TextDecoder() {
-  closeCharsetConversion(fromFile_);
-  closeCharsetConversion(fromEscapes_);
-  closeCharsetConversion(toCp437_);
+  for (void* conversion : {fromFile_, fromEscapes_, toCp437_}) {
+    if (conversion != nullptr) closeCharsetConversion(conversion);
+  }
+}
+
+void TextDecoder::startCp437() {
+  toCp437_ = openConversion("CP437", kWideCharset);
+  cp437Of_.assign(kCachedBelow, kNotAsked);
 }
 
 int TextDecoder::appendCp437(std::string_view text, std::string& out) {
@@ -136,11 +154,11 @@ int TextDecoder::appendCp437(std::string_view text, std::string& out) {
   plain.clear();
   escaped.clear();
   auto flushPlain = [&] {
-    if (!plain.empty()) lacking += appendConverted(fromFile_, plain, out);
+    if (!plain.empty()) lacking += appendConverted(fromFile_, charset_.c_str(), plain, out);
     plain.clear();
   };
   auto flushEscaped = [&] {
-    if (!escaped.empty()) lacking += appendConverted(fromEscapes_, escaped, out);
+    if (!escaped.empty()) lacking += appendConverted(fromEscapes_, kEscapeCharset, escaped, out);
     escaped.clear();
   };
   for (std::size_t at = 0; at < text.size();) {
@@ -184,7 +202,9 @@ int TextDecoder::appendCp437(std::string_view text, std::string& out) {
   return lacking;
 }
 
-int TextDecoder::appendConverted(void* toWide, std::string_view bytes, std::string& out) {
+int TextDecoder::appendConverted(void*& toWide, const char* from, std::string_view bytes,
+                                 std::string& out) {
+  if (toWide == nullptr) toWide = openConversion(kWideCharset, from);
   int lacking = 0;
   char* in = const_cast<char*>(bytes.data());
   std::size_t inLeft = bytes.size();
@@ -220,6 +240,7 @@ int TextDecoder::appendCharacter(char32_t character, std::string& out) {
     out += static_cast<char>(character);  // code page 437 is ASCII below 80h
     return 0;
   }
+  if (toCp437_ == nullptr) startCp437();
   // Each character is asked of iconv once; the answer is kept for the characters below
   // 2600h, where all of code page 437's lie.
   std::int16_t* known = character < kCachedBelow ? &cp437Of_[character] : nullptr;

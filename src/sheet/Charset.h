@@ -10,11 +10,15 @@
 
 namespace sylk2tav {
 
-// Turns text of a SYLK file into code page 437, through iconv.
+// Turns text of a SYLK file into code page 437, through iconv. Each converter is opened when
+// a text first needs it: a file of ASCII alone, in a charset known to read it as ASCII,
+// opens none.
 class TextDecoder {
  public:
   // `charset`: any name iconv knows ("CP1252", "MACINTOSH", "UTF-8", "CP850"...); an unknown
-  // one throws Failure with a detail naming it.
+  // one, or one that does not read ASCII bytes as ASCII, throws Failure with a detail naming
+  // it. The charsets that the guess chooses are known to read ASCII as ASCII, and are taken
+  // without asking iconv until a text needs it.
   explicit TextDecoder(const std::string& charset);
   ~TextDecoder();
   TextDecoder(const TextDecoder&) = delete;
@@ -25,17 +29,22 @@ class TextDecoder {
   int appendCp437(std::string_view text, std::string& out);
 
  private:
-  // Turns `bytes` through `toWide` and each character into CP437; returns the '?' count.
-  int appendConverted(void* toWide, std::string_view bytes, std::string& out);
+  // Turns `bytes` through `toWide` (opened from `from` if it is not yet) and each character
+  // into CP437; returns the '?' count.
+  int appendConverted(void*& toWide, const char* from, std::string_view bytes,
+                      std::string& out);
   int appendCharacter(char32_t character, std::string& out);
+  void startCp437();  // the converter to CP437 and the table of its answers
 
   static constexpr char32_t kCachedBelow = 0x2600;
   static constexpr std::int16_t kNotAsked = -1, kLacking = -2;
-  std::vector<std::int16_t> cp437Of_;  // the CP437 byte of each character below 2600h
+  // The CP437 byte of each character below 2600h; empty before the first beyond ASCII.
+  std::vector<std::int16_t> cp437Of_;
 
-  void* fromFile_;                     // iconv_t: the file's charset to UTF-32
-  void* fromEscapes_;                  // iconv_t: the ESC N escapes' charset to UTF-32
-  void* toCp437_;                      // iconv_t: UTF-32 to code page 437
+  std::string charset_;                // the file's, for its converter opened at need
+  void* fromFile_ = nullptr;           // iconv_t: the file's charset to UTF-32
+  void* fromEscapes_ = nullptr;        // iconv_t: the ESC N escapes' charset to UTF-32
+  void* toCp437_ = nullptr;            // iconv_t: UTF-32 to code page 437
   bool asciiSame_ = false;             // the file's charset reads bytes 01h-7Fh as ASCII does
   std::string plainRun_, escapedRun_;  // kept, so that decoding allocates only at first
 };

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "catalog/CatalogFormat.h"
+#include "catalog/DataRecord.h"
 #include "support/TempDirectory.h"
 
 namespace sylk2tav {
@@ -17,12 +19,14 @@ TEST(CatalogDataFile, DataRecordsFollowTheHeadersPlace) {
   testing::TempDirectory directory;
   {
     CatalogDataFile file(2, 1, std::nullopt);
+    DataRecord record(1);
+    std::vector<std::uint8_t> bytes(record.length());
     std::vector<std::string_view> first{"first"};
-    file.setFields(first);
-    file.writeRecord(1);
+    record.encode(first, bytes.data());
+    file.writeRecord(1, bytes);
     std::vector<std::string_view> second{"second"};
-    file.setFields(second);
-    file.writeRecord(2);
+    record.encode(second, bytes.data());
+    file.writeRecord(2, bytes);
     file.close();
   }
   std::string bytes = testing::readFile(catalog::kDataFileName);

@@ -4,10 +4,12 @@
 
 #include "base/Failure.h"
 #include "console/Console.h"
+#include "console/Unattended.h"
 #include "driver/CatalogSink.h"
 #include "rows/RowSource.h"
 #include "support/FakeConsole.h"
 #include "support/StageHarness.h"
+#include "support/TempDirectory.h"
 
 namespace sylk2tav {
 namespace {
@@ -381,8 +383,12 @@ INSTANTIATE_TEST_SUITE_P(
                     1}),
     [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
+// A file's size from which its rows are read ahead (small files are read on the record
+// stage's thread, as a pipe's rows are).
+constexpr std::uint64_t kReadAheadSize = std::uint64_t{1} << 20;
+
 // Rows of one value each, numbered from 1, from a source that can count no record after
-// the second; from a pipe (size 0) or a regular file, which is read ahead.
+// the second; from a pipe (size 0), a small file or a large one, which is read ahead.
 class RowsPastTheirLast final : public RowSource {
  public:
   explicit RowsPastTheirLast(std::uint64_t fileSize) : fileSize_(fileSize) {}
@@ -414,7 +420,7 @@ class RowsPastTheirLast final : public RowSource {
 // A record past the last number fails before its number is shown: the screen still shows
 // the last record converted.
 TEST(RecordStage, ARecordPastTheLastNumberFailsBeforeItIsShown) {
-  for (std::uint64_t fileSize : {0u, 1u}) {
+  for (std::uint64_t fileSize : {std::uint64_t{0}, std::uint64_t{1}, kReadAheadSize}) {
     StageHarness harness;
     harness.state.openPath = "rows.slk";
     harness.state.recordCount = 3;
@@ -431,6 +437,85 @@ TEST(RecordStage, ARecordPastTheLastNumberFailsBeforeItIsShown) {
     EXPECT_EQ(trimmedRow(harness.console.screen(), 3), "Record number:        2 of        3");
     EXPECT_EQ(trimmedRow(harness.console.screen(), 4), "v2");
     EXPECT_EQ(harness.display.stream.find("Record number:        3"), std::string::npos);
+  }
+}
+
+// Rows of three values from a made-up source, some longer than a field: read ahead or not
+// (a large file, or a pipe or a small file), with the values shown or not.
+class RowsOfLongValues final : public RowSource {
+ public:
+  explicit RowsOfLongValues(std::uint64_t fileSize) : fileSize_(fileSize) {}
+  static inline const std::vector<std::vector<std::string>> kRecords = {
+      {"a", "b", "c"},
+      // 50 bytes and blanks beyond them are no loss; 51 bytes are
+      {std::string(50, 'x') + "      ", std::string(51, 'y'), "c"},
+      {"", "short", ""},
+      {std::string(70, 'p'), "q", std::string(79, 'r')},
+  };
+  float recordCount() const override { return static_cast<float>(kRecords.size()); }
+  int fieldCount() const override { return 3; }
+  void start() override {}
+  bool next(Row& row) override {
+    if (number_ > kRecords.size()) return false;
+    const std::vector<std::string>& values = kRecords[number_ - 1];
+    views_.assign(values.begin(), values.end());
+    row = {.number = number_, .values = views_, .glyphsOnly = true,
+           .last = number_ == kRecords.size(), .bytesRead = 0};
+    ++number_;
+    return true;
+  }
+  LossTable losses() const override { return {}; }
+  std::uint64_t fileSize() const override { return fileSize_; }
+  FileIdentity identity() const override { return {}; }
+  void close() override {}
+
+ private:
+  std::uint64_t fileSize_;
+  std::uint32_t number_ = 1;
+  std::vector<std::string_view> views_;
+};
+
+// The records, the values cut with the first of them, and what the screen shows are the same
+// whether the records are made on the reading thread or on the record stage's own, and
+// whether a display shows the values or not.
+TEST(RecordStage, RecordsAndTheirCutsAreTheSameReadAheadOrNotShownOrNot) {
+  for (std::uint64_t fileSize : {std::uint64_t{0}, std::uint64_t{1}, kReadAheadSize}) {
+    for (bool watched : {true, false}) {
+      SCOPED_TRACE(::testing::Message()
+                   << "file size " << fileSize << (watched ? ", shown" : ", unshown"));
+      testing::TempDirectory directory;
+      testing::RecordingDisplay recording(false);
+      UnattendedDisplay unattended;
+      testing::ScriptedKeyboard keyboard;
+      Console console(watched ? static_cast<Display&>(recording) : unattended, keyboard);
+      ConversionState state;
+      state.openPath = "long.slk";
+      state.recordCount = 4;
+      state.fieldCount = 3;
+      state.rows = std::make_unique<RowsOfLongValues>(fileSize);
+      state.catalog = std::make_unique<CatalogFiles>();
+      state.catalog->beginNames(std::nullopt);
+      state.catalog->beginRecords(state.recordCount, state.fieldCount, std::nullopt);
+      runRecordStage(console, state);
+      state.closeFiles();
+
+      std::vector<std::string> expected;
+      for (const auto& values : RowsOfLongValues::kRecords) expected.push_back(dataRecord(values));
+      EXPECT_EQ(dataRecords(testing::readFile(directory.path() / "CONVERT.DAT"), 3), expected);
+      const LossTally& cut = state.losses[Loss::LongValue];
+      EXPECT_EQ(cut.count, 3u);
+      EXPECT_EQ(cut.first.record, 2);
+      EXPECT_EQ(cut.first.field, 2);
+      EXPECT_EQ(state.recordsWritten.value_or(0), 4.0f);
+      if (watched) {
+        EXPECT_EQ(trimmedRow(console.screen(), 3), "Record number:        4 of        4");
+        EXPECT_EQ(trimmedRow(console.screen(), 5), "q");
+        EXPECT_NE(recording.stream.find(std::string(79, ' ') + std::string(51, 'y') + "\r\n"),
+                  std::string::npos);
+      } else {
+        EXPECT_EQ(trimmedRow(console.screen(), 5), "");
+      }
+    }
   }
 }
 

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
+#include <cstring>
 #include <memory>
+#include <span>
 #include <thread>
 #include <string>
 #include <vector>
@@ -19,6 +22,7 @@
 
 #include "base/Failure.h"
 #include "rows/ReadAheadRowSource.h"
+#include "rows/RecordEncoder.h"
 
 namespace sylk2tav {
 namespace {
@@ -110,6 +114,56 @@ std::vector<std::string> transcript(RowSource& rows) {
   return seen;
 }
 
+// A made-up encoder for rows of three values: each value's first four bytes, filled with
+// dots; a longer value is cut.
+class FourBytesAValue final : public RecordEncoder {
+ public:
+  std::size_t recordLength() const override { return 12; }
+  ValuesCut encode(std::span<const std::string_view> values, std::uint8_t* record) const override {
+    ValuesCut cut;
+    for (std::size_t k = 0; k < 3; ++k) {
+      std::string field(values[k].substr(0, 4));
+      field.resize(4, '.');
+      std::memcpy(record + 4 * k, field.data(), 4);
+      if (values[k].size() > 4 && cut.count++ == 0) cut.firstField = static_cast<int>(k) + 1;
+    }
+    return cut;
+  }
+};
+
+// The rows' records as transcript lines, with their values or without: made by `encoder`
+// here, or as the rows carry them when it is null.
+std::vector<std::string> recordTranscript(RowSource& rows, const RecordEncoder* encoder,
+                                          bool withValues) {
+  std::vector<std::string> seen;
+  try {
+    rows.start();
+    std::vector<std::uint8_t> made(12);
+    for (Row row; rows.next(row);) {
+      std::string line = "number " + std::to_string(row.number) + (row.glyphsOnly ? " glyphs" : " any");
+      if (withValues) {
+        for (std::string_view value : row.values) line += "|" + std::string(value);
+      } else if (encoder == nullptr && !row.values.empty()) {
+        line += " with values";  // which the read-ahead was told to drop
+      }
+      std::span<const std::uint8_t> record = row.record;
+      ValuesCut cut = row.cut;
+      if (encoder != nullptr) {
+        cut = encoder->encode(row.values, made.data());
+        record = made;
+      }
+      seen.push_back(line);
+      seen.push_back("record " + std::string(record.begin(), record.end()) + " cut " +
+                     std::to_string(cut.count) + " from " + std::to_string(cut.firstField));
+      seen.push_back("read " + std::to_string(row.bytesRead) + (row.last ? " last" : ""));
+    }
+    seen.push_back("lost " + std::to_string(rows.losses()[Loss::CellOutside].count));
+  } catch (const Failure& failure) {
+    seen.push_back(std::string("failed: ") + failure.what());
+  }
+  return seen;
+}
+
 struct Case {
   const char* name;
   int records;
@@ -131,6 +185,23 @@ TEST_P(ReadAhead, TheRecordStageSeesWhatTheSourceGivesAndFailsAfterTheSameRows) 
   EXPECT_EQ(transcript(ahead), expected);
   if (c.failingCall != Call::none) {
     EXPECT_EQ(expected.back().rfind("failed: ", 0), 0u);
+  }
+}
+
+// Given an encoder, the thread makes each row's record as the encoder makes it from the
+// source's row here, with the values or without them, and fails after the same rows. The
+// encoder is the read-ahead's alone once given.
+TEST_P(ReadAhead, MakesEachRecordAsTheEncoderMakesItHereAndFailsAfterTheSameRows) {
+  const Case& c = GetParam();
+  for (auto values : {ReadAheadRowSource::Values::Kept, ReadAheadRowSource::Values::Dropped}) {
+    const bool withValues = values == ReadAheadRowSource::Values::Kept;
+    MadeRows direct(c.records, c.valueBytes, c.failingRecord, c.failingCall);
+    FourBytesAValue here;
+    std::vector<std::string> expected = recordTranscript(direct, &here, withValues);
+    ReadAheadRowSource ahead(
+        std::make_unique<MadeRows>(c.records, c.valueBytes, c.failingRecord, c.failingCall),
+        std::make_shared<FourBytesAValue>(), values);
+    EXPECT_EQ(recordTranscript(ahead, nullptr, withValues), expected) << withValues;
   }
 }
 

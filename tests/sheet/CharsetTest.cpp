@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <string>
+#include <cerrno>
 
+#include <string>
+#include <vector>
+
+#include "base/CharsetConversion.h"
 #include "base/Failure.h"
 
 namespace sylk2tav {
@@ -19,6 +23,59 @@ Decoded decode(const char* charset, std::string_view text) {
   Decoded result{"<", 0};
   result.lacking = decoder.appendCp437(text, result.text);
   result.text.erase(0, 1);
+  return result;
+}
+
+// What the system's converter reads `bytes` as in `charset`, each character then turned into
+// code page 437 by its converter, '?' for a character it lacks and for a byte that is none:
+// the decoder's answer for text without ESC, asked of iconv alone.
+Decoded systemReading(const std::string& charset, std::string_view bytes) {
+  CharsetConversion toWide = openCharsetConversion("UTF-32LE", charset.c_str());
+  CharsetConversion toCp437 = openCharsetConversion("CP437", "UTF-32LE");
+  Decoded result{"", 0};
+  if (toWide == nullptr || toCp437 == nullptr) {
+    ADD_FAILURE() << "the system cannot convert " << charset;
+    return result;
+  }
+  char* in = const_cast<char*>(bytes.data());
+  std::size_t inLeft = bytes.size();
+  while (inLeft > 0) {
+    char wide[4];  // one character at a time
+    char* wideEnd = wide;
+    std::size_t wideLeft = sizeof wide;
+    std::size_t done = convertCharset(toWide, &in, &inLeft, &wideEnd, &wideLeft);
+    int error = done == static_cast<std::size_t>(-1) ? errno : 0;
+    if (wideLeft == 0) {
+      char32_t character = 0;
+      for (int at = 3; at >= 0; --at) {
+        character = character << 8 | static_cast<unsigned char>(wide[at]);
+      }
+      char byte = static_cast<char>(character);
+      char* wideAt = wide;
+      std::size_t characterLeft = sizeof wide;
+      char* cp437 = &byte;
+      std::size_t cp437Left = 1;
+      convertCharset(toCp437, nullptr, nullptr, nullptr, nullptr);
+      if (character >= 0x80 && (convertCharset(toCp437, &wideAt, &characterLeft, &cp437,
+                                               &cp437Left) == static_cast<std::size_t>(-1) ||
+                                cp437Left != 0)) {
+        byte = '?';
+        ++result.lacking;
+      }
+      result.text += byte;
+    } else if (error == EILSEQ || error == EINVAL) {
+      result.text += '?';
+      ++result.lacking;
+      if (error == EINVAL) break;  // cut off at the end
+      ++in;
+      --inLeft;
+    } else if (error != 0) {
+      ADD_FAILURE() << charset << " failed on " << bytes << " with errno " << error;
+      break;
+    }
+  }
+  closeCharsetConversion(toWide);
+  closeCharsetConversion(toCp437);
   return result;
 }
 
@@ -116,6 +173,55 @@ TEST(Charset, ACharsetThatDoesNotReadAsciiAsAsciiIsRefused) {
   // (GB18030 too, but wine has no code page of it to run this under.)
   for (const char* charset : {"SHIFT_JIS", "BIG5", "GBK", "EUC-KR", "KOI8-R", "ISO_6937"}) {
     EXPECT_NO_THROW(TextDecoder decoder(charset)) << charset;
+  }
+}
+
+// The charsets that the guess chooses are taken without iconv until a text needs more than
+// ASCII: each byte must read as the system's converter reads it, as in the charsets that are
+// opened at once, Shift_JIS among them, whose 5Ch is the yen sign. Each byte alone, and all of
+// 20h-7Eh as one text, as a cell's text that needs no decoding is.
+TEST(Charset, EveryByteReadsAsTheSystemsConverterReadsIt) {
+  CharsetGuess ascii, utf8;
+  utf8.feed("caf\xc3\xa9");
+  std::vector<std::string> charsets = {ascii.charset(), utf8.charset(), "cp1252", "utf-8",
+                                       "MACINTOSH", "CP850", "ISO-8859-15", "SHIFT_JIS",
+                                       "BIG5", "KOI8-R", "ISO_6937"};
+  std::string printable;
+  for (char c = 0x20; c < 0x7f; ++c) printable += c;
+  for (const std::string& charset : charsets) {
+    for (int byte = 1; byte < 0x100; ++byte) {
+      if (byte == 0x1b) continue;  // ESC begins the escapes, whatever the charset
+      std::string alone(1, static_cast<char>(byte));
+      Decoded decoded = decode(charset.c_str(), alone);
+      Decoded expected = systemReading(charset, alone);
+      EXPECT_EQ(decoded.text, expected.text) << charset << ", byte " << byte;
+      EXPECT_EQ(decoded.lacking, expected.lacking) << charset << ", byte " << byte;
+    }
+    Decoded decoded = decode(charset.c_str(), printable);
+    Decoded expected = systemReading(charset, printable);
+    EXPECT_EQ(decoded.text, expected.text) << charset;
+    EXPECT_EQ(decoded.lacking, expected.lacking) << charset;
+  }
+}
+
+// Each converter is opened when a text first needs it: whichever text a decoder meets first,
+// it reads each text as a decoder of its own does.
+TEST(Charset, ADecoderReadsEachTextAlikeWhateverCameBefore) {
+  const std::vector<std::string_view> texts = {
+      "plain; \"text\" 123", "Caf\xe9 \x8e", "\x1bNBe \x1bNHu", "caf\xc3\xa9",
+      "a\x1b.9b", "\x1bN$5 \x1bNIa", "\xe2\x82\xac \x81", "\\~"};
+  for (const char* charset : {"CP1252", "utf-8", "MACINTOSH", "SHIFT_JIS"}) {
+    for (std::size_t first = 0; first < texts.size(); ++first) {
+      TextDecoder decoder(charset);
+      for (std::size_t next = 0; next < texts.size(); ++next) {
+        std::string_view text = texts[(first + next) % texts.size()];
+        std::string out;
+        int lacking = decoder.appendCp437(text, out);
+        Decoded alone = decode(charset, text);
+        EXPECT_EQ(out, alone.text) << charset << ": " << text << " after " << texts[first];
+        EXPECT_EQ(lacking, alone.lacking) << charset << ": " << text << " after " << texts[first];
+      }
+    }
   }
 }
 

@@ -94,8 +94,8 @@ std::string mixedSheet() {
 
 // Where each line starts, counted apart from the scanner: a CR LF is one line end, a lone
 // CR or LF another. lineStarts[n] is where line n starts (from 1); the last is the end.
-std::vector<std::uint64_t> lineStarts(const std::string& bytes) {
-  std::vector<std::uint64_t> starts = {0, 0};
+std::vector<std::size_t> lineStarts(const std::string& bytes) {
+  std::vector<std::size_t> starts = {0, 0};
   for (std::size_t at = 0; at < bytes.size(); ++at) {
     if (bytes[at] == '\r' && at + 1 < bytes.size() && bytes[at + 1] == '\n') ++at;
     if (bytes[at] == '\r' || bytes[at] == '\n') starts.push_back(at + 1);
@@ -113,19 +113,19 @@ class ScannedSheet : public ::testing::Test {
     wholeEnd_ = scanner.bytesRead();
   }
   // What the whole scan gave of lines `first` to `last` (from 1).
-  std::vector<Entry> wholeLines(std::uint64_t first, std::uint64_t last) const {
+  std::vector<Entry> wholeLines(std::size_t first, std::size_t last) const {
     return std::vector<Entry>(whole_.begin() + static_cast<std::ptrdiff_t>(first - 1),
                               whole_.begin() + static_cast<std::ptrdiff_t>(last));
   }
   // The cursor as the whole scan left it before line `line`.
-  SheetCursor cursorBefore(std::uint64_t line) const {
+  SheetCursor cursorBefore(std::size_t line) const {
     return line == 1 ? SheetCursor() : whole_[line - 2].place;
   }
-  std::uint64_t lines() const { return starts_.size() - 2; }
+  std::size_t lines() const { return starts_.size() - 2; }
 
   TempDirectory directory_;
   std::string bytes_;
-  std::vector<std::uint64_t> starts_;
+  std::vector<std::size_t> starts_;
   std::optional<SpreadsheetFile> file_;
   std::vector<Entry> whole_;
   std::uint64_t wholeEnd_ = 0;
@@ -139,7 +139,7 @@ TEST_F(ScannedSheet, TheWholeFileGivesEachLineAsTheGeneralRulesReadIt) {
   ASSERT_EQ(whole_.size(), lines());
   SheetCursor cursor;
   std::size_t inRuns = 0;
-  for (std::uint64_t line = 1; line <= lines(); ++line) {
+  for (std::size_t line = 1; line <= lines(); ++line) {
     std::string_view text(bytes_.data() + starts_[line], starts_[line + 1] - starts_[line]);
     while (!text.empty() && (text.back() == '\r' || text.back() == '\n')) text.remove_suffix(1);
     Entry expected;
@@ -172,10 +172,10 @@ TEST_F(ScannedSheet, TheWholeFileGivesEachLineAsTheGeneralRulesReadIt) {
 // lines: after CR LF, LF and CR, across the ends of its reads, ending at a line's start or
 // at the file's end.
 TEST_F(ScannedSheet, ARangeFromALineMidFileGivesWhatTheWholeScanGivesOfIt) {
-  std::vector<std::uint64_t> firsts = {1, 2, 3, lines() / 2, lines()};
+  std::vector<std::size_t> firsts = {1, 2, 3, lines() / 2, lines()};
   // The first line after line 100 that follows a CR LF, a lone CR and a lone LF.
   for (const std::string end : {"\r\n", "\r", "\n"}) {
-    std::uint64_t line = 101;
+    std::size_t line = 101;
     while (bytes_.compare(starts_[line] - end.size(), end.size(), end) != 0 ||
            (end == "\n" && bytes_[starts_[line] - 2] == '\r')) {
       ++line;
@@ -184,11 +184,11 @@ TEST_F(ScannedSheet, ARangeFromALineMidFileGivesWhatTheWholeScanGivesOfIt) {
   }
   // The first line that starts after one read's worth of the file.
   ASSERT_GT(bytes_.size(), 2 * 256 * 1024);
-  std::uint64_t line = 1;
+  std::size_t line = 1;
   while (starts_[line] < 256 * 1024) ++line;
   firsts.push_back(line);
-  for (std::uint64_t first : firsts) {
-    for (std::uint64_t last : {first, first + 500, lines()}) {
+  for (std::size_t first : firsts) {
+    for (std::size_t last : {first, first + 500, lines()}) {
       if (last > lines()) continue;
       SCOPED_TRACE("lines " + std::to_string(first) + " to " + std::to_string(last));
       RecordScanner scanner(*file_, starts_[first], starts_[last + 1], first, cursorBefore(first));
@@ -201,7 +201,7 @@ TEST_F(ScannedSheet, ARangeFromALineMidFileGivesWhatTheWholeScanGivesOfIt) {
 // Scanners share nothing but the file: two halves read at once on two threads give the
 // whole scan.
 TEST_F(ScannedSheet, TwoRangesReadAtOnceGiveTheWholeScan) {
-  const std::uint64_t half = lines() / 2;
+  const std::size_t half = lines() / 2;
   std::vector<Entry> first, second;
   std::thread reader([&] {
     RecordScanner scanner(*file_, 0, starts_[half + 1]);
