@@ -5,7 +5,9 @@
 // column, the records skipped, the charset's evidence) and notes the pictures and formats,
 // whose meaning waits for the records before it. Putting them together reads in turn what a
 // chunk could not: its first records, and its rest from a record that failed or that its
-// notes had no room for.
+// notes had no room for, or from its start when cells' formats held apart before it may be
+// replaced by formats it did not note. Every failure is thus met in file order by a reading
+// that knows every record before it, and gives the text and line a single pass gives.
 #pragma once
 
 #include <cstdint>
