@@ -318,6 +318,14 @@ void CharsetGuess::feed(std::string_view bytes) {
   }
 }
 
+void CharsetGuess::append(const CharsetGuess& later) {
+  invalid_ = invalid_ || pendingBytes_ != 0 || later.invalid_;
+  sawMultiByte_ = sawMultiByte_ || later.sawMultiByte_;
+  pendingBytes_ = later.pendingBytes_;
+  nextLow_ = later.nextLow_;
+  nextHigh_ = later.nextHigh_;
+}
+
 std::string CharsetGuess::charset() const {
   return !invalid_ && pendingBytes_ == 0 && sawMultiByte_ ? "UTF-8" : "CP1252";
 }

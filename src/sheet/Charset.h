@@ -54,6 +54,10 @@ class TextDecoder {
 class CharsetGuess {
  public:
   void feed(std::string_view bytes);  // chunks in file order; a sequence may span two chunks
+  // Takes in what `later` saw of the bytes right after those fed here, fed from a line's
+  // start as these end one (a line end ends every sequence, valid or not): the guess is
+  // then the one of all the bytes fed in turn, so parts of a file may be watched at once.
+  void append(const CharsetGuess& later);
   std::string charset() const;
 
  private:

@@ -7,13 +7,16 @@
 namespace sylk2tav {
 
 RecordScanner::RecordScanner(const SpreadsheetFile& file, std::uint64_t from, std::uint64_t to,
-                             std::uint64_t firstLine, SheetCursor cursor)
+                             std::uint64_t firstLine, SheetCursor cursor, std::size_t readSize)
     : file_(file),
       from_(from),
       to_(to),
       firstLine_(firstLine),
       firstCursor_(cursor),
-      buffer_(std::make_unique_for_overwrite<char[]>(kBufferSize)) {
+      bufferSize_(static_cast<std::size_t>(
+          std::min<std::uint64_t>(kBufferSize, to - std::min(from, to) + kRoomAfterRange))),
+      readSize_(std::min(readSize, kReadSize)),
+      buffer_(std::make_unique_for_overwrite<char[]>(bufferSize_)) {
   rewind();
 }
 
@@ -25,6 +28,7 @@ void RecordScanner::rewind() {
   lastSemicolon_ = kUnknown;
   cursor_ = firstCursor_;
   highestRow_ = farthestBack_ = 0;
+  lowestRow_ = kNoRow;
   ended_ = false;
 }
 
@@ -105,7 +109,7 @@ bool RecordScanner::refill() {
   position_ = 0;
   length_ = kept;
   const std::uint64_t offset = bufferStart_ + length_;
-  std::size_t count = std::min(kReadSize, kBufferSize - length_);
+  std::size_t count = std::min(readSize_, bufferSize_ - length_);
   const bool endsTheFile = to_ >= file_.fileSize();
   if (!endsTheFile) count = static_cast<std::size_t>(std::min<std::uint64_t>(count, to_ - offset));
   std::size_t got = count == 0 ? 0 : file_.readAt(buffer_.get() + length_, count, offset);

@@ -51,9 +51,12 @@ class RecordScanner {
   // line `firstLine`, with the cursor at `cursor` there; `to` is the file's size or such a
   // start, and ends the last record as the file's end would. How far the cells reach is
   // counted from `from`. The views it gives last until the next call of next, which may move
-  // its buffer; a run moves nothing.
+  // its buffer; a run moves nothing. It reads up to `readSize` bytes at once (at most
+  // kReadSize), about what its buffer holds of the program's memory.
+  static constexpr std::size_t kReadSize = 256 * 1024;
   RecordScanner(const SpreadsheetFile& file, std::uint64_t from, std::uint64_t to,
-                std::uint64_t firstLine = 1, SheetCursor cursor = {});
+                std::uint64_t firstLine = 1, SheetCursor cursor = {},
+                std::size_t readSize = kReadSize);
   // Reads the whole file.
   explicit RecordScanner(const SpreadsheetFile& file)
       : RecordScanner(file, 0, file.fileSize()) {}
@@ -87,6 +90,10 @@ class RecordScanner {
   // record came back above the highest row named before it.
   std::int64_t highestRow() const { return highestRow_; }
   std::int64_t farthestBack() const { return farthestBack_; }
+  // The lowest row such a record named, kNoRow before any: with the two above, what a range
+  // read on its own adds to how far back the cells of the whole file come.
+  static constexpr std::int64_t kNoRow = std::numeric_limits<std::int64_t>::max();
+  std::int64_t lowestRow() const { return lowestRow_; }
   // The data ended: an E record was read, or the range's end reached.
   bool ended() const { return ended_; }
 
@@ -107,6 +114,7 @@ class RecordScanner {
   void noteCellRow(std::int64_t row) {
     highestRow_ = std::max(highestRow_, row);
     farthestBack_ = std::max(farthestBack_, highestRow_ - row);
+    lowestRow_ = std::min(lowestRow_, row);
   }
 
   const SpreadsheetFile& file_;
@@ -115,8 +123,11 @@ class RecordScanner {
   const std::uint64_t firstLine_;
   const SheetCursor firstCursor_;
   // A record must fit whole in the buffer, with room for the next read after it.
-  static constexpr std::size_t kReadSize = 256 * 1024;
   static constexpr std::size_t kBufferSize = kMostLineBytes + 2 + kReadSize;
+  // A short range needs no more than itself and a little room to see that the file goes on.
+  static constexpr std::size_t kRoomAfterRange = 4096;
+  const std::size_t bufferSize_;
+  const std::size_t readSize_;
   std::unique_ptr<char[]> buffer_;
   std::size_t position_ = 0;
   std::size_t length_ = 0;
@@ -131,6 +142,7 @@ class RecordScanner {
   SheetCursor cursor_;
   std::int64_t highestRow_ = 0;
   std::int64_t farthestBack_ = 0;
+  std::int64_t lowestRow_ = kNoRow;
   bool ended_ = false;
 };
 

@@ -155,4 +155,16 @@ const SheetFormats::GivenFormat* SheetFormats::rowFormat(std::int64_t row) const
   return at != rows_.end() && at->row == row ? &*at : nullptr;
 }
 
+bool operator==(const SheetFormats& a, const SheetFormats& b) {
+  if (a.formats_.size() != b.formats_.size()) return false;
+  for (std::size_t format = 0; format < a.formats_.size(); ++format) {
+    if (a.formats_[format].isGeneral() != b.formats_[format].isGeneral()) return false;
+  }
+  return a.fixed_ == b.fixed_ && a.lacking_ == b.lacking_ && a.pictures_ == b.pictures_ &&
+         a.pictureTexts_ == b.pictureTexts_ && a.texts_ == b.texts_ &&
+         a.textBytes_ == b.textBytes_ && a.columns_ == b.columns_ &&
+         a.columnOrders_ == b.columnOrders_ && a.rows_ == b.rows_ &&
+         a.givenOrder_ == b.givenOrder_ && a.default_ == b.default_ && a.dates == b.dates;
+}
+
 }  // namespace sylk2tav

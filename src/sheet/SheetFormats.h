@@ -82,6 +82,10 @@ class SheetFormats {
 
   DateSystem dates = DateSystem::From1900;
 
+  // The same pictures, formats given and date system (before decodePictures), for the tests
+  // that compare two ways of reading a file.
+  friend bool operator==(const SheetFormats& a, const SheetFormats& b);
+
  private:
   struct TextHash {
     using is_transparent = void;
@@ -106,6 +110,7 @@ class SheetFormats {
     std::int64_t row = 0;
     int format = kNone;
     std::uint32_t order = 0;
+    friend bool operator==(const GivenFormat&, const GivenFormat&) = default;
   };
   const GivenFormat* rowFormat(std::int64_t row) const;
   std::vector<std::uint32_t> columnOrders_;

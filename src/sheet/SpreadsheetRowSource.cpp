@@ -107,7 +107,7 @@ SpreadsheetRowSource::SpreadsheetRowSource(const std::string& path, SpreadsheetO
   if (!options_.charset.empty()) decoder_ = std::make_unique<TextDecoder>(options_.charset);
   std::vector<bool> chosen;
   if (!options_.columns.empty()) chosen = options_.columns.chosen();
-  survey_ = surveySpreadsheet(scanner_, chosen, !decoder_);
+  survey_ = surveySpreadsheet(file_, chosen, !decoder_);
   if (!decoder_) decoder_ = std::make_unique<TextDecoder>(survey_.charset);
   survey_.formats.decodePictures(*decoder_);
   std::string printable, decoded;

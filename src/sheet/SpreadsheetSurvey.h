@@ -14,7 +14,6 @@
 
 namespace sylk2tav {
 
-class RecordScanner;
 class SpreadsheetFile;
 
 // The highest row a file may name: a row's record number, and the one after the last row's,
@@ -45,12 +44,17 @@ struct SpreadsheetSurvey {
 
 // Reads `file` from its start to its E record or its end. `chosen[c]` says whether column c
 // becomes a field (columns beyond it do not; empty: every column does). The charset is
-// guessed only when `guessCharset`.
+// guessed only when `guessCharset`. A large file is read in chunks on several threads at
+// once, with the survey a single pass gives.
 SpreadsheetSurvey surveySpreadsheet(const SpreadsheetFile& file, const std::vector<bool>& chosen,
                                     bool guessCharset);
-// The same of the records `scanner` reads, from where it stands.
-SpreadsheetSurvey surveySpreadsheet(RecordScanner& scanner, const std::vector<bool>& chosen,
-                                    bool guessCharset);
+// The same, for the tests that compare the ways of reading: in chunks of
+// `chunkBytesForTests` (0: in one pass) on up to `threadsForTests` threads, whatever the
+// file's size.
+SpreadsheetSurvey surveySpreadsheetForTests(const SpreadsheetFile& file,
+                                            const std::vector<bool>& chosen, bool guessCharset,
+                                            std::uint64_t chunkBytesForTests,
+                                            unsigned threadsForTests);
 
 // The format an F record gives: its picture when the file has it, else kNone.
 int formatOfRecord(const FormatFields& fields, const SheetFormats& formats);
