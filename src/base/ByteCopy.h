@@ -84,4 +84,43 @@ inline void fillBlanks(void* into, std::size_t count) {
   std::memset(to, ' ', count);
 }
 
+// Whether `count` bytes at `one` and at `other` are the same. Up to 64 of them are compared
+// sixteen at a time inline, as the record loop compares its template's pattern for every
+// record; more go to the library.
+inline bool sameBytes(const void* one, const void* other, std::size_t count) {
+  const auto* a = static_cast<const std::uint8_t*>(one);
+  const auto* b = static_cast<const std::uint8_t*>(other);
+#ifdef __SSE2__
+  if (count >= 16 && count <= 64) {
+    auto differs = [&](std::size_t at) {
+      __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + at));
+      __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + at));
+      return _mm_movemask_epi8(_mm_cmpeq_epi8(x, y)) != 0xFFFF;
+    };
+    for (std::size_t at = 0; at + 16 < count; at += 16) {
+      if (differs(at)) return false;
+    }
+    return !differs(count - 16);  // the last sixteen, overlapping what came before
+  }
+#endif
+  return count == 0 || std::memcmp(a, b, count) == 0;
+}
+
+// Sets `count` bytes, 64 to 80 of them, to blanks: a row of the screen blanked before a
+// value, as the record loop blanks one for every value. Five stores whatever the count, the
+// last overlapping the fourth.
+inline void fillBlankRow(void* into, std::size_t count) {
+  auto* to = static_cast<std::uint8_t*>(into);
+#ifdef __SSE2__
+  const __m128i blanks = _mm_set1_epi8(' ');
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(to), blanks);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 16), blanks);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 32), blanks);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 48), blanks);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(to + count - 16), blanks);
+#else
+  std::memset(to, ' ', count);
+#endif
+}
+
 }  // namespace sylk2tav

@@ -75,12 +75,16 @@ void Console::clear() {
 }
 
 void Console::moveTo(int row, int column) {
+  placeCursor(row, column);
+  changed();
+}
+
+void Console::placeCursor(int row, int column) {
   int lastRow = labelsShown_ ? Screen::kScrollRows : Screen::kRows;
-  if (row < 1 || row > lastRow || column < 1 || column > Screen::kColumns) {
+  if (row < 1 || row > lastRow || column < 1 || column > Screen::kColumns) [[unlikely]] {
     raiseFailure("cursor position " + positionText(row, column) + " is outside the screen");
   }
   screen_.moveTo(row, column);
-  changed();
 }
 
 bool Console::startsOnANewLine(std::string_view text) const {
@@ -158,10 +162,34 @@ void Console::printTemplate(std::string_view pattern, std::initializer_list<doub
     noticeSignals();
     return;
   }
+  changed(writeTemplate(pattern, values, endLine));
+}
+
+// The display hears of the move and the print together: both are in the model when it looks.
+void Console::printTemplateAt(int row, int column, std::string_view pattern,
+                              std::initializer_list<double> values, bool endLine) {
+  placeCursor(row, column);
+  if (unwatched_) {
+    noticeSignals();
+    return;
+  }
+  changed(writeTemplate(pattern, values, endLine));
+}
+
+Printed Console::writeTemplate(std::string_view pattern, std::initializer_list<double> values,
+                               bool endLine) {
   if (!template_.isFor(pattern)) template_.prepare(pattern);
-  Printed printed = write(template_.format(values), false);
+  std::string_view text = template_.format(values);
+  Printed printed;
+  // The record number's line is glyphs alone and fits its row: copied without a look.
+  if (template_.glyphsOnly() && !text.empty() && text.size() <= screen_.columnsLeft()) {
+    screen_.writeGlyphsInRow(text);
+    printed.text = text;
+  } else {
+    printed = write(text, false);
+  }
   if (endLine) closeLine(printed);
-  changed(printed);
+  return printed;
 }
 
 std::string Console::repeat(int count, std::uint8_t byte) {

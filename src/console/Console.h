@@ -50,6 +50,11 @@ class Console {
   // Numbers through a template of "#" fields; wraps after column 80 rather than moving on.
   void printTemplate(std::string_view pattern, std::initializer_list<double> values,
                      bool endLine);
+  // moveTo(row, column) and printTemplate, made one change of the screen: the record loop
+  // prints its record number so for every record. With a display that shows nothing, only
+  // the cursor moves.
+  void printTemplateAt(int row, int column, std::string_view pattern,
+                       std::initializer_list<double> values, bool endLine);
   // With a display that shows nothing, the two above leave the model as it was and only look
   // at the signals: they are what the record loop prints for every record, and there nothing
   // would read the model.
@@ -99,6 +104,11 @@ class Console {
   bool allFitTheirRows(int firstRow, int blankWidth, std::span<const std::string_view> texts,
                        bool glyphsOnly) const;
   void toggleLabels();
+  // Moves the cursor as moveTo does, without telling the display.
+  void placeCursor(int row, int column);
+  // Writes the template's text at the cursor, as printTemplate does, and says what it printed.
+  Printed writeTemplate(std::string_view pattern, std::initializer_list<double> values,
+                        bool endLine);
 
   // Line entry, in ConsoleLineEntry.cpp.
   std::optional<std::uint8_t> nextStreamByte();

@@ -139,6 +139,8 @@ void formatTemplate(std::string& out, std::string_view pattern,
 
 void PreparedTemplate::prepare(std::string_view pattern) {
   pattern_.assign(pattern);
+  glyphsOnly_ = std::none_of(pattern.begin(), pattern.end(),
+                             [](char c) { return static_cast<unsigned char>(c) < 0x20; });
   prepared_ = true;
   built_ = false;
 }

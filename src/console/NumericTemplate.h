@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/ByteCopy.h"
+
 namespace sylk2tav {
 
 // Fills the template's fields with the values, in order, and appends the text to `out`.
@@ -19,8 +21,14 @@ std::string formatTemplate(std::string_view pattern, std::initializer_list<doubl
 // stands, as the record loop fills its record number line for every record.
 class PreparedTemplate {
  public:
-  bool isFor(std::string_view pattern) const { return prepared_ && pattern == pattern_; }
+  bool isFor(std::string_view pattern) const {
+    return prepared_ && pattern.size() == pattern_.size() &&
+           sameBytes(pattern.data(), pattern_.data(), pattern.size());
+  }
   void prepare(std::string_view pattern);
+  // True when the texts it gives hold no byte below 20h: a field writes none, so only the
+  // pattern's literal text could.
+  bool glyphsOnly() const { return glyphsOnly_; }
   // What formatTemplate gives for the prepared pattern and these values.
   std::string_view format(std::initializer_list<double> values);
 
@@ -36,6 +44,7 @@ class PreparedTemplate {
   bool countOnward(const Field& field);
 
   bool prepared_ = false;
+  bool glyphsOnly_ = false;
   std::string pattern_;
   std::string text_;
   std::vector<Field> fields_;

@@ -122,29 +122,33 @@ Screen::Written Screen::write(std::string_view text) {
   return written;
 }
 
+void Screen::writeGlyphsInRow(std::string_view text) {
+  copyIntoRow(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+  ++version_;
+}
+
 void Screen::writeLinesOverBlanks(int firstRow, int blankWidth,
                                   std::span<const std::string_view> texts) {
   if (texts.empty()) return;
   const auto blanks = static_cast<std::size_t>(blankWidth);
-  for (std::size_t k = 0; k < texts.size(); ++k) {
-    std::uint8_t* cells = cells_[static_cast<std::size_t>(firstRow - 1) + k].data();
-    std::string_view text = texts[k];
+  // Behind 64 to 80 blanks (a record's values), the row is blanked with five stores and the
+  // text copied over it, rather than the blanks after the text measured out.
+  const bool fiveStores = blanks >= 64 && blanks <= 80;
+  int row = firstRow;
+  for (std::string_view text : texts) {
+    std::uint8_t* cells = cells_[static_cast<std::size_t>(row - 1)].data();
+    if (fiveStores) fillBlankRow(cells, blanks);
     copyBytes(cells, text.data(), text.size());
-    if (blanks > text.size()) fillBlanks(cells + text.size(), blanks - text.size());
-    // A line end on the last row of those that scroll moves them up, before the next text.
-    if (firstRow + static_cast<int>(k) >= kScrollRows) scrollUp();
+    if (!fiveStores && blanks > text.size()) fillBlanks(cells + text.size(), blanks - text.size());
+    // A line end on the last row of those that scroll moves them up, before the next text,
+    // which still goes to the row below (a move, not a line end, takes it there).
+    if (row >= kScrollRows) scrollUp();
+    ++row;
   }
-  int lastRow = firstRow + static_cast<int>(texts.size()) - 1;
-  row_ = lastRow >= kScrollRows ? kScrollRows : lastRow + 1;
+  row_ = row > kScrollRows ? kScrollRows : row;
   column_ = 1;
   wrapPending_ = false;
   ++version_;
-}
-
-// The cursor's column lies in the row, so this is 1 to kColumns; said so to the compiler
-// too, which otherwise takes a row's copy for one that may run past a short text.
-std::size_t Screen::roomInRow() const {
-  return static_cast<std::size_t>(kColumns - std::clamp(column_, 1, kColumns) + 1);
 }
 
 void Screen::copyIntoRow(const std::uint8_t* bytes, std::size_t count) {

@@ -3,6 +3,7 @@
 // text lands lives here; displays only copy the model to the outside world.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <span>
@@ -49,6 +50,11 @@ class Screen {
   // row's column 1, writing the blanks, moving back, writing the text and a line end do,
   // for texts that hold no byte that acts and fit in a row, on rows of the screen.
   void writeLinesOverBlanks(int firstRow, int blankWidth, std::span<const std::string_view> texts);
+  // Writes a text of glyphs alone (no byte below 20h) that fits in what is left of the
+  // cursor's row, which is not waiting to wrap: what write() does with it, without looking.
+  void writeGlyphsInRow(std::string_view text);
+  // The columns from the cursor to the row's end: 0 while it waits to wrap.
+  std::size_t columnsLeft() const { return wrapPending_ ? 0 : roomInRow(); }
   // Writes one byte as its glyph, whatever its code.
   void writeGlyph(std::uint8_t byte);
   void lineEnd();
@@ -58,8 +64,12 @@ class Screen {
 
  private:
   void advanceToNextRow();
+  // The cursor's column lies in the row, so this is 1 to kColumns; said so to the compiler
+  // too, which otherwise takes a row's copy for one that may run past a short text.
+  std::size_t roomInRow() const {
+    return static_cast<std::size_t>(kColumns - std::clamp(column_, 1, kColumns) + 1);
+  }
   // Copies glyphs that fit in what is left of the cursor's row and moves the cursor on.
-  std::size_t roomInRow() const;
   void copyIntoRow(const std::uint8_t* bytes, std::size_t count);
   void control(std::uint8_t byte);
 

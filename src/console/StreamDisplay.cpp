@@ -36,6 +36,16 @@ void StreamDisplay::append(const char* bytes, std::size_t count) {
 }
 
 void StreamDisplay::changed(const Screen&, const Printed& printed) {
+  // A line of text alone (the record number's, for every record): one look at the room.
+  if (!printed.lineEndBefore && !printed.textHoldsLineEnds && printed.lineEndAfter &&
+      printed.text.size() + 2 <= kBufferSize - used_) {
+    char* into = buffer_.get() + used_;
+    copyBytes(into, printed.text.data(), printed.text.size());
+    into[printed.text.size()] = '\r';
+    into[printed.text.size() + 1] = '\n';
+    used_ += printed.text.size() + 2;
+    return;
+  }
   if (printed.lineEndBefore) lineEnd();
   if (printed.textHoldsLineEnds) {
     writeWithLineEnds(printed.text);
@@ -62,27 +72,38 @@ void StreamDisplay::writeWithLineEnds(std::string_view bytes) {
 void StreamDisplay::lineEnd() { append("\r\n", 2); }
 
 // A record's value rows: the blanks are written, not copied, and the room is looked at once
-// a row.
+// a row. The end of the bytes is kept in a local, not in used_: every byte stored through
+// a char pointer might otherwise be the member itself, which would be read again after it.
 void StreamDisplay::rowsPrinted(const Screen&, int blankWidth,
                                 std::span<const std::string_view> rows) {
   const auto blanks = static_cast<std::size_t>(blankWidth);
+  // A record's rows nearly always stand behind 64 to 80 blanks: five stores, no size asked.
+  const bool fiveStores = blanks >= 64 && blanks <= 80;
+  char* const start = buffer_.get();
+  char* into = start + used_;
   for (std::string_view text : rows) {
     std::size_t count = blanks + text.size() + 2;
-    if (count > kBufferSize - used_) {  // the buffer fills up within the row
+    if (count > kBufferSize - static_cast<std::size_t>(into - start)) {  // fills up within
+      used_ = static_cast<std::size_t>(into - start);
       std::string_view blanksText = kBlanks.substr(0, blanks);
       append(blanksText.data(), blanksText.size());
       append(text.data(), text.size());
       lineEnd();
+      into = start + used_;
       continue;
     }
-    char* into = buffer_.get() + used_;
-    fillBlanks(into, blanks);
+    if (fiveStores) {
+      fillBlankRow(into, blanks);
+    } else {
+      fillBlanks(into, blanks);
+    }
     copyBytes(into + blanks, text.data(), text.size());
     into += blanks + text.size();
     into[0] = '\r';
     into[1] = '\n';
-    used_ += count;
+    into += 2;
   }
+  used_ = static_cast<std::size_t>(into - start);
 }
 
 void StreamDisplay::show(const Screen&) { flush(); }

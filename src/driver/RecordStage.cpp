@@ -115,9 +115,8 @@ void runRecordStage(Console& console, ConversionState& state) {
   for (bool more = true; more;) {
     const std::uint32_t number = written + 1;
     if (number > rows.lastRecordNumber()) raiseFailure(recordsPastTheLastText(state.openPath));
-    console.moveTo(kNumberRow, 1);
-    console.printTemplate("Record number: #######, of #######,",
-                          {static_cast<float>(number), state.recordCount}, true);
+    console.printTemplateAt(kNumberRow, 1, "Record number: #######, of #######,",
+                            {static_cast<float>(number), state.recordCount}, true);
     if (!records.next(row)) break;
     show(console, row, state);
     state.catalog->writeRecord(row.number, row.record);

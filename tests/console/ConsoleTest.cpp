@@ -11,6 +11,7 @@
 #include "support/FakeConsole.h"
 #include "base/Failure.h"
 #include "base/Signals.h"
+#include "console/NumericTemplate.h"
 #include "console/Unattended.h"
 
 namespace sylk2tav {
@@ -192,6 +193,98 @@ TEST_F(RedirectedConsole, ABreakByteEndsTheEntryWithBreak) {
   EXPECT_EQ(trimmedRow(console.screen(), 1), "file: ab*Break*");
 }
 
+
+// printTemplateAt is moveTo and printTemplate as one change: the same model, cursor and
+// printed bytes, and those of the template's text written into the model at the cursor
+// with a line end after it (a bare Screen's write, which takes no short cut), for the
+// record loop's counting (through 9 -> 10 and 999,999 -> 1,000,000,
+// where the text grows past its field) and for templates that wrap at the row's end, hold a
+// byte that acts, or are asked for outside the screen.
+TEST(PrintTemplateAt, LeavesWhatMovingAndPrintingLeave) {
+  struct Step {
+    int row;
+    int column;
+    const char* pattern;
+    std::vector<double> values;
+  };
+  const char* number = "Record number: #######, of #######,";
+  std::vector<Step> steps;
+  for (double record : {1.0, 2.0, 9.0, 10.0, 11.0, 999.0, 1000.0, 999999.0, 1000000.0,
+                        1000001.0, 16777216.0}) {
+    steps.push_back({3, 1, number, {record, 1000001}});
+  }
+  steps.push_back({3, 60, number, {5, 9}});                 // wraps onto row 4
+  steps.push_back({24, 70, number, {6, 9}});                // wraps off row 24: scrolls
+  steps.push_back({5, 1, "a\tb ## \r##", {7, 8}});          // bytes that act
+  steps.push_back({25, 1, "There are ## fields. ", {21}});  // the row that never scrolls
+  steps.push_back({26, 1, number, {1, 2}});                 // outside the screen
+  steps.push_back({3, 81, number, {1, 2}});
+  for (bool watched : {true, false}) {
+    RecordingDisplay atDisplay(false), apartDisplay(false);
+    UnattendedDisplay atUnattended, apartUnattended;
+    ScriptedKeyboard atKeys, apartKeys;
+    Console at(watched ? static_cast<Display&>(atDisplay) : atUnattended, atKeys);
+    Console apart(watched ? static_cast<Display&>(apartDisplay) : apartUnattended, apartKeys);
+    Screen bare;
+    std::string printed;
+    for (const Step& step : steps) {
+      SCOPED_TRACE(::testing::Message() << step.pattern << " at " << step.row << ", " << step.column
+                                        << (watched ? "" : ", unwatched"));
+      auto values = [&](auto print) {
+        if (step.values.size() == 1) return print({step.values[0]});
+        return print({step.values[0], step.values[1]});
+      };
+      bool apartFails = false;
+      try {
+        apart.moveTo(step.row, step.column);
+        values([&](std::initializer_list<double> v) { apart.printTemplate(step.pattern, v, true); });
+      } catch (const Failure&) {
+        apartFails = true;
+      }
+      bool atFails = false;
+      try {
+        values([&](std::initializer_list<double> v) {
+          at.printTemplateAt(step.row, step.column, step.pattern, v, true);
+        });
+      } catch (const Failure&) {
+        atFails = true;
+      }
+      EXPECT_EQ(atFails, apartFails);
+      bool onTheScreen = step.row >= 1 && step.row <= Screen::kRows && step.column >= 1 &&
+                         step.column <= Screen::kColumns;
+      EXPECT_EQ(atFails, !onTheScreen);
+      if (onTheScreen) {
+        std::string text = values([&](std::initializer_list<double> v) { return formatTemplate(step.pattern, v); });
+        bare.moveTo(step.row, step.column);
+        bare.write(text);
+        bare.lineEnd();
+        if (watched) printed += text + "\r\n";
+      }
+      for (int row = 1; row <= Screen::kRows; ++row) {
+        ASSERT_EQ(rowText(at.screen(), row), rowText(apart.screen(), row)) << "row " << row;
+        if (watched) {
+          ASSERT_EQ(rowText(at.screen(), row), rowText(bare, row)) << "row " << row;
+        }
+      }
+      EXPECT_EQ(at.screen().row(), apart.screen().row());
+      EXPECT_EQ(at.screen().column(), apart.screen().column());
+      EXPECT_EQ(at.screen().wrapPending(), apart.screen().wrapPending());
+      if (watched) {
+        EXPECT_EQ(at.screen().row(), bare.row());
+        EXPECT_EQ(at.screen().column(), bare.column());
+      }
+      EXPECT_EQ(atDisplay.stream, apartDisplay.stream);
+      EXPECT_EQ(atDisplay.stream, printed);
+      EXPECT_EQ(atDisplay.bells, apartDisplay.bells);
+    }
+  }
+  RecordingDisplay display(false);
+  ScriptedKeyboard keys;
+  Console console(display, keys);
+  console.printTemplateAt(3, 1, number, {999999, 1000001}, true);
+  console.printTemplateAt(3, 1, number, {1000000, 1000001}, true);
+  EXPECT_EQ(trimmedRow(console.screen(), 3), "Record number: %1,000,000 of %1,000,001");
+}
 
 // One row through printLinesOverBlanks, the way a record's values are shown.
 void printLineOverBlanks(Console& console, int row, int blankWidth, std::string_view text) {

@@ -101,6 +101,32 @@ TEST(StreamDisplay, RowsOverBlanksWriteWhatTheirPartsWrite) {
   EXPECT_EQ(written, contents("apart"));
 }
 
+// A printed line (a text and its line end in one change, as the record number's line is
+// printed for every record) writes what its text and its line end write apart, wherever
+// the buffer fills up, for texts with line ends in them too.
+TEST(StreamDisplay, APrintedLineWritesWhatItsTextAndLineEndWrite) {
+  TempDirectory directory;
+  int together = ::open("together", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  int apart = ::open("apart", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  {
+    Screen screen;
+    StreamDisplay one(together), other(apart);
+    for (int line = 0; line < 5000; ++line) {
+      std::string text(static_cast<std::size_t>(line % 83), static_cast<char>('a' + line % 26));
+      if (line % 11 == 0 && !text.empty()) text[text.size() / 2] = '\r';
+      if (line == 2500) text.assign(70000, 'z');  // more than the buffer holds
+      one.changed(screen, printedText(text, true));
+      other.changed(screen, printedText(text));
+      other.changed(screen, printedText({}, true));
+    }
+  }
+  ::close(together);
+  ::close(apart);
+  std::string written = contents("together");
+  EXPECT_GT(written.size(), 4u * 64 * 1024);
+  EXPECT_EQ(written, contents("apart"));
+}
+
 // Each CR and each LF of a printed text is written as CR LF, as are the line ends that the
 // console makes around a text: a value of a file whose lines end in LF may hold a CR.
 TEST(StreamDisplay, LineEndsInATextAndAroundItAreWrittenAsCrLf) {
