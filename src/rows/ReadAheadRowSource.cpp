@@ -1,5 +1,7 @@
 #include "rows/ReadAheadRowSource.h"
 
+#include <algorithm>
+
 #include <chrono>
 #include <system_error>
 #include <utility>
@@ -21,6 +23,9 @@ ReadAheadRowSource::ReadAheadRowSource(std::unique_ptr<RowSource> rows,
     : rows_(std::move(rows)),
       encoder_(std::move(encoder)),
       recordLength_(encoder_ ? encoder_->recordLength() : 0),
+      batchRows_(recordLength_ == 0
+                     ? kBatchRows
+                     : std::clamp(kBatchRecordBytes / recordLength_, kLeastBatchRows, kBatchRows)),
       valuesKept_(!encoder_ || values == Values::Kept),
       recordCount_(rows_->recordCount()),
       fieldCount_(rows_->fieldCount()),
@@ -106,9 +111,9 @@ bool ReadAheadRowSource::fill(Batch& batch) {
   batch.rows.clear();
   batch.bytes.clear();
   batch.sizes.clear();
-  batch.records.resize(kBatchRows * recordLength_);  // once: a batch keeps its records' room
+  batch.records.resize(batchRows_ * recordLength_);  // once: a batch keeps its records' room
   Row row;
-  while (batch.rows.size() < kBatchRows && batch.bytes.size() < kBatchBytes) {
+  while (batch.rows.size() < batchRows_ && batch.bytes.size() < kBatchBytes) {
     if (!rows_->next(row)) return false;
     ValuesCut cut;
     if (encoder_) {
