@@ -1,7 +1,6 @@
 #include "rows/ReadAheadRowSource.h"
 
 #include <algorithm>
-
 #include <chrono>
 #include <system_error>
 #include <utility>

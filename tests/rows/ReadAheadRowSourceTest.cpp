@@ -342,5 +342,42 @@ TEST(ReadAhead, HoldsUnderItsBoundOfBytesWhateverTheValues) {
   }
 }
 
+
+// Records of the catalog's longest length, every byte 'r'.
+class LongRecords final : public RecordEncoder {
+ public:
+  static constexpr std::size_t kLength = 21 * 50 + 17;
+  std::size_t recordLength() const override { return kLength; }
+  ValuesCut encode(std::span<const std::string_view>, std::uint8_t* record) const override {
+    std::memset(record, 'r', kLength);
+    return {};
+  }
+};
+
+// The records made ahead are bounded as the values are: short values let a batch take its
+// most rows, and long records make it take fewer, so that the batches waiting, the one
+// being filled and the one being read hold at most kBatchRecordBytes of records each.
+TEST(ReadAhead, HoldsUnderItsBoundOfRecordsWhateverTheirLength) {
+  constexpr std::size_t kBound =
+      (ReadAheadRowSource::kQueuedBatches + 2) * ReadAheadRowSource::kBatchRecordBytes;
+  auto owned = std::make_unique<WatchedRows>(4000, 1);
+  WatchedRows& rows = *owned;
+  const int beyondTheBound = static_cast<int>(kBound / LongRecords::kLength) + 2;
+  ReadAheadRowSource ahead(std::move(owned), std::make_shared<LongRecords>(),
+                           ReadAheadRowSource::Values::Dropped);
+  ahead.start();
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+  while (rows.gathered < beyondTheBound && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  for (Row row; ahead.next(row);) {
+    ASSERT_EQ(row.record.size(), LongRecords::kLength);
+    ++rows.finished;
+  }
+  EXPECT_EQ(rows.finished, 4000);
+  EXPECT_LT(static_cast<std::size_t>(rows.mostAhead) * LongRecords::kLength, kBound)
+      << rows.mostAhead << " records held";
+}
+
 }  // namespace
 }  // namespace sylk2tav
