@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "base/ByteCopy.h"
+#include "base/Rounding.h"
 
 namespace sylk2tav {
 namespace {
@@ -43,7 +44,7 @@ std::size_t writeField(char* into, double value, int positions, bool grouping) {
   // Halves away from zero; a count or record number is whole already.
   double whole = value >= 0 && value < 1e15 && value == static_cast<double>(static_cast<long long>(value))
                      ? value
-                     : std::round(value);
+                     : roundHalfAway(value);
   bool negative = whole < 0;
   double magnitude = std::fabs(whole);
   if (!(magnitude < 1e40)) return writeExponential(into, whole);  // beyond any single value

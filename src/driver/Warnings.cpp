@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "base/Rounding.h"
 #include "catalog/CatalogFormat.h"
 #include "console/NumericTemplate.h"
 #include "driver/ConversionState.h"
@@ -169,7 +170,7 @@ std::vector<std::string> warningLines(const ConversionState& state) {
   // enough for the largest single with its sign and digit groups, so that it is never cut.
   std::string declared = formatTemplate(std::string(52, '#') + ",", {state.recordCount});
   declared.erase(0, declared.find_first_not_of(' '));
-  if (state.recordsWritten && recordsWritten != std::round(state.recordCount)) {
+  if (state.recordsWritten && recordsWritten != roundHalfAway(state.recordCount)) {
     lines.push_back("'" + state.openPath + "' declares " + declared +
                     (declared == "1" ? " record; " : " records; ") + number(recordsWritten) +
                     (recordsWritten == 1 ? " was" : " were") + " converted");

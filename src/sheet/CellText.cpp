@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "base/Rounding.h"
 #include "sheet/NumberFormatParts.h"
 
 namespace sylk2tav {
@@ -37,7 +38,7 @@ DecimalDigits decimalDigits(double value) {
   for (int decimals = 0; decimals < 4; ++decimals) {
     double scaled = magnitude * kScales[decimals];
     if (!(scaled < 0x1p50)) break;
-    double whole = std::nearbyint(scaled);
+    double whole = roundHalfToEven(scaled);
     if (whole / kScales[decimals] != magnitude) continue;
     std::to_chars_result written = std::to_chars(
         result.digits, result.digits + sizeof result.digits, static_cast<std::uint64_t>(whole));
@@ -268,7 +269,7 @@ bool appendFraction(double magnitude, const NumberSection& section, std::string&
   std::int64_t numerator = 0, denominator = 1;
   if (section.fixedDenominator > 0) {
     denominator = section.fixedDenominator;
-    numerator = std::llround(part * static_cast<double>(denominator));
+    numerator = roundedToInt64(part * static_cast<double>(denominator));
   } else {
     std::int64_t most = 9;
     for (int place = 1; place < section.denominatorPlaces; ++place) most = most * 10 + 9;

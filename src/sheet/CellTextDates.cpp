@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "base/Rounding.h"
 #include "sheet/NumberFormatParts.h"
 
 namespace sylk2tav {
@@ -96,7 +97,7 @@ bool appendDateTime(double value, const NumberSection& section, DateSystem dates
   for (int i = 0; i < fractionDigits; ++i) perSecond *= 10;
   // Rounded to the least part shown (a whole second without a fraction), as the time shown
   // is: 0.999999 under h:mm:ss is the next day's 0:00:00.
-  std::int64_t units = std::llround(value * 86400.0 * static_cast<double>(perSecond));
+  std::int64_t units = roundedToInt64(value * 86400.0 * static_cast<double>(perSecond));
   std::int64_t seconds = units / perSecond;
   std::int64_t fraction = units % perSecond;
   std::int64_t serial = seconds / 86400;

@@ -9,6 +9,7 @@
 
 #include "base/ByteScan.h"
 #include "base/Failure.h"
+#include "base/Rounding.h"
 #include "base/TextOps.h"
 #include "sylk/ItemReader.h"
 
@@ -92,8 +93,7 @@ std::size_t RecordBuilder::slot(float number) {
     if (static_cast<float>(field) == number) return static_cast<std::size_t>(field);
   }
   bool plain = number >= 0 && number < kSlotCount && number == static_cast<float>(static_cast<int>(number));
-  // In the default rounding mode, nearbyint rounds halves to even.
-  double whole = plain ? number : std::nearbyint(number);
+  double whole = plain ? number : roundHalfToEven(number);
   if (!(whole >= 0 && whole < kSlotCount)) raiseOutsideColumns(number);
   int column = static_cast<int>(whole);
   if (column == 0 || column > fields_) {
@@ -176,7 +176,7 @@ void RecordBuilder::noteEndLine(bool pieceOpensLine, bool pieceIsE) {
 // The slot a number names, for a warning's place only: rounded as a stored cell's is, and
 // held to the slots.
 std::size_t RecordBuilder::placeOfSlot(float number) {
-  double whole = std::nearbyint(number);
+  double whole = roundHalfToEven(number);
   return whole < 0 ? 0 : whole >= kSlotCount ? kSlotCount - 1 : static_cast<std::size_t>(whole);
 }
 
