@@ -115,24 +115,37 @@ int HostText::toCp437(std::string_view text, std::string& out) {
   std::vector<char> in(text.begin(), text.end());
   char* from = in.data();
   std::size_t fromLeft = in.size();
-  convertCharset(fromHost_, nullptr, nullptr, nullptr, nullptr);
-  while (fromLeft > 0) {
-    std::uint8_t wide[64 * 4];
-    char* into = reinterpret_cast<char*>(wide);
-    std::size_t intoLeft = sizeof wide;
-    std::size_t done = convertCharset(fromHost_, &from, &fromLeft, &into, &intoLeft);
-    int error = errno;
+  std::uint8_t wide[64 * 4];
+  char* into = reinterpret_cast<char*>(wide);
+  std::size_t intoLeft = sizeof wide;
+  // Appends what the converter put in `wide`, and makes room again.
+  auto appendWide = [&] {
     for (const std::uint8_t* at = wide; at < reinterpret_cast<std::uint8_t*>(into); at += 4) {
       lacking += appendAsCp437(characterAt(at), out);
     }
+    into = reinterpret_cast<char*>(wide);
+    intoLeft = sizeof wide;
+  };
+  // The converters that compose (TCVN5712-1's, CP1258's) hold a letter back until they know
+  // that no combining mark follows it: it comes out when the state goes back to the first.
+  auto appendHeldBack = [&] {
+    convertCharset(fromHost_, nullptr, nullptr, &into, &intoLeft);
+    appendWide();
+  };
+  convertCharset(fromHost_, nullptr, nullptr, nullptr, nullptr);
+  while (fromLeft > 0) {
+    std::size_t done = convertCharset(fromHost_, &from, &fromLeft, &into, &intoLeft);
+    int error = errno;
+    appendWide();
     if (done != static_cast<std::size_t>(-1) || error == E2BIG) continue;
     // A byte that does not begin a character here (or a sequence cut short at the end).
+    appendHeldBack();
     out += '?';
     ++lacking;
     ++from;
     --fromLeft;
-    convertCharset(fromHost_, nullptr, nullptr, nullptr, nullptr);
   }
+  appendHeldBack();
   return lacking;
 }
 
