@@ -6,6 +6,7 @@
 
 #include "base/CharsetConversion.h"
 #include "base/Failure.h"
+#include "base/StandardStreams.h"
 #include "console/CodePage437.h"
 
 namespace sylk2tav {
@@ -86,17 +87,41 @@ HostText::Charset HostText::charsetNamed(const std::string& name) {
   return Charset::System;
 }
 
-HostText::HostText(const std::string& charset) : charset_(charsetNamed(charset)) {
-  if (charset_ != Charset::System) return;
-  fromHost_ = openConversion(kWide, charset);
-  toHost_ = std::make_unique<Cp437Encoder>(charset);
-}
+HostText::HostText() = default;
+
+HostText::HostText(const std::string& charset) { open(charset); }
 
 HostText::~HostText() {
   if (fromHost_ != nullptr) closeCharsetConversion(fromHost_);
 }
 
+void HostText::open(const std::string& charset) {
+  charset_ = charsetNamed(charset);
+  if (charset_ != Charset::System) return;
+  fromHost_ = openConversion(kWide, charset);
+  toHost_ = std::make_unique<Cp437Encoder>(charset);
+}
+
+bool HostText::readsAlikeInEveryLocale(std::string_view text) {
+  for (char c : text) {
+    auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte >= 0x7E || byte == 0x5C) return false;
+  }
+  return true;
+}
+
+bool HostText::needsCharset(std::string_view text) {
+  if (charset_) return true;
+  if (readsAlikeInEveryLocale(text)) return false;
+  open(hostCharset());
+  return true;
+}
+
 int HostText::toCp437(std::string_view text, std::string& out) {
+  if (!needsCharset(text)) {
+    out += text;
+    return 0;
+  }
   int lacking = 0;
   if (charset_ != Charset::System) {
     for (std::size_t at = 0; at < text.size();) {
@@ -150,6 +175,7 @@ int HostText::toCp437(std::string_view text, std::string& out) {
 }
 
 std::string HostText::fromCp437(std::string_view text) {
+  if (!needsCharset(text)) return std::string(text);
   if (charset_ == Charset::Utf8) return cp437ToUtf8(text);
   std::string out;
   if (charset_ == Charset::Ascii) {
