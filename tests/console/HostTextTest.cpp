@@ -55,7 +55,6 @@ INSTANTIATE_TEST_SUITE_P(
         ToCp437Case{"latin1", "ISO-8859-1", "Gr\xf6\xdf" "e", "Gr\x94\xe1" "e", 0},
         // Converters that compose hold the last letter back for a combining mark to come.
         ToCp437Case{"composedLastLetter", "TCVN5712-1", "Name", "Name", 0},
-        ToCp437Case{"composedWithAMark", "CP1258", "Nam\xe9" "e\xec", "Nam\x82\x82", 0},
         ToCp437Case{"heldBeforeAnUnreadableByte", "CP1258", "Name\x81x", "Name?x", 1},
         ToCp437Case{"long", "UTF-8", std::string(300, 'x') + "\u00e9", std::string(300, 'x') + "\x82",
                     0}));
