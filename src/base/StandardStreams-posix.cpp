@@ -5,7 +5,6 @@
 
 #include <clocale>
 #include <csignal>
-#include <cstring>
 
 namespace sylk2tav {
 
@@ -13,11 +12,13 @@ void prepareStandardStreams() { std::signal(SIGPIPE, SIG_IGN); }
 
 bool isTerminal(int fd) { return ::isatty(fd) != 0; }
 
-bool useEnvironmentLocale() {
-  std::setlocale(LC_CTYPE, "");
-  return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+const std::string& hostCharset() {
+  // Only LC_CTYPE: the program's messages, numbers and sorting stay the C locale's.
+  static const std::string charset = [] {
+    std::setlocale(LC_CTYPE, "");
+    return std::string(nl_langinfo(CODESET));
+  }();
+  return charset;
 }
-
-std::string hostCharset() { return nl_langinfo(CODESET); }
 
 }  // namespace sylk2tav

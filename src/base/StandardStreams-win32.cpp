@@ -17,8 +17,9 @@ bool isTerminal(int fd) {
   return ::GetConsoleMode(reinterpret_cast<HANDLE>(::_get_osfhandle(fd)), &mode) != 0;
 }
 
-bool useEnvironmentLocale() { return true; }
-
-std::string hostCharset() { return "UTF-8"; }
+const std::string& hostCharset() {
+  static const std::string charset = "UTF-8";
+  return charset;
+}
 
 }  // namespace sylk2tav

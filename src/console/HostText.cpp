@@ -6,6 +6,7 @@
 
 #include "base/CharsetConversion.h"
 #include "base/Failure.h"
+#include "base/StandardStreams.h"
 #include "console/CodePage437.h"
 
 namespace sylk2tav {
@@ -86,17 +87,41 @@ HostText::Charset HostText::charsetNamed(const std::string& name) {
   return Charset::System;
 }
 
-HostText::HostText(const std::string& charset) : charset_(charsetNamed(charset)) {
-  if (charset_ != Charset::System) return;
-  fromHost_ = openConversion(kWide, charset);
-  toHost_ = std::make_unique<Cp437Encoder>(charset);
-}
+HostText::HostText() = default;
+
+HostText::HostText(const std::string& charset) { open(charset); }
 
 HostText::~HostText() {
   if (fromHost_ != nullptr) closeCharsetConversion(fromHost_);
 }
 
+void HostText::open(const std::string& charset) {
+  charset_ = charsetNamed(charset);
+  if (charset_ != Charset::System) return;
+  fromHost_ = openConversion(kWide, charset);
+  toHost_ = std::make_unique<Cp437Encoder>(charset);
+}
+
+bool HostText::readsAlikeInEveryLocale(std::string_view text) {
+  for (char c : text) {
+    auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte >= 0x7E || byte == 0x5C) return false;
+  }
+  return true;
+}
+
+bool HostText::needsCharset(std::string_view text) {
+  if (charset_) return true;
+  if (readsAlikeInEveryLocale(text)) return false;
+  open(hostCharset());
+  return true;
+}
+
 int HostText::toCp437(std::string_view text, std::string& out) {
+  if (!needsCharset(text)) {
+    out += text;
+    return 0;
+  }
   int lacking = 0;
   if (charset_ != Charset::System) {
     for (std::size_t at = 0; at < text.size();) {
@@ -115,28 +140,42 @@ int HostText::toCp437(std::string_view text, std::string& out) {
   std::vector<char> in(text.begin(), text.end());
   char* from = in.data();
   std::size_t fromLeft = in.size();
-  convertCharset(fromHost_, nullptr, nullptr, nullptr, nullptr);
-  while (fromLeft > 0) {
-    std::uint8_t wide[64 * 4];
-    char* into = reinterpret_cast<char*>(wide);
-    std::size_t intoLeft = sizeof wide;
-    std::size_t done = convertCharset(fromHost_, &from, &fromLeft, &into, &intoLeft);
-    int error = errno;
+  std::uint8_t wide[64 * 4];
+  char* into = reinterpret_cast<char*>(wide);
+  std::size_t intoLeft = sizeof wide;
+  // Appends what the converter put in `wide`, and makes room again.
+  auto appendWide = [&] {
     for (const std::uint8_t* at = wide; at < reinterpret_cast<std::uint8_t*>(into); at += 4) {
       lacking += appendAsCp437(characterAt(at), out);
     }
+    into = reinterpret_cast<char*>(wide);
+    intoLeft = sizeof wide;
+  };
+  // The converters that compose (TCVN5712-1's, CP1258's) hold a letter back until they know
+  // that no combining mark follows it: it comes out when the state goes back to the first.
+  auto appendHeldBack = [&] {
+    convertCharset(fromHost_, nullptr, nullptr, &into, &intoLeft);
+    appendWide();
+  };
+  convertCharset(fromHost_, nullptr, nullptr, nullptr, nullptr);
+  while (fromLeft > 0) {
+    std::size_t done = convertCharset(fromHost_, &from, &fromLeft, &into, &intoLeft);
+    int error = errno;
+    appendWide();
     if (done != static_cast<std::size_t>(-1) || error == E2BIG) continue;
     // A byte that does not begin a character here (or a sequence cut short at the end).
+    appendHeldBack();
     out += '?';
     ++lacking;
     ++from;
     --fromLeft;
-    convertCharset(fromHost_, nullptr, nullptr, nullptr, nullptr);
   }
+  appendHeldBack();
   return lacking;
 }
 
 std::string HostText::fromCp437(std::string_view text) {
+  if (!needsCharset(text)) return std::string(text);
   if (charset_ == Charset::Utf8) return cp437ToUtf8(text);
   std::string out;
   if (charset_ == Charset::Ascii) {

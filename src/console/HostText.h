@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,9 @@ namespace sylk2tav {
 
 class HostText {
  public:
+  // The host's charset, asked for (and the locale set) only at the first text that does not
+  // read alike in every locale's charset: a run given plain ASCII sets none.
+  HostText();
   // `charset`: the host's, as iconv names it; one the system does not know throws Failure.
   explicit HostText(const std::string& charset);
   ~HostText();
@@ -26,6 +30,11 @@ class HostText {
   // character the host's charset lacks as '?'), all others as they are.
   std::string fromCp437(std::string_view text);
 
+  // True when every byte of `text` is the same character in the charset of every locale, and
+  // so the same in code page 437: bytes of 20h to 7Dh but 5Ch. Shift_JIS reads 5Ch and 7Eh as
+  // the yen sign and the overline, and below 20h the Vietnamese charsets have letters.
+  static bool readsAlikeInEveryLocale(std::string_view text);
+
  private:
   // The locales' own charsets, UTF-8 and ASCII (the C locale's), are read and written here
   // as the system's converter does, so that a run opens no converter for its names: on
@@ -33,8 +42,12 @@ class HostText {
   // charset goes through the system.
   enum class Charset { Utf8, Ascii, System };
   static Charset charsetNamed(const std::string& name);
+  void open(const std::string& charset);
+  // False when `text` goes as it is, with no charset; the host's is opened at the first text
+  // that needs it.
+  bool needsCharset(std::string_view text);
 
-  Charset charset_;
+  std::optional<Charset> charset_;  // none yet for the host's, until a text needs it
   void* fromHost_ = nullptr;  // the host's charset to UTF-32LE, for Charset::System
   std::unique_ptr<Cp437Encoder> toHost_;  // for Charset::System
 };

@@ -1,7 +1,5 @@
 #include "console/LineEditor.h"
 
-#include <cctype>
-
 namespace sylk2tav {
 namespace {
 
@@ -9,7 +7,11 @@ constexpr std::uint8_t kCtrlC = 0x03, kCtrlE = 0x05, kBackspace = 0x08, kTab = 0
                        kLineFeed = 0x0A, kEnter = 0x0D, kCtrlR = 0x12, kCtrlT = 0x14,
                        kCtrlU = 0x15, kEsc = 0x1B;
 
-bool isWordByte(char byte) { return std::isalnum(static_cast<unsigned char>(byte)) != 0; }
+// ASCII's letters and digits: the line holds code page 437, which the C library's isalnum,
+// reading the locale's charset, would take for Latin-1 or another.
+bool isWordByte(char byte) {
+  return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9');
+}
 
 }  // namespace
 

@@ -7,7 +7,6 @@
 
 #include "base/FdWriter.h"
 #include "base/Failure.h"
-#include "base/StandardStreams.h"
 #include "catalog/CatalogDataFile.h"
 #include "catalog/CatalogFormat.h"
 #include "catalog/CatalogLock.h"
@@ -68,7 +67,7 @@ void DryRunReport::finish(const std::string& file, float recordsWritten, int fie
                      std::to_string(fieldCount) + (fieldCount == 1 ? " field" : " fields");
   if (namesGiven_) {
     // Each name in code page 437, as stored, shown in the host's charset.
-    HostText host(hostCharset());
+    HostText host;
     const char* separator = ", named '";
     for (const std::string& name : names_) {
       line += separator + printable(host.fromCp437(name)) + "'";

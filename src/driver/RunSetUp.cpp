@@ -10,7 +10,6 @@
 #include "base/Directory.h"
 #include "base/Failure.h"
 #include "base/Signals.h"
-#include "base/StandardStreams.h"
 #include "base/SystemFile.h"
 #include "console/HostText.h"
 #include "driver/CatalogSink.h"
@@ -22,9 +21,10 @@ namespace sylk2tav {
 namespace {
 
 // Names typed in the dialogue are stored in code page 437, the catalog's, whatever the
-// terminal's charset: given on the command line, in the host's charset, they are too.
+// terminal's charset: given on the command line, in the host's charset, they are too. Only
+// a name beyond plain ASCII asks which charset that is.
 std::vector<std::string> namesInCp437(const std::vector<std::string>& given, LossTable& losses) {
-  HostText host(hostCharset());
+  HostText host;
   std::vector<std::string> names;
   for (std::size_t field = 0; field < given.size(); ++field) {
     std::string name;
@@ -62,9 +62,7 @@ std::unique_ptr<Directory> openCatalogDirectory(const std::optional<std::string>
 
 }  // namespace
 
-bool setUpConversion(const CommandLine& commandLine, ConversionState& state) {
-  // The charset of the terminal and of the command line's words.
-  bool utf8 = useEnvironmentLocale();
+void setUpConversion(const CommandLine& commandLine, ConversionState& state) {
   state.catalogDirectory = openCatalogDirectory(commandLine.catalogDirectory);
   // A charset that the system does not know is refused before the dialogue asks anything,
   // or the file is read.
@@ -79,7 +77,6 @@ bool setUpConversion(const CommandLine& commandLine, ConversionState& state) {
     }
   }
   installSignalHandlers();
-  return utf8;
 }
 
 }  // namespace sylk2tav

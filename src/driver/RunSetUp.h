@@ -9,10 +9,10 @@ namespace sylk2tav {
 
 struct ConversionState;
 
-// In this order: the locale taken from the environment; the catalog's directory known
-// writable; the charset known; then `state` told the file (for the batch form), how it is
-// read, where the names come from and where the catalog goes; and last the signal handlers.
-// True when the locale's charset is UTF-8. Throws Failure, before anything is shown.
-bool setUpConversion(const CommandLine& commandLine, ConversionState& state);
+// In this order: the catalog's directory known writable; the charset known; then `state`
+// told the file (for the batch form), how it is read, where the names come from (those of
+// -n in code page 437) and where the catalog goes; and last the signal handlers. Throws
+// Failure, before anything is shown.
+void setUpConversion(const CommandLine& commandLine, ConversionState& state);
 
 }  // namespace sylk2tav

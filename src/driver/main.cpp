@@ -54,18 +54,19 @@ std::optional<std::string> cutScreenWarning() {
 }
 
 // The dialogue on this process's terminal or streams; `quiet` silences the progress line
-// and the warnings, never a failure.
-RunOutcome runDialogue(ConversionState& state, bool quiet, bool utf8) {
+// and the warnings, never a failure. Only a terminal asks the host's charset (and so sets
+// the locale): the streams pass their bytes as they are.
+RunOutcome runDialogue(ConversionState& state, bool quiet) {
   std::unique_ptr<Keyboard> keyboard;
   if (isTerminal(STDIN_FILENO)) {
-    keyboard = openTerminalKeyboard(STDIN_FILENO, utf8);
+    keyboard = openTerminalKeyboard(STDIN_FILENO, hostIsUtf8());
   } else {
     keyboard = std::make_unique<StreamKeyboard>(STDIN_FILENO);
   }
   std::unique_ptr<Display> display;
   std::optional<std::string> cutScreen;
   if (outputIsTerminal()) {
-    display = openTerminalDisplay(STDOUT_FILENO, utf8);
+    display = openTerminalDisplay(STDOUT_FILENO, hostIsUtf8());
     if (!quiet) cutScreen = cutScreenWarning();
     // Said at once where it stays readable; a standard error on a terminal would have it
     // drawn over by the screen, so there it comes with the run's other warnings, at the end.
@@ -96,9 +97,9 @@ RunOutcome runDialogue(ConversionState& state, bool quiet, bool utf8) {
 // terminal is restored when this returns or throws.
 RunOutcome convert(const CommandLine& commandLine) {
   ConversionState state;
-  bool utf8 = setUpConversion(commandLine, state);  // before anything is shown
+  setUpConversion(commandLine, state);  // before anything is shown
   if (commandLine.action == Action::Batch) return runBatchCommand(state, commandLine.quiet);
-  return runDialogue(state, commandLine.quiet, utf8);
+  return runDialogue(state, commandLine.quiet);
 }
 
 // Writes a --help or --version text; a standard output that takes it only in part (a full

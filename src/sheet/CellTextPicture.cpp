@@ -1,7 +1,6 @@
 // Reading a picture (an Excel-style number format) into the sections that appendNumber shows
 // a number by.
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <memory>
 
@@ -11,9 +10,9 @@
 namespace sylk2tav {
 namespace {
 
-char lower(char c) {
-  return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-}
+// ASCII's case alone: the codes of a picture are ASCII, and the C library's tolower would
+// follow the locale, which the host's charset may set while the reading threads run.
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool startsWithNoCase(std::string_view text, std::string_view word) {
   if (text.size() < word.size()) return false;

@@ -53,6 +53,9 @@ INSTANTIATE_TEST_SUITE_P(
         ToCp437Case{"invalidByte", "UTF-8", "a\xff" "b", "a?b", 1},
         ToCp437Case{"cutSequence", "UTF-8", "ab\xc3", "ab?", 1},
         ToCp437Case{"latin1", "ISO-8859-1", "Gr\xf6\xdf" "e", "Gr\x94\xe1" "e", 0},
+        // Converters that compose hold the last letter back for a combining mark to come.
+        ToCp437Case{"composedLastLetter", "TCVN5712-1", "Name", "Name", 0},
+        ToCp437Case{"heldBeforeAnUnreadableByte", "CP1258", "Name\x81x", "Name?x", 1},
         ToCp437Case{"long", "UTF-8", std::string(300, 'x') + "\u00e9", std::string(300, 'x') + "\x82",
                     0}));
 
@@ -63,6 +66,35 @@ TEST(HostText, ShowsCodePage437InTheHostsCharset) {
   if (!knowsCharset("ISO-8859-1")) return;
   HostText latin1("ISO-8859-1");
   EXPECT_EQ(latin1.fromCp437("\x94\xb3"), "\xf6?");  // no box drawing in Latin-1
+}
+
+// A run given only such text sets no locale, so every locale's charset must turn it as it is
+// both ways: glibc's locales' charsets, and those a locale can be built on by hand.
+TEST(HostText, TextThatNeedsNoCharsetReadsAlikeInEveryLocalesCharset) {
+  const char* charsets[] = {
+      "UTF-8",     "ANSI_X3.4-1968", "ISO-8859-1",  "ISO-8859-2",  "ISO-8859-5",  "ISO-8859-7",
+      "ISO-8859-8", "ISO-8859-9",    "ISO-8859-15", "KOI8-R",      "KOI8-U",      "KOI8-T",
+      "CP1251",    "CP1255",         "CP1258",      "PT154",       "RK1048",      "ARMSCII-8",
+      "GEORGIAN-PS", "TIS-620",      "EUC-JP",      "EUC-KR",      "EUC-TW",      "GB2312",
+      "GBK",       "GB18030",        "BIG5",        "BIG5-HKSCS",  "SHIFT_JIS",   "SHIFT_JISX0213",
+      "TCVN5712-1", "VISCII"};
+  std::vector<std::string> texts = {"Zip code, No. 1 (of 2): 50% [a-z] {x|y} @'\"#$&*+/<=>?^_`"};
+  for (int byte = 0; byte < 256; ++byte) {
+    texts.push_back(std::string(1, static_cast<char>(byte)));
+    texts.push_back("a" + std::string(1, static_cast<char>(byte)) + "e");
+  }
+  EXPECT_TRUE(HostText::readsAlikeInEveryLocale(texts[0]));
+  for (const char* charset : charsets) {
+    if (!knowsCharset(charset)) continue;
+    HostText host(charset);
+    for (const std::string& text : texts) {
+      if (!HostText::readsAlikeInEveryLocale(text)) continue;
+      std::string cp437;
+      EXPECT_EQ(host.toCp437(text, cp437), 0) << charset << ": " << text;
+      EXPECT_EQ(cp437, text) << charset;
+      EXPECT_EQ(host.fromCp437(text), text) << charset;
+    }
+  }
 }
 
 #ifndef _WIN32

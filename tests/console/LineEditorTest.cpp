@@ -90,6 +90,8 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"leftAtStartStays", "{Left}a", "a", 1, false},
         EditCase{"wordLeft", "one two, three{CtrlLeft}{CtrlLeft}X", "one Xwo, three", 5, false},
         EditCase{"wordRight", "one two three{Home}{CtrlRight}X", "one Xwo three", 5, false},
+        // Code page 437's ß (E1h, Latin-1's á) parts words, whatever the locale.
+        EditCase{"wordsOfAsciiAlone", "x\xe1y bar{CtrlLeft}{CtrlLeft}Z", "x\xe1Z bar", 3, false},
         EditCase{"tabToNextMultipleOfEight", "ab{Tab}c", "ab      c", 9, false},
         EditCase{"tabInsertsInOverwriteMode", "abc{Home}{Tab}", "        abc", 8, false},
         EditCase{"lineFeedIgnored", "a{LF}b", "ab", 2, false},
