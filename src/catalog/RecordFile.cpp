@@ -252,11 +252,20 @@ void RecordFile::checkReplaceable(const std::string& path, std::optional<FileIde
 }
 
 void RecordFile::erase(const std::string& path, std::optional<FileIdentity> guarded) {
-  // A file this user may not write stays, as checkReplaceable says of it.
   std::optional<FileStatus> status = standing(path);
-  if (status && status->kind == FileKind::Regular && status->readOnly) raiseReadOnly(path);
-  // Opened with the length of CONVERT.DAT's header, the file a conversion erases; opened
-  // and closed, a file keeps its bytes whatever the length.
+  if (!status) {
+    // Nothing to open. A delete that finds no file is no failure; one that finds a file put
+    // there since the look deletes that name alone, writing nothing and following no link.
+    if (!removeFile(path) && errno != ENOENT) {
+      raiseSystemFailure("cannot delete " + quoted(path), errno);
+    }
+    return;
+  }
+  // A file this user may not write stays, as checkReplaceable says of it.
+  if (status->kind == FileKind::Regular && status->readOnly) raiseReadOnly(path);
+  // Opened with the length of CONVERT.DAT's header, the file a conversion erases, so that
+  // the open refuses what it refuses (the guarded file, a link, a FIFO, a file of two
+  // names); opened and closed, a file keeps its bytes whatever the length.
   RecordFile file(path, catalog::kHeaderLength, guarded);
   if (!file.writable_) raiseReadOnly(path);
   file.close();

@@ -71,7 +71,8 @@ class RecordFile {
   void put(std::int64_t number, std::span<const std::uint8_t> bytes);
   void close();
 
-  // Deletes a file that may or may not exist: opened (created when missing), closed, deleted.
+  // Deletes a file that may or may not exist: a missing one is not opened (a delete that
+  // finds none is no failure); one that is there is opened, closed and deleted.
   // A file this user may not write, or that gives writing to no one, is refused, as
   // checkReplaceable refuses it. Only the tests leave `guarded` out.
   static void erase(const std::string& path, std::optional<FileIdentity> guarded = std::nullopt);
