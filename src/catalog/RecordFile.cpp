@@ -206,13 +206,41 @@ void RecordFile::put(std::int64_t number, std::span<const std::uint8_t> bytes) {
     raiseFailure("record " + std::to_string(number) + " of " + quoted(path_) +
                  " would end beyond " + catalog::addressedBytesReason());
   }
-  const std::uint64_t offset = (static_cast<std::uint64_t>(number) - 1) * length;
+  writeRecords((static_cast<std::uint64_t>(number) - 1) * length, bytes);
+}
+
+void RecordFile::putRun(std::int64_t first, std::int64_t count) {
+  if (count < 1) return;
+  if (first < 1) raiseFailure("a record number below 1");
+  const auto length = static_cast<std::uint64_t>(recordLength_);
+  // The records that end within the addressed bytes go in the one write; the first beyond
+  // them fails in put, after them, as it would one record at a time.
+  const std::uint64_t lastAddressed = kAddressedBytes / length;
+  const auto firstNumber = static_cast<std::uint64_t>(first);
+  const std::uint64_t fitting =
+      firstNumber > lastAddressed
+          ? 0
+          : std::min(static_cast<std::uint64_t>(count), lastAddressed - firstNumber + 1);
+  if (fitting > 0) {
+    if (fd_ < 0) raiseFailure(quoted(path_) + " is not open");
+    if (!writable_) raiseReadOnly(path_);
+    std::vector<std::uint8_t> records(static_cast<std::size_t>(fitting * length));
+    for (std::size_t at = 0; at < records.size(); at += buffer_.size()) {
+      copyBytes(records.data() + at, buffer_.data(), buffer_.size());
+    }
+    writeRecords((firstNumber - 1) * length, records);
+  }
+  if (fitting < static_cast<std::uint64_t>(count)) put(first + static_cast<std::int64_t>(fitting));
+}
+
+void RecordFile::writeRecords(std::uint64_t offset, std::span<const std::uint8_t> records) {
+  const std::size_t size = records.size();
   std::size_t written = 0;
   int error = 0;
-  while (written < length) {
+  while (written < size) {
     // A write that a signal interrupted wrote nothing.
     std::ptrdiff_t count = retryInterrupted([&] {
-      return writeAt(fd_, bytes.data() + written, length - written, offset + written);
+      return writeAt(fd_, records.data() + written, size - written, offset + written);
     });
     if (count <= 0) {
       error = count < 0 ? errno : ENOSPC;
@@ -220,13 +248,15 @@ void RecordFile::put(std::int64_t number, std::span<const std::uint8_t> bytes) {
     }
     written += static_cast<std::size_t>(count);
   }
-  if (written == length) {
-    fileSize_ = std::max(fileSize_, offset + length);
+  if (written == size) {
+    fileSize_ = std::max(fileSize_, offset + size);
     return;
   }
-  // A record cut short at the end of the file is taken back, so that the file ends with
-  // the last whole record.
-  if (written > 0 && offset >= fileSize_) {
+  // The whole records written stay. A record cut short at the end of the file is taken
+  // back, so that the file ends with the last whole record.
+  const std::size_t whole = written - written % static_cast<std::size_t>(recordLength_);
+  if (whole > 0) fileSize_ = std::max(fileSize_, offset + whole);
+  if (written > whole && offset + whole >= fileSize_) {
     [[maybe_unused]] bool ignored = truncateFile(fd_, fileSize_);
   }
   closeFile(fd_);

@@ -69,6 +69,10 @@ class RecordFile {
   void put(std::int64_t number) { put(number, buffer_); }
   // The same for a record made elsewhere: `bytes` of the record length, written as they are.
   void put(std::int64_t number, std::span<const std::uint8_t> bytes);
+  // Writes the buffer as each of the `count` records from `first` on, in one positioned
+  // write: the file ends as put(first), put(first + 1) ... would leave it, and a failure
+  // says what theirs would say.
+  void putRun(std::int64_t first, std::int64_t count);
   void close();
 
   // Deletes a file that may or may not exist: a missing one is not opened (a delete that
@@ -88,6 +92,8 @@ class RecordFile {
 
  private:
   [[noreturn]] static void raiseNoSuchField();
+  // Writes whole records from `offset`; a failure keeps the whole records written.
+  void writeRecords(std::uint64_t offset, std::span<const std::uint8_t> records);
   std::string path_;
   int fd_ = -1;
   bool writable_ = true;  // false when only a read-only open was allowed

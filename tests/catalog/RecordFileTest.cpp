@@ -122,6 +122,31 @@ TEST_F(RecordFileTest, TheLastRecordEndsWithinFourGibibytes) {
   }
 }
 
+// A run of records written at once stops where record by record would: the records that end
+// within 4 GiB are written, the first beyond fails. The file is sparse.
+TEST_F(RecordFileTest, ARunOfRecordsIsWrittenUpToFourGibibytes) {
+  constexpr std::int64_t kLast = std::int64_t{1} << 28;  // of 16 bytes, ends at 2^32
+  RecordFile file("r.dat", 16);
+  file.layout({16});
+  file.store(0, "run");
+  file.putRun(5, 0);
+  EXPECT_EQ(std::filesystem::file_size("r.dat"), 0u);
+  try {
+    file.putRun(kLast - 1, 3);
+    ADD_FAILURE() << "the run beyond 4 GiB was written";
+  } catch (const Failure& failure) {
+    EXPECT_EQ(failure.what(), "record " + std::to_string(kLast + 1) +
+                                  " of 'r.dat' would end beyond the 4 GiB a catalog can address");
+  }
+  file.close();
+  EXPECT_EQ(std::filesystem::file_size("r.dat"), std::uint64_t{1} << 32);
+  std::ifstream in("r.dat", std::ios::binary);
+  in.seekg(static_cast<std::streamoff>((kLast - 2) * 16));
+  std::string lastTwo(32, '\0');
+  in.read(lastTwo.data(), 32);
+  EXPECT_EQ(lastTwo, "run" + std::string(13, ' ') + "run" + std::string(13, ' '));
+}
+
 TEST_F(RecordFileTest, EraseDeletesWhetherOrNotTheFileExists) {
   writeFile("old.dat", "old");
   RecordFile::erase("old.dat");
