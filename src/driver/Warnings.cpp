@@ -165,11 +165,12 @@ std::vector<std::string> warningLines(const ConversionState& state) {
       return number(recordsWritten);  // {records}
     }));
   }
-  // The declared count as the screen shows it (a fraction is rounded there), in a field wide
-  // enough for the largest single with its sign and digit groups, so that it is never cut.
-  std::string declared = formatTemplate(std::string(52, '#') + ",", {state.recordCount});
-  declared.erase(0, declared.find_first_not_of(' '));
   if (state.recordsWritten && recordsWritten != std::round(state.recordCount)) {
+    // The declared count as the screen shows it (a fraction is rounded there), in a field
+    // wide enough for the largest single with its sign and digit groups, so that it is never
+    // cut. Made only here: the template costs more than the rest of the warnings.
+    std::string declared = formatTemplate(std::string(52, '#') + ",", {state.recordCount});
+    declared.erase(0, declared.find_first_not_of(' '));
     lines.push_back("'" + state.openPath + "' declares " + declared +
                     (declared == "1" ? " record; " : " records; ") + number(recordsWritten) +
                     (recordsWritten == 1 ? " was" : " were") + " converted");
