@@ -92,6 +92,8 @@ void checkDirectoryWritable(const std::string& path) {
 }  // namespace
 
 FieldLayout::FieldLayout(const std::vector<int>& widths, int recordLength) {
+  offsets_.reserve(widths.size());
+  widths_.reserve(widths.size());
   std::size_t offset = 0;
   for (int width : widths) {
     if (width < 0) raiseFailure("a field width is negative");
