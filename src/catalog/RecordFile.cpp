@@ -113,10 +113,7 @@ std::string int16Bytes(int value) {
 
 RecordFile::RecordFile(std::string path, int recordLength, std::optional<FileIdentity> guarded)
     : path_(std::move(path)), recordLength_(recordLength) {
-  if (recordLength < 1 || recordLength > catalog::kLongestRecord) {
-    raiseFailure("a record length must be 1 to " + std::to_string(catalog::kLongestRecord) +
-                 " bytes");
-  }
+  checkRecordLength(recordLength);
   if (path_.empty() || path_.find_first_of("*?") != std::string::npos) {
     raiseFailure("cannot open " + quoted(path_) + ": not a file name");
   }
@@ -168,6 +165,21 @@ void RecordFile::close() {
   if (result != 0 && errno != EINTR) {
     raiseSystemFailure("cannot close " + quoted(path_), errno);
   }
+}
+
+void RecordFile::checkRecordLength(int recordLength) {
+  if (recordLength < 1 || recordLength > catalog::kLongestRecord) {
+    raiseFailure("a record length must be 1 to " + std::to_string(catalog::kLongestRecord) +
+                 " bytes");
+  }
+}
+
+void RecordFile::changeRecordLength(int recordLength) {
+  checkRecordLength(recordLength);
+  if (fd_ < 0) raiseFailure(quoted(path_) + " is not open");
+  recordLength_ = recordLength;
+  buffer_.assign(static_cast<std::size_t>(recordLength), 0);
+  layout_ = FieldLayout();
 }
 
 void RecordFile::layout(const std::vector<int>& widths) { layout_ = FieldLayout(widths, recordLength_); }

@@ -50,6 +50,10 @@ class RecordFile {
   RecordFile(const RecordFile&) = delete;
   RecordFile& operator=(const RecordFile&) = delete;
 
+  // Counts the records with `recordLength` from now on, the file left open: the buffer all
+  // 00h again and no layout, as a close and an open with that length would leave them.
+  void changeRecordLength(int recordLength);
+
   void layout(const std::vector<int>& widths);
   // Copies the value into the field, cut to its width and filled with spaces. Inline, as
   // every cell of every record is stored.
@@ -92,6 +96,7 @@ class RecordFile {
 
  private:
   [[noreturn]] static void raiseNoSuchField();
+  static void checkRecordLength(int recordLength);
   // Writes whole records from `offset`; a failure keeps the whole records written.
   void writeRecords(std::uint64_t offset, std::span<const std::uint8_t> records);
   std::string path_;

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 #include "base/Failure.h"
 #include "base/SystemFile.h"
@@ -78,6 +79,41 @@ TEST_F(RecordFileTest, ReopeningKeepsTheBytesAndCountsWithTheNewLength) {
   file.put(2);
   file.close();
   EXPECT_EQ(readFile("r.dat"), std::string(10, 'x') + "0123456789" + std::string(80, 'x'));
+}
+
+// A new record length on the open file leaves it as a close and an open with that length
+// would: records counted with it, the buffer 00h again, no field laid out.
+TEST_F(RecordFileTest, ANewRecordLengthIsAsAReopenWithIt) {
+  std::string bytes[2];
+  for (int reopened = 0; reopened < 2; ++reopened) {
+    const std::string path = reopened ? "reopened.dat" : "kept.dat";
+    auto file = std::make_unique<RecordFile>(path, 54);
+    file->layout({4, 50});
+    file->store(0, "head");
+    file->put(1);
+    if (reopened) {
+      file->close();
+      file = std::make_unique<RecordFile>(path, 117);
+    } else {
+      file->changeRecordLength(117);
+    }
+    EXPECT_THROW(file->store(0, "x"), Failure);
+    file->put(3);
+    file->layout({5});
+    file->store(0, "data");
+    file->put(2);
+    file->close();
+    bytes[reopened] = readFile(path);
+  }
+  EXPECT_EQ(bytes[0], bytes[1]);
+  ASSERT_EQ(bytes[0].size(), 117u * 3);
+  EXPECT_EQ(bytes[0].substr(117, 5), std::string("data "));
+  EXPECT_EQ(bytes[0].substr(234), std::string(117, '\0'));
+  RecordFile file("r.dat", 16);
+  EXPECT_THROW(file.changeRecordLength(0), Failure);
+  EXPECT_THROW(file.changeRecordLength(32768), Failure);
+  file.close();
+  EXPECT_THROW(file.changeRecordLength(16), Failure);
 }
 
 TEST_F(RecordFileTest, BadNumbersAndLayoutsFail) {
