@@ -16,20 +16,21 @@ void CatalogDataFile::checkReplaceable(std::optional<FileIdentity> guarded) {
 }
 
 CatalogDataFile::CatalogDataFile(float recordCount, int fields,
-                                 std::optional<FileIdentity> guarded) {
+                                 std::optional<FileIdentity> guarded)
+    : file_(catalog::kDataFileName, catalog::kHeaderLength, guarded) {
   int recordLength = catalog::recordLengthFor(fields);
 
-  RecordFile header(catalog::kDataFileName, catalog::kHeaderLength, guarded);
-  header.layout(catalog::headerLayout());
-  header.store(catalog::kRecordLengthField, int16Bytes(recordLength));
-  header.store(catalog::kCountField, MbfSingle::fromFloat(recordCount).view());
+  file_.layout(catalog::headerLayout());
+  file_.store(catalog::kRecordLengthField, int16Bytes(recordLength));
+  file_.store(catalog::kCountField, MbfSingle::fromFloat(recordCount).view());
   for (int slot = 1; slot <= catalog::kSlots; ++slot) {
-    header.store(static_cast<std::size_t>(slot), int16Bytes(catalog::slotWidth(slot, fields)));
+    file_.store(static_cast<std::size_t>(slot), int16Bytes(catalog::slotWidth(slot, fields)));
   }
-  header.put(1);
-  header.close();
-
-  file_ = std::make_unique<RecordFile>(catalog::kDataFileName, recordLength, guarded);
+  file_.put(1);
+  // The data records go through the same descriptor, counted with their own length: the
+  // header reached the file with its write, and a close and a new open would only check
+  // again what this open checked.
+  file_.changeRecordLength(recordLength);
 }
 
 }  // namespace sylk2tav

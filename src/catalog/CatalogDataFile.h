@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <span>
 
@@ -14,7 +13,7 @@ namespace sylk2tav {
 
 class CatalogDataFile {
  public:
-  // Creates the file in the current directory, writes its header and reopens it for data
+  // Creates the file in the current directory, writes its header and readies it for data
   // records. `fieldCount` is 1 to catalog::kSlots; the record count is stored as declared.
   CatalogDataFile(float recordCount, int fieldCount, std::optional<FileIdentity> guarded);
 
@@ -29,14 +28,14 @@ class CatalogDataFile {
   // Writes `bytes`, a data record as DataRecord makes it, as data record `record` (from 1),
   // which stands in the file's record `record` + 1: its first record is the header's place.
   void writeRecord(std::int64_t record, std::span<const std::uint8_t> bytes) {
-    file_->put(record + kHeaderRecords, bytes);
+    file_.put(record + kHeaderRecords, bytes);
   }
-  void close() { file_->close(); }
+  void close() { file_.close(); }
 
  private:
   static constexpr std::int64_t kHeaderRecords = 1;
 
-  std::unique_ptr<RecordFile> file_;
+  RecordFile file_;
 };
 
 }  // namespace sylk2tav

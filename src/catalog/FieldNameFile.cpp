@@ -19,11 +19,12 @@ void FieldNameFile::writeName(int slot, std::string_view name) {
   file_.put(slot);
 }
 
+// The slots after the names hold the same bytes, so they go in one write; each name went
+// on its own as it was taken.
 void FieldNameFile::writeUnusedAfter(int fieldCount) {
-  for (int slot = fieldCount + 1; slot <= catalog::kSlots; ++slot) {
-    file_.store(catalog::kNameField, catalog::kUnusedName);
-    file_.put(slot);
-  }
+  if (fieldCount >= catalog::kSlots) return;
+  file_.store(catalog::kNameField, catalog::kUnusedName);
+  file_.putRun(fieldCount + 1, catalog::kSlots - fieldCount);
 }
 
 }  // namespace sylk2tav

@@ -19,8 +19,8 @@ class FieldNameFile {
 
   // The name of slot `slot` (from 1), cut to the name's width or filled with spaces.
   void writeName(int slot, std::string_view name);
-  // "NOT USED" in every slot after `fieldCount`; their values keep what the buffer holds,
-  // the value of the last named slot.
+  // "NOT USED" in every slot after `fieldCount`, all in one write; their values keep what
+  // the buffer holds, the value of the last named slot.
   void writeUnusedAfter(int fieldCount);
   void close() { file_.close(); }
 

@@ -92,6 +92,8 @@ void checkDirectoryWritable(const std::string& path) {
 }  // namespace
 
 FieldLayout::FieldLayout(const std::vector<int>& widths, int recordLength) {
+  offsets_.reserve(widths.size());
+  widths_.reserve(widths.size());
   std::size_t offset = 0;
   for (int width : widths) {
     if (width < 0) raiseFailure("a field width is negative");
@@ -111,10 +113,7 @@ std::string int16Bytes(int value) {
 
 RecordFile::RecordFile(std::string path, int recordLength, std::optional<FileIdentity> guarded)
     : path_(std::move(path)), recordLength_(recordLength) {
-  if (recordLength < 1 || recordLength > catalog::kLongestRecord) {
-    raiseFailure("a record length must be 1 to " + std::to_string(catalog::kLongestRecord) +
-                 " bytes");
-  }
+  checkRecordLength(recordLength);
   if (path_.empty() || path_.find_first_of("*?") != std::string::npos) {
     raiseFailure("cannot open " + quoted(path_) + ": not a file name");
   }
@@ -168,6 +167,21 @@ void RecordFile::close() {
   }
 }
 
+void RecordFile::checkRecordLength(int recordLength) {
+  if (recordLength < 1 || recordLength > catalog::kLongestRecord) {
+    raiseFailure("a record length must be 1 to " + std::to_string(catalog::kLongestRecord) +
+                 " bytes");
+  }
+}
+
+void RecordFile::changeRecordLength(int recordLength) {
+  checkRecordLength(recordLength);
+  if (fd_ < 0) raiseFailure(quoted(path_) + " is not open");
+  recordLength_ = recordLength;
+  buffer_.assign(static_cast<std::size_t>(recordLength), 0);
+  layout_ = FieldLayout();
+}
+
 void RecordFile::layout(const std::vector<int>& widths) { layout_ = FieldLayout(widths, recordLength_); }
 
 // The offsets and widths are taken into locals first: a store through bytes could alias the
@@ -206,13 +220,41 @@ void RecordFile::put(std::int64_t number, std::span<const std::uint8_t> bytes) {
     raiseFailure("record " + std::to_string(number) + " of " + quoted(path_) +
                  " would end beyond " + catalog::addressedBytesReason());
   }
-  const std::uint64_t offset = (static_cast<std::uint64_t>(number) - 1) * length;
+  writeRecords((static_cast<std::uint64_t>(number) - 1) * length, bytes);
+}
+
+void RecordFile::putRun(std::int64_t first, std::int64_t count) {
+  if (count < 1) return;
+  if (first < 1) raiseFailure("a record number below 1");
+  const auto length = static_cast<std::uint64_t>(recordLength_);
+  // The records that end within the addressed bytes go in the one write; the first beyond
+  // them fails in put, after them, as it would one record at a time.
+  const std::uint64_t lastAddressed = kAddressedBytes / length;
+  const auto firstNumber = static_cast<std::uint64_t>(first);
+  const std::uint64_t fitting =
+      firstNumber > lastAddressed
+          ? 0
+          : std::min(static_cast<std::uint64_t>(count), lastAddressed - firstNumber + 1);
+  if (fitting > 0) {
+    if (fd_ < 0) raiseFailure(quoted(path_) + " is not open");
+    if (!writable_) raiseReadOnly(path_);
+    std::vector<std::uint8_t> records(static_cast<std::size_t>(fitting * length));
+    for (std::size_t at = 0; at < records.size(); at += buffer_.size()) {
+      copyBytes(records.data() + at, buffer_.data(), buffer_.size());
+    }
+    writeRecords((firstNumber - 1) * length, records);
+  }
+  if (fitting < static_cast<std::uint64_t>(count)) put(first + static_cast<std::int64_t>(fitting));
+}
+
+void RecordFile::writeRecords(std::uint64_t offset, std::span<const std::uint8_t> records) {
+  const std::size_t size = records.size();
   std::size_t written = 0;
   int error = 0;
-  while (written < length) {
+  while (written < size) {
     // A write that a signal interrupted wrote nothing.
     std::ptrdiff_t count = retryInterrupted([&] {
-      return writeAt(fd_, bytes.data() + written, length - written, offset + written);
+      return writeAt(fd_, records.data() + written, size - written, offset + written);
     });
     if (count <= 0) {
       error = count < 0 ? errno : ENOSPC;
@@ -220,13 +262,15 @@ void RecordFile::put(std::int64_t number, std::span<const std::uint8_t> bytes) {
     }
     written += static_cast<std::size_t>(count);
   }
-  if (written == length) {
-    fileSize_ = std::max(fileSize_, offset + length);
+  if (written == size) {
+    fileSize_ = std::max(fileSize_, offset + size);
     return;
   }
-  // A record cut short at the end of the file is taken back, so that the file ends with
-  // the last whole record.
-  if (written > 0 && offset >= fileSize_) {
+  // The whole records written stay. A record cut short at the end of the file is taken
+  // back, so that the file ends with the last whole record.
+  const std::size_t whole = written - written % static_cast<std::size_t>(recordLength_);
+  if (whole > 0) fileSize_ = std::max(fileSize_, offset + whole);
+  if (written > whole && offset + whole >= fileSize_) {
     [[maybe_unused]] bool ignored = truncateFile(fd_, fileSize_);
   }
   closeFile(fd_);
@@ -252,11 +296,20 @@ void RecordFile::checkReplaceable(const std::string& path, std::optional<FileIde
 }
 
 void RecordFile::erase(const std::string& path, std::optional<FileIdentity> guarded) {
-  // A file this user may not write stays, as checkReplaceable says of it.
   std::optional<FileStatus> status = standing(path);
-  if (status && status->kind == FileKind::Regular && status->readOnly) raiseReadOnly(path);
-  // Opened with the length of CONVERT.DAT's header, the file a conversion erases; opened
-  // and closed, a file keeps its bytes whatever the length.
+  if (!status) {
+    // Nothing to open. A delete that finds no file is no failure; one that finds a file put
+    // there since the look deletes that name alone, writing nothing and following no link.
+    if (!removeFile(path) && errno != ENOENT) {
+      raiseSystemFailure("cannot delete " + quoted(path), errno);
+    }
+    return;
+  }
+  // A file this user may not write stays, as checkReplaceable says of it.
+  if (status->kind == FileKind::Regular && status->readOnly) raiseReadOnly(path);
+  // Opened with the length of CONVERT.DAT's header, the file a conversion erases, so that
+  // the open refuses what it refuses (the guarded file, a link, a FIFO, a file of two
+  // names); opened and closed, a file keeps its bytes whatever the length.
   RecordFile file(path, catalog::kHeaderLength, guarded);
   if (!file.writable_) raiseReadOnly(path);
   file.close();

@@ -50,6 +50,10 @@ class RecordFile {
   RecordFile(const RecordFile&) = delete;
   RecordFile& operator=(const RecordFile&) = delete;
 
+  // Counts the records with `recordLength` from now on, the file left open: the buffer all
+  // 00h again and no layout, as a close and an open with that length would leave them.
+  void changeRecordLength(int recordLength);
+
   void layout(const std::vector<int>& widths);
   // Copies the value into the field, cut to its width and filled with spaces. Inline, as
   // every cell of every record is stored.
@@ -69,9 +73,14 @@ class RecordFile {
   void put(std::int64_t number) { put(number, buffer_); }
   // The same for a record made elsewhere: `bytes` of the record length, written as they are.
   void put(std::int64_t number, std::span<const std::uint8_t> bytes);
+  // Writes the buffer as each of the `count` records from `first` on, in one positioned
+  // write: the file ends as put(first), put(first + 1) ... would leave it, and a failure
+  // says what theirs would say.
+  void putRun(std::int64_t first, std::int64_t count);
   void close();
 
-  // Deletes a file that may or may not exist: opened (created when missing), closed, deleted.
+  // Deletes a file that may or may not exist: a missing one is not opened (a delete that
+  // finds none is no failure); one that is there is opened, closed and deleted.
   // A file this user may not write, or that gives writing to no one, is refused, as
   // checkReplaceable refuses it. Only the tests leave `guarded` out.
   static void erase(const std::string& path, std::optional<FileIdentity> guarded = std::nullopt);
@@ -87,6 +96,9 @@ class RecordFile {
 
  private:
   [[noreturn]] static void raiseNoSuchField();
+  static void checkRecordLength(int recordLength);
+  // Writes whole records from `offset`; a failure keeps the whole records written.
+  void writeRecords(std::uint64_t offset, std::span<const std::uint8_t> records);
   std::string path_;
   int fd_ = -1;
   bool writable_ = true;  // false when only a read-only open was allowed

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 #include "base/Failure.h"
 #include "base/SystemFile.h"
@@ -80,6 +81,41 @@ TEST_F(RecordFileTest, ReopeningKeepsTheBytesAndCountsWithTheNewLength) {
   EXPECT_EQ(readFile("r.dat"), std::string(10, 'x') + "0123456789" + std::string(80, 'x'));
 }
 
+// A new record length on the open file leaves it as a close and an open with that length
+// would: records counted with it, the buffer 00h again, no field laid out.
+TEST_F(RecordFileTest, ANewRecordLengthIsAsAReopenWithIt) {
+  std::string bytes[2];
+  for (int reopened = 0; reopened < 2; ++reopened) {
+    const std::string path = reopened ? "reopened.dat" : "kept.dat";
+    auto file = std::make_unique<RecordFile>(path, 54);
+    file->layout({4, 50});
+    file->store(0, "head");
+    file->put(1);
+    if (reopened) {
+      file->close();
+      file = std::make_unique<RecordFile>(path, 117);
+    } else {
+      file->changeRecordLength(117);
+    }
+    EXPECT_THROW(file->store(0, "x"), Failure);
+    file->put(3);
+    file->layout({5});
+    file->store(0, "data");
+    file->put(2);
+    file->close();
+    bytes[reopened] = readFile(path);
+  }
+  EXPECT_EQ(bytes[0], bytes[1]);
+  ASSERT_EQ(bytes[0].size(), 117u * 3);
+  EXPECT_EQ(bytes[0].substr(117, 5), std::string("data "));
+  EXPECT_EQ(bytes[0].substr(234), std::string(117, '\0'));
+  RecordFile file("r.dat", 16);
+  EXPECT_THROW(file.changeRecordLength(0), Failure);
+  EXPECT_THROW(file.changeRecordLength(32768), Failure);
+  file.close();
+  EXPECT_THROW(file.changeRecordLength(16), Failure);
+}
+
 TEST_F(RecordFileTest, BadNumbersAndLayoutsFail) {
   RecordFile file("r.dat", 16);
   EXPECT_THROW(file.put(0), Failure);
@@ -120,6 +156,31 @@ TEST_F(RecordFileTest, TheLastRecordEndsWithinFourGibibytes) {
     EXPECT_LE(std::filesystem::file_size("r.dat"), kFourGiB);
     std::filesystem::remove("r.dat");
   }
+}
+
+// A run of records written at once stops where record by record would: the records that end
+// within 4 GiB are written, the first beyond fails. The file is sparse.
+TEST_F(RecordFileTest, ARunOfRecordsIsWrittenUpToFourGibibytes) {
+  constexpr std::int64_t kLast = std::int64_t{1} << 28;  // of 16 bytes, ends at 2^32
+  RecordFile file("r.dat", 16);
+  file.layout({16});
+  file.store(0, "run");
+  file.putRun(5, 0);
+  EXPECT_EQ(std::filesystem::file_size("r.dat"), 0u);
+  try {
+    file.putRun(kLast - 1, 3);
+    ADD_FAILURE() << "the run beyond 4 GiB was written";
+  } catch (const Failure& failure) {
+    EXPECT_EQ(failure.what(), "record " + std::to_string(kLast + 1) +
+                                  " of 'r.dat' would end beyond the 4 GiB a catalog can address");
+  }
+  file.close();
+  EXPECT_EQ(std::filesystem::file_size("r.dat"), std::uint64_t{1} << 32);
+  std::ifstream in("r.dat", std::ios::binary);
+  in.seekg(static_cast<std::streamoff>((kLast - 2) * 16));
+  std::string lastTwo(32, '\0');
+  in.read(lastTwo.data(), 32);
+  EXPECT_EQ(lastTwo, "run" + std::string(13, ' ') + "run" + std::string(13, ' '));
 }
 
 TEST_F(RecordFileTest, EraseDeletesWhetherOrNotTheFileExists) {

@@ -97,6 +97,16 @@ INSTANTIATE_TEST_SUITE_P(
                     EXPECT_EQ(dat.size(), 117u * 500);  // whole records only
                     EXPECT_EQ(dat.substr(117 * 499 + 4, 7), "row 499");  // record 500 holds row 499
                   }},
+        // In the unused slots, which go in one write: the slot cut short is taken back.
+        FaultCase{"diskFillsDuringTheUnusedSlots", [] { writeFile("data.slk", sylkRows(3)); },
+                  kData, ProcessOptions{16 * 5 + 7}, "cannot write to 'CONVERT.SET'",
+                  [](const auto&) {
+                    const std::string unused("NOT USED      \2\0", 16);
+                    EXPECT_EQ(readFile("CONVERT.SET"),
+                              std::string("one           \2\0two           \2\0", 32) + unused +
+                                  unused + unused);
+                    EXPECT_FALSE(fs::exists("CONVERT.DAT"));
+                  }},
         // Said before the dialogue begins, as -C says it of its directory.
         FaultCase{"readOnlyDirectory", readOnlyDirectory, kData, kAsNobody,
                   "cannot write in the directory '.': Permission denied",
