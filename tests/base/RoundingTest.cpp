@@ -49,7 +49,13 @@ void expectSame(double ours, double library, double value) {
 }
 
 TEST(Rounding, AgreesWithTheMathLibraryOnEveryEdgeAndRandomValue) {
+  // mingw-w64's round and llround add a half and truncate, and so take the last double below
+  // a half up: there the library is wrong, and RoundsHalvesAsEachRuleSays holds ours.
+  const double belowAHalf = 0.49999999999999994;
+  volatile double probe = belowAHalf;
+  const bool libraryAddsAHalf = std::round(probe) != 0;
   for (double value : edgeValues()) {
+    if (libraryAddsAHalf && std::fabs(value) == belowAHalf) continue;
     expectSame(roundHalfToEven(value), std::nearbyint(value), value);
     expectSame(roundHalfAway(value), std::round(value), value);
     // Beyond int64, llround's result is the system's: ours is x86's on every system.
