@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <exception>
 #include <filesystem>
 #include <optional>
 
@@ -65,9 +66,10 @@ class FileSizeLimit {
   void (*savedHandler_)(int) = SIG_DFL;
 };
 
-std::string failureText(void (*way)(const std::string&), const std::string& path) {
+// The text of a Failure thrown earlier; empty for none.
+std::string failureText(const std::exception_ptr& thrown) {
   try {
-    way(path);
+    if (thrown) std::rethrow_exception(thrown);
   } catch (const Failure& failure) {
     return failure.what();
   }
@@ -86,12 +88,18 @@ TEST_F(RecordFileLimits, OnlyAFileThatIsThereIsOpenedToBeErased) {
   for (const Case& c : {Case{"missing", std::nullopt, ""},
                         Case{"there", "old", "cannot open 'c.dat': Too many open files"}}) {
     if (c.before) writeFile("c.dat", *c.before);
-    std::string failure;
+    // The failure is read once the descriptors are back: the sanitizers' checks of a call
+    // on it need one.
+    std::exception_ptr thrown;
     {
       NoFreeDescriptor limit;
-      failure = failureText([](const std::string& path) { RecordFile::erase(path); }, "c.dat");
+      try {
+        RecordFile::erase("c.dat");
+      } catch (...) {
+        thrown = std::current_exception();
+      }
     }
-    EXPECT_EQ(failure, c.failure) << c.name;
+    EXPECT_EQ(failureText(thrown), c.failure) << c.name;
     if (c.before) {
       EXPECT_EQ(readFile("c.dat"), *c.before) << c.name;
     } else {
