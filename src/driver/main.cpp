@@ -4,7 +4,6 @@
 
 #include <cerrno>
 #include <csignal>
-#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
