@@ -131,7 +131,9 @@ SpreadsheetRowSource::SpreadsheetRowSource(const std::string& path, SpreadsheetO
 SpreadsheetRowSource::~SpreadsheetRowSource() = default;
 
 void SpreadsheetRowSource::start() {
-  slotOfColumn_.assign(kLastSheetColumn + 1, -1);
+  int lastFieldColumn = 0;
+  for (int column : fieldColumns_) lastFieldColumn = std::max(lastFieldColumn, column);
+  slotOfColumn_.assign(static_cast<std::size_t>(lastFieldColumn) + 1, -1);
   int slots = 0;
   for (int column : fieldColumns_) {
     int& slot = slotOfColumn_[static_cast<std::size_t>(column)];
@@ -152,7 +154,7 @@ void SpreadsheetRowSource::start() {
 [[gnu::always_inline]] inline int SpreadsheetRowSource::heldSlot(const SheetCursor& place) {
   std::int64_t row = place.row, column = place.column;
   if (row < row_ || row > survey_.lastRow) return -1;
-  if (column < 1 || column > kLastSheetColumn) return -1;
+  if (column < 1 || static_cast<std::uint64_t>(column) >= slotOfColumn_.size()) return -1;
   heldRow_ = row;
   return slotOfColumn_[static_cast<std::size_t>(column)];
 }
@@ -167,11 +169,12 @@ void SpreadsheetRowSource::readRecords() {
     const std::int64_t firstHeld = row_;
     const std::int64_t heldEnd = survey_.lastRow + 1;
     const int* const slots = slotOfColumn_.data();
+    const std::uint64_t columnsHeld = slotOfColumn_.size() - 1;
     const std::uint64_t taken = scanner.readPlainCells(
         [&](const PlainCell& cell) {
           const std::int64_t row = cell.row, column = cell.column;
           if (row >= firstHeld && row < heldEnd &&
-              static_cast<std::uint64_t>(column - 1) < static_cast<std::uint64_t>(kLastSheetColumn)) {
+              static_cast<std::uint64_t>(column - 1) < columnsHeld) {
             if (int slot = slots[column]; slot >= 0) {
               heldRow_ = row;
               storePlainValue(held_->cellToStoreIn(row, static_cast<std::size_t>(slot)),
@@ -220,7 +223,8 @@ bool SpreadsheetRowSource::takeFormatsApart() {
   const std::vector<FormatApart>& apart = survey_.formatsApart;
   while (nextApart_ < apart.size() && apart[nextApart_].row < row_) ++nextApart_;
   for (; nextApart_ < apart.size() && apart[nextApart_].row == row_; ++nextApart_) {
-    int slot = slotOfColumn_[static_cast<std::size_t>(apart[nextApart_].column)];
+    auto column = static_cast<std::size_t>(apart[nextApart_].column);
+    int slot = column < slotOfColumn_.size() ? slotOfColumn_[column] : -1;
     if (slot < 0) continue;
     formatsApart_[static_cast<std::size_t>(slot)] = apart[nextApart_].format;
     formatsApartSet_ = true;

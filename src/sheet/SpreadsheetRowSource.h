@@ -77,7 +77,9 @@ class SpreadsheetRowSource final : public RowSource {
   int fieldCount_ = 0;
   std::vector<int> fieldColumns_;  // the column of each field
   std::vector<int> fieldSlots_;    // the held cell of each field
-  std::vector<int> slotOfColumn_;  // for every column, its held cell, or -1
+  // For every column up to the last chosen one (as many as a sheet's columns made a start
+  // fill 64 KiB), its held cell, or -1.
+  std::vector<int> slotOfColumn_;
   std::unique_ptr<HeldRows> held_;
 
   // The reading of the rows.
