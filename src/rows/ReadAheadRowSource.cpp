@@ -179,6 +179,12 @@ bool ReadAheadRowSource::next(Row& row) {
                                                                         recordLength_);
   row.cut = facts.cut;
   ++at_;
+  // The batch was made on the reading thread's core: the record after this one is fetched
+  // into this core's cache while this one is written.
+  if (at_ < current_->rows.size()) {
+    const std::uint8_t* next = current_->records.data() + at_ * recordLength_;
+    for (std::size_t line = 0; line < recordLength_; line += 64) __builtin_prefetch(next + line);
+  }
   return true;
 }
 
