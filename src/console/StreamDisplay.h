@@ -23,6 +23,8 @@ class StreamDisplay : public Display {
   void finish(const Screen& screen) override;
 
  private:
+  // Every other print, as changed() writes it.
+  [[gnu::noinline]] void writePrinted(const Printed& printed);
   void lineEnd();
   void writeWithLineEnds(std::string_view text);
   void flush();
