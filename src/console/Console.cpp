@@ -13,8 +13,11 @@ namespace {
 
 constexpr long kPauseNanoseconds = 500'000'000;
 
-std::string positionText(int row, int column) {
-  return "(row " + std::to_string(row) + ", column " + std::to_string(column) + ")";
+// Apart from placeCursor, which the record loop calls for every record and which so stays
+// small enough to be inlined.
+[[noreturn, gnu::cold, gnu::noinline]] void raiseOutsideTheScreen(int row, int column) {
+  raiseFailure("cursor position (row " + std::to_string(row) + ", column " +
+               std::to_string(column) + ") is outside the screen");
 }
 
 }  // namespace
@@ -85,7 +88,7 @@ void Console::moveTo(int row, int column) {
 void Console::placeCursor(int row, int column) {
   int lastRow = labelsShown_ ? Screen::kScrollRows : Screen::kRows;
   if (row < 1 || row > lastRow || column < 1 || column > Screen::kColumns) [[unlikely]] {
-    raiseFailure("cursor position " + positionText(row, column) + " is outside the screen");
+    raiseOutsideTheScreen(row, column);
   }
   screen_.moveTo(row, column);
 }

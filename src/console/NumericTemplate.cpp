@@ -186,8 +186,22 @@ bool PreparedTemplate::countOnward(const Field& field) {
   return false;
 }
 
+// A field's text anew where it stands; false when its length would change.
+bool PreparedTemplate::rewriteInPlace(const Field& field, double value) {
+  char nearby[64];
+  std::size_t room = static_cast<std::size_t>(field.positions) + kFieldRoom;
+  if (room > sizeof nearby) scratch_.resize(room);
+  char* written = room > sizeof nearby ? scratch_.data() : nearby;
+  std::size_t length = writeField(written, value, field.positions, field.grouping);
+  if (length != field.length) return false;
+  copyBytes(text_.data() + field.offset, written, length);
+  return true;
+}
+
+// The record loop's record number counts onward and its count stays: neither writes a
+// field anew, and the calls that do are kept apart.
 std::string_view PreparedTemplate::format(std::initializer_list<double> values) {
-  if (!built_ || values.size() != valueCount_) {
+  if (!built_ || values.size() != valueCount_) [[unlikely]] {
     rebuild(values);
     return text_;
   }
@@ -195,20 +209,10 @@ std::string_view PreparedTemplate::format(std::initializer_list<double> values) 
   for (Field& field : fields_) {
     double value = *next++;
     if (value == field.value) continue;  // equal values, 0 and -0 too, print alike
-    if (value == field.value + 1 && countOnward(field)) {
-      field.value = value;
-      continue;
-    }
-    char nearby[64];
-    std::size_t room = static_cast<std::size_t>(field.positions) + kFieldRoom;
-    if (room > sizeof nearby) scratch_.resize(room);
-    char* written = room > sizeof nearby ? scratch_.data() : nearby;
-    std::size_t length = writeField(written, value, field.positions, field.grouping);
-    if (length != field.length) {  // the text after it moves
-      rebuild(values);
+    if (!(value == field.value + 1 && countOnward(field)) && !rewriteInPlace(field, value)) {
+      rebuild(values);  // the text after the field moves
       return text_;
     }
-    copyBytes(text_.data() + field.offset, written, length);
     field.value = value;
   }
   return text_;
