@@ -164,11 +164,17 @@ void PreparedTemplate::rebuild(std::initializer_list<double> values) {
   built_ = true;
 }
 
-// A whole count below a million that grows by one: its last digit goes up in place, the
-// nines before it turning to noughts, unless the carry would reach past its first digit.
+// A whole count below ten million that grows by one: its last digit goes up in place, the
+// nines before it turning to noughts, unless the carry would reach past its first digit (the
+// text grows, and the field is written anew). Below ten million every digit is written, and
+// the text is the digits, behind blanks or after a "%" that says they overflow the field by
+// at most kMostExtraPositions: never the exponent form, which is longer than that for any
+// such value (13 bytes; a field it could stand for has at most 4 positions). A record number
+// counts so past its field's seven positions too, as the record loop counts to 16,777,216.
 bool PreparedTemplate::countOnward(const Field& field) {
-  if (!(field.value >= 0 && field.value < 999999 &&
-        field.value == static_cast<double>(static_cast<long>(field.value)))) {
+  if (!(field.value >= 0 && field.value < 9'999'999 &&
+        field.value == static_cast<double>(static_cast<long>(field.value)) &&
+        field.length <= static_cast<std::size_t>(field.positions) + 1 + kMostExtraPositions)) {
     return false;
   }
   char* const first = text_.data() + field.offset;
