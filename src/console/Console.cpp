@@ -13,14 +13,20 @@ namespace {
 
 constexpr long kPauseNanoseconds = 500'000'000;
 
-std::string positionText(int row, int column) {
-  return "(row " + std::to_string(row) + ", column " + std::to_string(column) + ")";
+// Apart from placeCursor, which the record loop calls for every record and which so stays
+// small enough to be inlined.
+[[noreturn, gnu::cold, gnu::noinline]] void raiseOutsideTheScreen(int row, int column) {
+  raiseFailure("cursor position (row " + std::to_string(row) + ", column " +
+               std::to_string(column) + ") is outside the screen");
 }
 
 }  // namespace
 
 Console::Console(Display& display, Keyboard& keyboard)
-    : display_(display), keyboard_(keyboard), unwatched_(display.showsNothing()) {
+    : display_(display),
+      keyboard_(keyboard),
+      unwatched_(display.showsNothing()),
+      modelRead_(display.readsModel()) {
   keyboard_.setInterruptHandler([this] {
     resumeIfContinued();
     display_.show(screen_);
@@ -82,7 +88,7 @@ void Console::moveTo(int row, int column) {
 void Console::placeCursor(int row, int column) {
   int lastRow = labelsShown_ ? Screen::kScrollRows : Screen::kRows;
   if (row < 1 || row > lastRow || column < 1 || column > Screen::kColumns) [[unlikely]] {
-    raiseFailure("cursor position " + positionText(row, column) + " is outside the screen");
+    raiseOutsideTheScreen(row, column);
   }
   screen_.moveTo(row, column);
 }
@@ -116,8 +122,9 @@ void Console::printLine(std::string_view text) {
 }
 
 // When every row is on the screen and every text fits its row, the rows are placed in the
-// model directly and handed to the display together (a record's values nearly always are);
-// else each row takes the general calls.
+// model directly (for a display that reads no model, only the cursor is moved past them) and
+// handed to the display together (a record's values nearly always are); else each row takes
+// the general calls.
 void Console::printLinesOverBlanks(int firstRow, int blankWidth,
                                    std::span<const std::string_view> texts, bool glyphsOnly) {
   if (unwatched_) {
@@ -125,7 +132,11 @@ void Console::printLinesOverBlanks(int firstRow, int blankWidth,
     return;
   }
   if (allFitTheirRows(firstRow, blankWidth, texts, glyphsOnly)) {
-    screen_.writeLinesOverBlanks(firstRow, blankWidth, texts);
+    if (modelRead_) {
+      screen_.writeLinesOverBlanks(firstRow, blankWidth, texts);
+    } else {
+      screen_.moveOverLines(firstRow, texts.size());
+    }
     rowsPrinted(blankWidth, texts);
     return;
   }
@@ -183,7 +194,11 @@ Printed Console::writeTemplate(std::string_view pattern, std::initializer_list<d
   Printed printed;
   // The record number's line is glyphs alone and fits its row: copied without a look.
   if (template_.glyphsOnly() && !text.empty() && text.size() <= screen_.columnsLeft()) {
-    screen_.writeGlyphsInRow(text);
+    if (modelRead_) {
+      screen_.writeGlyphsInRow(text);
+    } else {
+      screen_.moveOverGlyphsInRow(text.size());
+    }
     printed.text = text;
   } else {
     printed = write(text, false);

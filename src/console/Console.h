@@ -27,7 +27,9 @@ class Console {
   Console& operator=(const Console&) = delete;
 
   // The model, for the tests to read: the displays are handed it with every change, and
-  // nothing else asks.
+  // nothing else asks. For a display that reads no model, the rows that the record loop
+  // prints through the two calls below (printLinesOverBlanks, printTemplateAt) stay out of
+  // its cells; the cursor is kept all the same.
   const Screen& screen() const { return screen_; }
   // True when the display shows nothing: what is printed only for it may go unmade.
   bool showsNothing() const { return unwatched_; }
@@ -122,6 +124,9 @@ class Console {
   Display& display_;
   Keyboard& keyboard_;
   const bool unwatched_;  // the display shows nothing
+  // The display reads the model, so the record loop's rows go into its cells; else only
+  // the cursor follows them, as where a print lands decides what it prints.
+  const bool modelRead_;
   Screen screen_;
   bool labelsShown_ = false;
   std::array<std::uint8_t, Screen::kColumns> rowUnderLabels_{};

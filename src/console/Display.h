@@ -32,6 +32,11 @@ class Display {
   // True when the display neither draws the model nor writes what is printed: the console
   // may then leave undone what only a display would see.
   virtual bool showsNothing() const { return false; }
+  // False when the display never looks at the model it is handed, only at what is printed
+  // (a redirected standard output): the console then puts into the model only what decides
+  // where the next print lands (the cursor), not the rows that the record loop prints for
+  // every record.
+  virtual bool readsModel() const { return true; }
 
   // A step of the console left the model as `screen` and printed `printed`. The display may
   // wait to show the change, so that the changes of a burst are shown together.

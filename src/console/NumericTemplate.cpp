@@ -164,11 +164,17 @@ void PreparedTemplate::rebuild(std::initializer_list<double> values) {
   built_ = true;
 }
 
-// A whole count below a million that grows by one: its last digit goes up in place, the
-// nines before it turning to noughts, unless the carry would reach past its first digit.
+// A whole count below ten million that grows by one: its last digit goes up in place, the
+// nines before it turning to noughts, unless the carry would reach past its first digit (the
+// text grows, and the field is written anew). Below ten million every digit is written, and
+// the text is the digits, behind blanks or after a "%" that says they overflow the field by
+// at most kMostExtraPositions: never the exponent form, which is longer than that for any
+// such value (13 bytes; a field it could stand for has at most 4 positions). A record number
+// counts so past its field's seven positions too, as the record loop counts to 16,777,216.
 bool PreparedTemplate::countOnward(const Field& field) {
-  if (!(field.value >= 0 && field.value < 999999 &&
-        field.value == static_cast<double>(static_cast<long>(field.value)))) {
+  if (!(field.value >= 0 && field.value < 9'999'999 &&
+        field.value == static_cast<double>(static_cast<long>(field.value)) &&
+        field.length <= static_cast<std::size_t>(field.positions) + 1 + kMostExtraPositions)) {
     return false;
   }
   char* const first = text_.data() + field.offset;
@@ -186,8 +192,22 @@ bool PreparedTemplate::countOnward(const Field& field) {
   return false;
 }
 
+// A field's text anew where it stands; false when its length would change.
+bool PreparedTemplate::rewriteInPlace(const Field& field, double value) {
+  char nearby[64];
+  std::size_t room = static_cast<std::size_t>(field.positions) + kFieldRoom;
+  if (room > sizeof nearby) scratch_.resize(room);
+  char* written = room > sizeof nearby ? scratch_.data() : nearby;
+  std::size_t length = writeField(written, value, field.positions, field.grouping);
+  if (length != field.length) return false;
+  copyBytes(text_.data() + field.offset, written, length);
+  return true;
+}
+
+// The record loop's record number counts onward and its count stays: neither writes a
+// field anew, and the calls that do are kept apart.
 std::string_view PreparedTemplate::format(std::initializer_list<double> values) {
-  if (!built_ || values.size() != valueCount_) {
+  if (!built_ || values.size() != valueCount_) [[unlikely]] {
     rebuild(values);
     return text_;
   }
@@ -195,20 +215,10 @@ std::string_view PreparedTemplate::format(std::initializer_list<double> values) 
   for (Field& field : fields_) {
     double value = *next++;
     if (value == field.value) continue;  // equal values, 0 and -0 too, print alike
-    if (value == field.value + 1 && countOnward(field)) {
-      field.value = value;
-      continue;
-    }
-    char nearby[64];
-    std::size_t room = static_cast<std::size_t>(field.positions) + kFieldRoom;
-    if (room > sizeof nearby) scratch_.resize(room);
-    char* written = room > sizeof nearby ? scratch_.data() : nearby;
-    std::size_t length = writeField(written, value, field.positions, field.grouping);
-    if (length != field.length) {  // the text after it moves
-      rebuild(values);
+    if (!(value == field.value + 1 && countOnward(field)) && !rewriteInPlace(field, value)) {
+      rebuild(values);  // the text after the field moves
       return text_;
     }
-    copyBytes(text_.data() + field.offset, written, length);
     field.value = value;
   }
   return text_;

@@ -40,8 +40,9 @@ class PreparedTemplate {
     bool grouping;
     double value;
   };
-  void rebuild(std::initializer_list<double> values);
+  [[gnu::noinline]] void rebuild(std::initializer_list<double> values);
   bool countOnward(const Field& field);
+  [[gnu::noinline]] bool rewriteInPlace(const Field& field, double value);
 
   bool prepared_ = false;
   bool glyphsOnly_ = false;

@@ -127,6 +127,11 @@ void Screen::writeGlyphsInRow(std::string_view text) {
   ++version_;
 }
 
+void Screen::moveOverGlyphsInRow(std::size_t count) {
+  advanceInRow(count);
+  ++version_;
+}
+
 void Screen::writeLinesOverBlanks(int firstRow, int blankWidth,
                                   std::span<const std::string_view> texts) {
   if (texts.empty()) return;
@@ -145,6 +150,12 @@ void Screen::writeLinesOverBlanks(int firstRow, int blankWidth,
     if (row >= kScrollRows) scrollUp();
     ++row;
   }
+  moveOverLines(firstRow, texts.size());
+}
+
+void Screen::moveOverLines(int firstRow, std::size_t count) {
+  if (count == 0) return;
+  int row = firstRow + static_cast<int>(count);
   row_ = row > kScrollRows ? kScrollRows : row;
   column_ = 1;
   wrapPending_ = false;
@@ -153,6 +164,10 @@ void Screen::writeLinesOverBlanks(int firstRow, int blankWidth,
 
 void Screen::copyIntoRow(const std::uint8_t* bytes, std::size_t count) {
   copyBytes(&cells_[row_ - 1][column_ - 1], bytes, count);
+  advanceInRow(count);
+}
+
+void Screen::advanceInRow(std::size_t count) {
   column_ += static_cast<int>(count);
   if (column_ > kColumns) {
     column_ = kColumns;

@@ -50,9 +50,14 @@ class Screen {
   // row's column 1, writing the blanks, moving back, writing the text and a line end do,
   // for texts that hold no byte that acts and fit in a row, on rows of the screen.
   void writeLinesOverBlanks(int firstRow, int blankWidth, std::span<const std::string_view> texts);
+  // Leaves the cursor where writeLinesOverBlanks of `count` texts from `firstRow` leaves it,
+  // and the cells as they are: for a console whose display reads no cells.
+  void moveOverLines(int firstRow, std::size_t count);
   // Writes a text of glyphs alone (no byte below 20h) that fits in what is left of the
   // cursor's row, which is not waiting to wrap: what write() does with it, without looking.
   void writeGlyphsInRow(std::string_view text);
+  // Moves the cursor as writeGlyphsInRow of `count` glyphs does, and leaves the cells.
+  void moveOverGlyphsInRow(std::size_t count);
   // The columns from the cursor to the row's end: 0 while it waits to wrap.
   std::size_t columnsLeft() const { return wrapPending_ ? 0 : roomInRow(); }
   // Writes one byte as its glyph, whatever its code.
@@ -71,6 +76,8 @@ class Screen {
   }
   // Copies glyphs that fit in what is left of the cursor's row and moves the cursor on.
   void copyIntoRow(const std::uint8_t* bytes, std::size_t count);
+  // Moves the cursor on by that many glyphs in its row.
+  void advanceInRow(std::size_t count);
   void control(std::uint8_t byte);
 
   std::array<std::array<std::uint8_t, kColumns>, kRows> cells_;

@@ -37,15 +37,24 @@ void StreamDisplay::append(const char* bytes, std::size_t count) {
 
 void StreamDisplay::changed(const Screen&, const Printed& printed) {
   // A line of text alone (the record number's, for every record): one look at the room.
+  // The text's view is read once, before the bytes stored through a char pointer, which
+  // might otherwise be the view itself.
+  const std::string_view text = printed.text;
   if (!printed.lineEndBefore && !printed.textHoldsLineEnds && printed.lineEndAfter &&
-      printed.text.size() + 2 <= kBufferSize - used_) {
+      text.size() + 2 <= kBufferSize - used_) [[likely]] {
     char* into = buffer_.get() + used_;
-    copyBytes(into, printed.text.data(), printed.text.size());
-    into[printed.text.size()] = '\r';
-    into[printed.text.size() + 1] = '\n';
-    used_ += printed.text.size() + 2;
+    copyBytes(into, text.data(), text.size());
+    into[text.size()] = '\r';
+    into[text.size() + 1] = '\n';
+    used_ = static_cast<std::size_t>(into + text.size() + 2 - buffer_.get());
     return;
   }
+  writePrinted(printed);
+}
+
+// Apart from the line above, which the record loop prints for every record and which so
+// saves no registers for the calls made here.
+void StreamDisplay::writePrinted(const Printed& printed) {
   if (printed.lineEndBefore) lineEnd();
   if (printed.textHoldsLineEnds) {
     writeWithLineEnds(printed.text);

@@ -15,6 +15,7 @@ class StreamDisplay : public Display {
   ~StreamDisplay() override;
 
   bool isTerminal() const override { return false; }
+  bool readsModel() const override { return false; }
   void changed(const Screen& screen, const Printed& printed) override;
   void rowsPrinted(const Screen& screen, int blankWidth,
                    std::span<const std::string_view> rows) override;
@@ -22,6 +23,8 @@ class StreamDisplay : public Display {
   void finish(const Screen& screen) override;
 
  private:
+  // Every other print, as changed() writes it.
+  [[gnu::noinline]] void writePrinted(const Printed& printed);
   void lineEnd();
   void writeWithLineEnds(std::string_view text);
   void flush();

@@ -11,6 +11,7 @@ class UnattendedDisplay final : public Display {
  public:
   bool isTerminal() const override { return false; }
   bool showsNothing() const override { return true; }
+  bool readsModel() const override { return false; }
   void changed(const Screen&, const Printed&) override {}
   void rowsPrinted(const Screen&, int, std::span<const std::string_view>) override {}
   void show(const Screen&) override {}

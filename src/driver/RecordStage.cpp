@@ -108,13 +108,14 @@ void runRecordStage(Console& console, ConversionState& state) {
   RecordRows records(console, state);
   RowSource& rows = records.source();
   rows.start();
+  const std::uint32_t lastNumber = rows.lastRecordNumber();  // a bound of the source's own
   Row row;
   std::uint32_t written = 0;  // no record yet
   // The number of the record being read is shown while it is read; the data may end instead,
   // and the number stays. A number past the last fails before it is shown.
   for (bool more = true; more;) {
     const std::uint32_t number = written + 1;
-    if (number > rows.lastRecordNumber()) raiseFailure(recordsPastTheLastText(state.openPath));
+    if (number > lastNumber) raiseFailure(recordsPastTheLastText(state.openPath));
     console.printTemplateAt(kNumberRow, 1, "Record number: #######, of #######,",
                             {static_cast<float>(number), state.recordCount}, true);
     if (!records.next(row)) break;

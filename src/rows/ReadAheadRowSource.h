@@ -97,8 +97,9 @@ class ReadAheadRowSource final : public RowSource {
   // Fills `batch` with the next rows; false once the source has no more. A failure of the
   // source leaves the rows gathered before it in the batch.
   bool fill(Batch& batch);
-  // The next batch for the record stage, waited for; false when the rows ended.
-  bool takeBatch();
+  // The next batch for the record stage, waited for; false when the rows ended. Once a
+  // batch, so kept out of next(), which then saves no registers for it on every row.
+  [[gnu::noinline]] bool takeBatch();
   bool readerMayGo() const;
   void stopAndJoin() const;
 

@@ -423,6 +423,84 @@ TEST(PrintLinesOverBlanks, LeavesWhatPrintingEachLineLeaves) {
   }
 }
 
+// For a display that reads no model the record loop's rows stay out of the cells, and the
+// display must still be told what one that reads the model is told, and the cursor stand
+// where it would: records whose number crosses a digit group, outgrows its field or wraps,
+// values that are empty, fill their row, wrap, act or show control codes, more rows than
+// the screen has below them, with the label row shown or not; then prints that start where
+// the record loop left the cursor.
+TEST(ConsoleOfAStream, PrintsWhatAConsoleThatKeepsTheModelPrints) {
+  struct Record {
+    double number;
+    std::vector<std::string> values;
+    bool glyphsOnly;
+    int numberColumn = 1;
+    int firstRow = 4;
+  };
+  std::vector<std::string> manyRows;
+  for (int k = 0; k < 21; ++k) {
+    manyRows.push_back(std::string(static_cast<std::size_t>(k * 4), static_cast<char>('a' + k)));
+  }
+  const std::vector<Record> records = {
+      {1, {"Cid Dunn", "", std::string(80, 'v')}, true},
+      {9, {std::string(81, 'w'), "x"}, false},
+      {10, {"a\tb", "c\r\nd", "e\af"}, false},
+      {999, {"\x01\x7f\xb1\xdb", std::string(79, '\xb0')}, false},
+      {1000, manyRows, true},
+      {1001, manyRows, true, 1, 5},
+      {999999, {"p", "q"}, true, 60},
+      {1000000, {"", ""}, true},
+      {1000001, {"r"}, true},
+      {16777216, {"s"}, true, 70, 24},
+      {123456789, {"t"}, true},
+  };
+  for (bool labels : {false, true}) {
+    SCOPED_TRACE(labels ? "labels shown" : "labels hidden");
+    RecordingDisplay keptDisplay(false, true), unreadDisplay(false, false);
+    ScriptedKeyboard keptKeys, unreadKeys;
+    Console kept(keptDisplay, keptKeys), unread(unreadDisplay, unreadKeys);
+    const std::pair<Console*, ScriptedKeyboard*> both[] = {{&kept, &keptKeys},
+                                                           {&unread, &unreadKeys}};
+    if (labels) {
+      for (auto [console, keys] : both) {
+        keys->add(Key::character(0x14));  // Ctrl-T
+        keys->add(Key::character('\r'));
+        console->readLine();
+      }
+    }
+    auto expectTheSame = [&] {
+      EXPECT_EQ(unreadDisplay.stream, keptDisplay.stream);
+      EXPECT_EQ(unread.screen().row(), kept.screen().row());
+      EXPECT_EQ(unread.screen().column(), kept.screen().column());
+      EXPECT_EQ(unread.screen().wrapPending(), kept.screen().wrapPending());
+    };
+    for (const Record& record : records) {
+      SCOPED_TRACE(::testing::Message() << "record " << record.number);
+      std::vector<std::string_view> views(record.values.begin(), record.values.end());
+      std::vector<bool> failed;
+      for (auto [console, keys] : both) {
+        try {
+          console->printTemplateAt(3, record.numberColumn, "Record number: #######, of #######,",
+                                   {record.number, 1000001}, true);
+          console->printLinesOverBlanks(record.firstRow, 79, views, record.glyphsOnly);
+          failed.push_back(false);
+        } catch (const Failure&) {  // a row below the label row
+          failed.push_back(true);
+        }
+      }
+      EXPECT_EQ(failed[1], failed[0]);
+      expectTheSame();
+    }
+    for (auto [console, keys] : both) {
+      console->printTemplateAt(3, 1, "Record number: #######, of #######,", {7, 9}, false);
+      console->print(std::string(45, 'e'));  // the row's last 45 columns exactly
+      console->print("f");                   // so this one starts on the next row
+      console->printTemplate("##,###", {1234}, false);
+    }
+    expectTheSame();
+  }
+}
+
 // With a display that shows nothing, the record loop's two prints leave the model alone, but
 // still end the run on a terminating signal, as every print does: in the batch form they are
 // the record loop's look at the signals.

@@ -107,6 +107,38 @@ TEST(PreparedTemplate, CountsOnAsFormattingAnewDoes) {
   }
 }
 
+// Counted on by one past every width a field's text changes at: a record number through a
+// million and ten million (past its field's seven positions, where it prints after "%", and
+// where seven significant digits round it), and fields too narrow for their values, whose
+// text turns from digits after "%" to the exponent form.
+TEST(PreparedTemplate, CountsOnPastTheFieldAsFormattingAnewDoes) {
+  struct Run {
+    const char* pattern;
+    double from;
+    double to;
+  };
+  for (const Run& run : {
+           Run{"Record number: #######, of #######,", 999'990, 1'000'010},
+           Run{"Record number: #######, of #######,", 2'287'990, 2'288'010},
+           Run{"Record number: #######, of #######,", 9'999'990, 10'000'010},
+           Run{"Record number: #######, of #######,", 16'777'200, 16'777'216},
+           Run{"#", 99'990, 100'010},
+           Run{"#", 999'990, 1'000'010},
+           Run{"##", 999'990, 1'000'010},
+           Run{"#,", 99'990, 100'010},
+           Run{"###,", 9'999'990, 10'000'010},
+           Run{"####,", 9'999'990, 10'000'010},
+       }) {
+    PreparedTemplate prepared;
+    prepared.prepare(run.pattern);
+    for (double value = run.from; value <= run.to; ++value) {
+      ASSERT_EQ(std::string(prepared.format({value, 2'287'997})),
+                formatTemplate(run.pattern, {value, 2'287'997}))
+          << run.pattern << " at " << value;
+    }
+  }
+}
+
 TEST(NumericTemplate, TextAfterTheLastFieldFollowsTheValue) {
   EXPECT_EQ(formatTemplate("a ## b ## c", {1, 22}), "a  1 b 22 c");
   EXPECT_EQ(formatTemplate("no fields", {}), "no fields");

@@ -1,9 +1,15 @@
 #include "driver/Stages.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "base/Failure.h"
 #include "console/Console.h"
+#include "console/StreamDisplay.h"
 #include "console/Unattended.h"
 #include "driver/CatalogSink.h"
 #include "rows/RowSource.h"
@@ -516,6 +522,98 @@ TEST(RecordStage, RecordsAndTheirCutsAreTheSameReadAheadOrNotShownOrNot) {
         EXPECT_EQ(trimmedRow(console.screen(), 5), "");
       }
     }
+  }
+}
+
+// Rows of three values that take the cases below in turn, each row with the glyphsOnly that
+// a reader gives it: values that are empty, fill their row, wrap or run long, hold bytes
+// that act (a CR too, as a file whose lines end in LF may give) or show control codes.
+class RowsOfEveryShape final : public RowSource {
+ public:
+  RowsOfEveryShape(std::uint32_t count, std::uint64_t fileSize)
+      : count_(count), fileSize_(fileSize) {}
+  static inline const std::vector<std::vector<std::string>> kShapes = {
+      {"Cid Dunn", "", "Smith, John"},
+      {std::string(80, 'v'), std::string(81, 'w'), std::string(300, 'l')},
+      {"a\tb", "c\rd", "e\af"},
+      {"\x01\x1b\x7f", "\xb1\xdb\xff", ""},
+      {"", "", ""},
+  };
+  float recordCount() const override { return static_cast<float>(count_); }
+  int fieldCount() const override { return 3; }
+  void start() override {}
+  bool next(Row& row) override {
+    if (number_ > count_) return false;
+    const std::vector<std::string>& values = kShapes[number_ % kShapes.size()];
+    views_.assign(values.begin(), values.end());
+    bool glyphsOnly = std::all_of(values.begin(), values.end(), [](const std::string& value) {
+      return std::none_of(value.begin(), value.end(),
+                          [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+    });
+    row = {.number = number_, .values = views_, .glyphsOnly = glyphsOnly,
+           .last = number_ == count_, .bytesRead = 0};
+    ++number_;
+    return true;
+  }
+  LossTable losses() const override { return {}; }
+  std::uint64_t fileSize() const override { return fileSize_; }
+  FileIdentity identity() const override { return {}; }
+  void close() override {}
+
+ private:
+  std::uint32_t count_;
+  std::uint64_t fileSize_;
+  std::uint32_t number_ = 1;
+  std::vector<std::string_view> views_;
+};
+
+// The redirected standard output's display, but saying that it reads the model, so that the
+// console keeps the model up for it as for a terminal.
+class ModelReadingStreamDisplay final : public StreamDisplay {
+ public:
+  using StreamDisplay::StreamDisplay;
+  bool readsModel() const override { return true; }
+};
+
+#ifdef O_BINARY
+constexpr int kBinary = O_BINARY;  // on Windows, every CR as it is
+#else
+constexpr int kBinary = 0;
+#endif
+
+// The redirected standard output's display reads no model, so the record loop's rows stay
+// out of it: the bytes written must be those written where the model is kept, over rows of
+// every shape, record numbers through 9 -> 10, 99 -> 100 and 999 -> 1,000, read ahead or not,
+// and what is printed after the records.
+TEST(RecordStage, ARedirectedDialogueWritesWhatOneThatKeepsTheModelWrites) {
+  for (std::uint64_t fileSize : {std::uint64_t{0}, kReadAheadSize}) {
+    SCOPED_TRACE(::testing::Message() << "file size " << fileSize);
+    testing::TempDirectory directory;
+    for (const char* name : {"kept", "unread"}) {
+      int fd = ::open(name, O_WRONLY | O_CREAT | O_TRUNC | kBinary, 0644);
+      ASSERT_GE(fd, 0);
+      {
+        std::unique_ptr<StreamDisplay> display =
+            std::string_view(name) == "kept" ? std::make_unique<ModelReadingStreamDisplay>(fd)
+                                             : std::make_unique<StreamDisplay>(fd);
+        testing::ScriptedKeyboard keyboard(false);
+        Console console(*display, keyboard);
+        ConversionState state;
+        state.openPath = "shapes.slk";
+        state.recordCount = 1003;
+        state.fieldCount = 3;
+        state.rows = std::make_unique<RowsOfEveryShape>(1003, fileSize);
+        state.catalog = std::make_unique<DryRunReport>(false);  // what is written is not asked
+        runRecordStage(console, state);
+        console.print(std::string(60, 'a'));
+        console.print(std::string(30, 'b'));
+        console.printLine("c");
+      }
+      ::close(fd);
+    }
+    std::string kept = testing::readFile("kept");
+    EXPECT_GT(kept.size(), 1003u * 3 * 81);
+    EXPECT_EQ(testing::readFile("unread"), kept);
   }
 }
 

@@ -14,8 +14,12 @@ namespace sylk2tav::testing {
 
 class RecordingDisplay : public Display {
  public:
-  explicit RecordingDisplay(bool terminal = true) : terminal_(terminal) {}
+  // `readsModel` false: a display that says it never looks at the model, as the redirected
+  // standard output's does (the bells it counts still come from the model's counter).
+  explicit RecordingDisplay(bool terminal = true, bool readsModel = true)
+      : terminal_(terminal), readsModel_(readsModel) {}
   bool isTerminal() const override { return terminal_; }
+  bool readsModel() const override { return readsModel_; }
   void changed(const Screen& screen, const Printed& printed) override {
     if (printed.lineEndBefore) stream += "\r\n";
     stream += printed.text;
@@ -45,6 +49,7 @@ class RecordingDisplay : public Display {
 
  private:
   bool terminal_;
+  bool readsModel_;
 };
 
 // A display that keeps nothing of what it is told but is no display that shows nothing: the
