@@ -36,6 +36,14 @@ void sayFieldCountRefused(Console& console) {
                     " fields; this file cannot be converted.");
 }
 
+// A declared count as a refusal names it. Made only for the refusal: a run that goes on
+// calls no printf.
+std::string countText(float count) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", static_cast<double>(count));
+  return text;
+}
+
 bool isCatalogFieldCount(float count) {
   return count >= 1 && count <= catalog::kSlots && std::floor(count) == count;
 }
@@ -133,10 +141,8 @@ void readCounts(Console& console, ConversionState& state) {
 
   if (!isCatalogFieldCount(dimensions.fieldCount)) {
     sayFieldCountRefused(console);
-    char count[32];
-    std::snprintf(count, sizeof count, "%g", static_cast<double>(dimensions.fieldCount));
     raiseFailure(diagnosis(state, bounds,
-                           "'" + state.openPath + "' declares " + count +
+                           "'" + state.openPath + "' declares " + countText(dimensions.fieldCount) +
                                " fields; the catalog holds " + catalogFieldCounts()));
   }
   // The counts are read by position whatever the line holds, so a cell there (LibreOffice's
@@ -146,16 +152,14 @@ void readCounts(Console& console, ConversionState& state) {
     console.printLine("The second line is not a bounds record; this file cannot be converted.");
     raiseFailure(diagnosis(state, bounds, ""));
   }
-  char count[32];
-  std::snprintf(count, sizeof count, "%g", static_cast<double>(dimensions.recordCount));
   if (dimensions.recordCount < 0) {
     console.printLine("The catalog cannot hold this record count; this file cannot be converted.");
-    raiseFailure("'" + state.openPath + "' declares " + count +
+    raiseFailure("'" + state.openPath + "' declares " + countText(dimensions.recordCount) +
                  " records; a record count cannot be negative");
   }
   if (!CatalogDataFile::holdsRecordCount(dimensions.recordCount)) {
     console.printLine("The catalog cannot hold this record count; this file cannot be converted.");
-    raiseFailure("'" + state.openPath + "' declares " + count +
+    raiseFailure("'" + state.openPath + "' declares " + countText(dimensions.recordCount) +
                  " records, too many for the catalog's number format");
   }
   state.fieldCount = static_cast<int>(dimensions.fieldCount);

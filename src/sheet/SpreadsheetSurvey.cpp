@@ -31,11 +31,14 @@ int formatOfRecord(const FormatFields& fields, const SheetFormats& formats) {
 
 SpreadsheetSurvey surveySpreadsheet(const SpreadsheetFile& file, const std::vector<bool>& chosen,
                                     bool guessCharset) {
-  const unsigned threads =
-      std::min(std::max(std::thread::hardware_concurrency(), 1u), kMostSurveyThreads);
   const std::uint64_t size = file.fileSize();
-  const std::uint64_t chunkBytes =
-      size < kLeastChunkedBytes || threads == 1 ? 0 : (size + threads - 1) / threads;
+  // A file too small for chunks is read in one pass without asking how many processors
+  // there are (on Linux a read of /sys).
+  const unsigned threads =
+      size < kLeastChunkedBytes
+          ? 1
+          : std::min(std::max(std::thread::hardware_concurrency(), 1u), kMostSurveyThreads);
+  const std::uint64_t chunkBytes = threads == 1 ? 0 : (size + threads - 1) / threads;
   return survey(file, chosen, guessCharset, chunkBytes, threads);
 }
 
