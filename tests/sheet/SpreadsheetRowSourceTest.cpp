@@ -308,7 +308,14 @@ INSTANTIATE_TEST_SUITE_P(
         SheetCase{"ChosenColumnsInTheirOrder",
                   "ID;P\nC;Y1;X1;K\"a\"\nC;X2;K\"b\"\nC;X3;K\"c\"\nC;Y2;X4;K\"d\"\n",
                   {{"c", "a", "c"}},
-                  {3, 1, 3}}),
+                  {3, 1, 3}},
+        // Past the last chosen column, a record read on its own (row 1's formula) and a
+        // format held apart (row 1's, given after row 2) are passed over.
+        SheetCase{"ARecordAndAFormatPastTheLastChosenColumnArePassedOver",
+                  "ID;P\nP;P0.00\nC;Y1;X1;K1\nC;X2;K5;EA1+4\nC;Y2;X1;K2\nC;X2;K7\n"
+                  "F;P0;FF2G;Y1;X2\nE\n",
+                  {{"1"}, {"2"}},
+                  {1}}),
     [](const auto& param) { return std::string(param.param.name); });
 
 // Values read where they stand in the read buffer are views of it until the buffer moves on:
