@@ -44,15 +44,31 @@ Printed printedText(std::string_view bytes, bool lineEndAfter = false) {
   return printed;
 }
 
-// A record's row is written in one piece; the bytes must be those of its blanks, its text
-// and a line end printed apart, also where the buffer fills up in the middle of a line.
-TEST(StreamDisplay, APrintedLineWritesWhatItsThreePartsWrite) {
-  TempDirectory directory;
+// What two stream displays write, each to a file of its own, when `feed` hands the first
+// (`together`) a printing at once and the second (`apart`) the same in its parts.
+struct TwoStreams {
+  std::string together, apart;
+};
+template <typename Feed>
+TwoStreams writtenTogetherAndApart(Feed feed) {
   int together = ::open("together", O_WRONLY | O_CREAT | O_TRUNC, 0644);
   int apart = ::open("apart", O_WRONLY | O_CREAT | O_TRUNC, 0644);
   {
     Screen screen;
     StreamDisplay one(together), other(apart);
+    feed(screen, one, other);
+  }
+  ::close(together);
+  ::close(apart);
+  return {contents("together"), contents("apart")};
+}
+
+// A record's row is written in one piece; the bytes must be those of its blanks, its text
+// and a line end printed apart, also where the buffer fills up in the middle of a line.
+TEST(StreamDisplay, APrintedLineWritesWhatItsThreePartsWrite) {
+  TempDirectory directory;
+  TwoStreams written = writtenTogetherAndApart([&](Screen& screen, StreamDisplay& one,
+                                                   StreamDisplay& other) {
     const std::string blanks(79, ' ');
     for (int line = 0; line < 3000; ++line) {
       std::string text(static_cast<std::size_t>(line % 97), static_cast<char>('a' + line % 26));
@@ -63,23 +79,17 @@ TEST(StreamDisplay, APrintedLineWritesWhatItsThreePartsWrite) {
       other.changed(screen, printedText(text));
       other.changed(screen, printedText({}, true));
     }
-  }
-  ::close(together);
-  ::close(apart);
-  std::string written = contents("together");
-  EXPECT_GT(written.size(), 2u * 64 * 1024);
-  EXPECT_EQ(written, contents("apart"));
+  });
+  EXPECT_GT(written.together.size(), 2u * 64 * 1024);
+  EXPECT_EQ(written.together, written.apart);
 }
 
 // A record's rows at once write what each row's blanks, text and line end write, whatever
 // the count of blanks and wherever the buffer fills up.
 TEST(StreamDisplay, RowsOverBlanksWriteWhatTheirPartsWrite) {
   TempDirectory directory;
-  int together = ::open("together", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  int apart = ::open("apart", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  {
-    Screen screen;
-    StreamDisplay one(together), other(apart);
+  TwoStreams written = writtenTogetherAndApart([&](Screen& screen, StreamDisplay& one,
+                                                   StreamDisplay& other) {
     std::vector<std::string> texts;
     for (int line = 0; line < 21; ++line) texts.push_back(std::string(static_cast<std::size_t>(line * 13 % 85), static_cast<char>('a' + line)));
     std::vector<std::string_view> views(texts.begin(), texts.end());
@@ -93,12 +103,9 @@ TEST(StreamDisplay, RowsOverBlanksWriteWhatTheirPartsWrite) {
         other.changed(screen, printedText({}, true));
       }
     }
-  }
-  ::close(together);
-  ::close(apart);
-  std::string written = contents("together");
-  EXPECT_GT(written.size(), 4u * 64 * 1024);
-  EXPECT_EQ(written, contents("apart"));
+  });
+  EXPECT_GT(written.together.size(), 4u * 64 * 1024);
+  EXPECT_EQ(written.together, written.apart);
 }
 
 // A printed line (a text and its line end in one change, as the record number's line is
@@ -106,11 +113,8 @@ TEST(StreamDisplay, RowsOverBlanksWriteWhatTheirPartsWrite) {
 // the buffer fills up, for texts with line ends in them too.
 TEST(StreamDisplay, APrintedLineWritesWhatItsTextAndLineEndWrite) {
   TempDirectory directory;
-  int together = ::open("together", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  int apart = ::open("apart", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  {
-    Screen screen;
-    StreamDisplay one(together), other(apart);
+  TwoStreams written = writtenTogetherAndApart([&](Screen& screen, StreamDisplay& one,
+                                                   StreamDisplay& other) {
     for (int line = 0; line < 5000; ++line) {
       std::string text(static_cast<std::size_t>(line % 83), static_cast<char>('a' + line % 26));
       if (line % 11 == 0 && !text.empty()) text[text.size() / 2] = '\r';
@@ -119,12 +123,9 @@ TEST(StreamDisplay, APrintedLineWritesWhatItsTextAndLineEndWrite) {
       other.changed(screen, printedText(text));
       other.changed(screen, printedText({}, true));
     }
-  }
-  ::close(together);
-  ::close(apart);
-  std::string written = contents("together");
-  EXPECT_GT(written.size(), 4u * 64 * 1024);
-  EXPECT_EQ(written, contents("apart"));
+  });
+  EXPECT_GT(written.together.size(), 4u * 64 * 1024);
+  EXPECT_EQ(written.together, written.apart);
 }
 
 // Each CR and each LF of a printed text is written as CR LF, as are the line ends that the
