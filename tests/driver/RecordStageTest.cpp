@@ -446,27 +446,26 @@ TEST(RecordStage, ARecordPastTheLastNumberFailsBeforeItIsShown) {
   }
 }
 
-// Rows of three values from a made-up source, some longer than a field: read ahead or not
-// (a large file, or a pipe or a small file), with the values shown or not.
-class RowsOfLongValues final : public RowSource {
+// Rows of three values from a made-up source, taken from `values` in turn, each with the
+// glyphsOnly that a reader gives it, read ahead or not as its file's size says.
+class RowsOfValues final : public RowSource {
  public:
-  explicit RowsOfLongValues(std::uint64_t fileSize) : fileSize_(fileSize) {}
-  static inline const std::vector<std::vector<std::string>> kRecords = {
-      {"a", "b", "c"},
-      // 50 bytes and blanks beyond them are no loss; 51 bytes are
-      {std::string(50, 'x') + "      ", std::string(51, 'y'), "c"},
-      {"", "short", ""},
-      {std::string(70, 'p'), "q", std::string(79, 'r')},
-  };
-  float recordCount() const override { return static_cast<float>(kRecords.size()); }
+  RowsOfValues(const std::vector<std::vector<std::string>>& values, std::uint32_t count,
+               std::uint64_t fileSize)
+      : values_(values), count_(count), fileSize_(fileSize) {}
+  float recordCount() const override { return static_cast<float>(count_); }
   int fieldCount() const override { return 3; }
   void start() override {}
   bool next(Row& row) override {
-    if (number_ > kRecords.size()) return false;
-    const std::vector<std::string>& values = kRecords[number_ - 1];
+    if (number_ > count_) return false;
+    const std::vector<std::string>& values = values_[(number_ - 1) % values_.size()];
     views_.assign(values.begin(), values.end());
-    row = {.number = number_, .values = views_, .glyphsOnly = true,
-           .last = number_ == kRecords.size(), .bytesRead = 0};
+    bool glyphsOnly = std::all_of(values.begin(), values.end(), [](const std::string& value) {
+      return std::none_of(value.begin(), value.end(),
+                          [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+    });
+    row = {.number = number_, .values = views_, .glyphsOnly = glyphsOnly,
+           .last = number_ == count_, .bytesRead = 0};
     ++number_;
     return true;
   }
@@ -476,9 +475,20 @@ class RowsOfLongValues final : public RowSource {
   void close() override {}
 
  private:
+  const std::vector<std::vector<std::string>>& values_;
+  std::uint32_t count_;
   std::uint64_t fileSize_;
   std::uint32_t number_ = 1;
   std::vector<std::string_view> views_;
+};
+
+// Some values longer than a field.
+const std::vector<std::vector<std::string>> kLongValues = {
+    {"a", "b", "c"},
+    // 50 bytes and blanks beyond them are no loss; 51 bytes are
+    {std::string(50, 'x') + "      ", std::string(51, 'y'), "c"},
+    {"", "short", ""},
+    {std::string(70, 'p'), "q", std::string(79, 'r')},
 };
 
 // The records, the values cut with the first of them, and what the screen shows are the same
@@ -498,7 +508,8 @@ TEST(RecordStage, RecordsAndTheirCutsAreTheSameReadAheadOrNotShownOrNot) {
       state.openPath = "long.slk";
       state.recordCount = 4;
       state.fieldCount = 3;
-      state.rows = std::make_unique<RowsOfLongValues>(fileSize);
+      state.rows = std::make_unique<RowsOfValues>(
+          kLongValues, static_cast<std::uint32_t>(kLongValues.size()), fileSize);
       state.catalog = std::make_unique<CatalogFiles>();
       state.catalog->beginNames(std::nullopt);
       state.catalog->beginRecords(state.recordCount, state.fieldCount, std::nullopt);
@@ -506,7 +517,7 @@ TEST(RecordStage, RecordsAndTheirCutsAreTheSameReadAheadOrNotShownOrNot) {
       state.closeFiles();
 
       std::vector<std::string> expected;
-      for (const auto& values : RowsOfLongValues::kRecords) expected.push_back(dataRecord(values));
+      for (const auto& values : kLongValues) expected.push_back(dataRecord(values));
       EXPECT_EQ(dataRecords(testing::readFile(directory.path() / "CONVERT.DAT"), 3), expected);
       const LossTally& cut = state.losses[Loss::LongValue];
       EXPECT_EQ(cut.count, 3u);
@@ -525,46 +536,14 @@ TEST(RecordStage, RecordsAndTheirCutsAreTheSameReadAheadOrNotShownOrNot) {
   }
 }
 
-// Rows of three values that take the cases below in turn, each row with the glyphsOnly that
-// a reader gives it: values that are empty, fill their row, wrap or run long, hold bytes
-// that act (a CR too, as a file whose lines end in LF may give) or show control codes.
-class RowsOfEveryShape final : public RowSource {
- public:
-  RowsOfEveryShape(std::uint32_t count, std::uint64_t fileSize)
-      : count_(count), fileSize_(fileSize) {}
-  static inline const std::vector<std::vector<std::string>> kShapes = {
-      {"Cid Dunn", "", "Smith, John"},
-      {std::string(80, 'v'), std::string(81, 'w'), std::string(300, 'l')},
-      {"a\tb", "c\rd", "e\af"},
-      {"\x01\x1b\x7f", "\xb1\xdb\xff", ""},
-      {"", "", ""},
-  };
-  float recordCount() const override { return static_cast<float>(count_); }
-  int fieldCount() const override { return 3; }
-  void start() override {}
-  bool next(Row& row) override {
-    if (number_ > count_) return false;
-    const std::vector<std::string>& values = kShapes[number_ % kShapes.size()];
-    views_.assign(values.begin(), values.end());
-    bool glyphsOnly = std::all_of(values.begin(), values.end(), [](const std::string& value) {
-      return std::none_of(value.begin(), value.end(),
-                          [](char c) { return static_cast<unsigned char>(c) < 0x20; });
-    });
-    row = {.number = number_, .values = views_, .glyphsOnly = glyphsOnly,
-           .last = number_ == count_, .bytesRead = 0};
-    ++number_;
-    return true;
-  }
-  LossTable losses() const override { return {}; }
-  std::uint64_t fileSize() const override { return fileSize_; }
-  FileIdentity identity() const override { return {}; }
-  void close() override {}
-
- private:
-  std::uint32_t count_;
-  std::uint64_t fileSize_;
-  std::uint32_t number_ = 1;
-  std::vector<std::string_view> views_;
+// Values that are empty, fill their row, wrap or run long, hold bytes that act (a CR too,
+// as a file whose lines end in LF may give) or show control codes.
+const std::vector<std::vector<std::string>> kEveryShape = {
+    {"Cid Dunn", "", "Smith, John"},
+    {std::string(80, 'v'), std::string(81, 'w'), std::string(300, 'l')},
+    {"a\tb", "c\rd", "e\af"},
+    {"\x01\x1b\x7f", "\xb1\xdb\xff", ""},
+    {"", "", ""},
 };
 
 // The redirected standard output's display, but saying that it reads the model, so that the
@@ -602,7 +581,7 @@ TEST(RecordStage, ARedirectedDialogueWritesWhatOneThatKeepsTheModelWrites) {
         state.openPath = "shapes.slk";
         state.recordCount = 1003;
         state.fieldCount = 3;
-        state.rows = std::make_unique<RowsOfEveryShape>(1003, fileSize);
+        state.rows = std::make_unique<RowsOfValues>(kEveryShape, 1003, fileSize);
         state.catalog = std::make_unique<DryRunReport>(false);  // what is written is not asked
         runRecordStage(console, state);
         console.print(std::string(60, 'a'));
