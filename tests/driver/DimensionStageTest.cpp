@@ -41,11 +41,30 @@ TEST_F(DimensionStage, AFirstLineWithACommaIsSkippedWhole) {
   EXPECT_EQ(state.fieldCount, 9);
 }
 
+// Each refusal names the count as the file declares it, in printf's %g.
+std::string refusal(ConversionState& state, Console& console) {
+  try {
+    readCounts(console, state);
+  } catch (const Failure& failure) {
+    return failure.what();
+  }
+  return "";
+}
+
 TEST_F(DimensionStage, RefusesARecordCountTheHeaderCannotHold) {
-  for (const char* bounds : {"B;Y3e38;X2", "B;Y-2e38;X2", "B;Y1.7015e38;X2"}) {
-    writeFile("data.slk", std::string("ID;P\r") + bounds + "\r");
+  struct Case {
+    const char* bounds;
+    const char* failure;
+  };
+  for (Case c : {Case{"B;Y3e38;X2",
+                      "'data.slk' declares 3e+38 records, too many for the catalog's number format"},
+                 Case{"B;Y-2e38;X2", "'data.slk' declares -2e+38 records; a record count cannot be "
+                                     "negative"},
+                 Case{"B;Y1.7015e38;X2", "'data.slk' declares 1.7015e+38 records, too many for the "
+                                         "catalog's number format"}}) {
+    writeFile("data.slk", std::string("ID;P\r") + c.bounds + "\r");
     state.sourcePath = state.openPath = "data.slk";
-    EXPECT_THROW(readCounts(console, state), Failure) << bounds;
+    EXPECT_EQ(refusal(state, console), c.failure) << c.bounds;
     EXPECT_EQ(trimmedRow(console.screen(), 14),
               "The catalog cannot hold this record count; this file cannot be converted.");
   }
@@ -78,10 +97,13 @@ TEST_F(DimensionStage, RefusesASecondLineThatIsNoBoundsRecord) {
 }
 
 TEST_F(DimensionStage, RefusesANegativeRecordCount) {
-  for (const char* bounds : {"B;Y-5;X2", "B;Y-0.25;X2", "B;Y&HFFFF;X2"}) {
+  for (const auto& [bounds, count] : {std::pair{"B;Y-5;X2", "-5"}, std::pair{"B;Y-0.25;X2", "-0.25"},
+                                      std::pair{"B;Y&HFFFF;X2", "-1"}}) {
     writeFile("data.slk", std::string("ID;P\r") + bounds + "\r");
     state.sourcePath = state.openPath = "data.slk";
-    EXPECT_THROW(readCounts(console, state), Failure) << bounds;
+    EXPECT_EQ(refusal(state, console), std::string("'data.slk' declares ") + count +
+                                           " records; a record count cannot be negative")
+        << bounds;
     EXPECT_EQ(trimmedRow(console.screen(), 14),
               "The catalog cannot hold this record count; this file cannot be converted.");
   }
