@@ -56,12 +56,15 @@ TEST_F(DimensionStage, RefusesARecordCountTheHeaderCannotHold) {
     const char* bounds;
     const char* failure;
   };
-  for (Case c : {Case{"B;Y3e38;X2",
-                      "'data.slk' declares 3e+38 records, too many for the catalog's number format"},
-                 Case{"B;Y-2e38;X2", "'data.slk' declares -2e+38 records; a record count cannot be "
-                                     "negative"},
-                 Case{"B;Y1.7015e38;X2", "'data.slk' declares 1.7015e+38 records, too many for the "
-                                         "catalog's number format"}}) {
+  for (Case c :
+       {Case{"B;Y3e38;X2",
+             "'data.slk' declares 3e+38 records, too many for the catalog's number format"},
+        Case{"B;Y-2e38;X2",
+             "'data.slk' declares -2e+38 records; a record count cannot be "
+             "negative"},
+        Case{"B;Y1.7015e38;X2",
+             "'data.slk' declares 1.7015e+38 records, too many for the "
+             "catalog's number format"}}) {
     writeFile("data.slk", std::string("ID;P\r") + c.bounds + "\r");
     state.sourcePath = state.openPath = "data.slk";
     EXPECT_EQ(refusal(state, console), c.failure) << c.bounds;
@@ -97,8 +100,9 @@ TEST_F(DimensionStage, RefusesASecondLineThatIsNoBoundsRecord) {
 }
 
 TEST_F(DimensionStage, RefusesANegativeRecordCount) {
-  for (const auto& [bounds, count] : {std::pair{"B;Y-5;X2", "-5"}, std::pair{"B;Y-0.25;X2", "-0.25"},
-                                      std::pair{"B;Y&HFFFF;X2", "-1"}}) {
+  for (const auto& [bounds, count] :
+       {std::pair{"B;Y-5;X2", "-5"}, std::pair{"B;Y-0.25;X2", "-0.25"},
+        std::pair{"B;Y&HFFFF;X2", "-1"}}) {
     writeFile("data.slk", std::string("ID;P\r") + bounds + "\r");
     state.sourcePath = state.openPath = "data.slk";
     EXPECT_EQ(refusal(state, console), std::string("'data.slk' declares ") + count +
